@@ -1,0 +1,98 @@
+// The platform seam: every operation the program needs from the window system, as plain
+// functions named after the Win32/WGL operations they stand for. app/PlatformSdl.cpp implements
+// them on SDL2 (the only file that includes SDL); tests link tests/support/FakePlatform.cpp
+// instead, so the shell, camera and menu logic run without a display. Texts handed to
+// messageBox are the program's own bytes in Windows-1250; the implementation converts them.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// ---- Message boxes (MessageBoxA) ----
+enum class BoxButtons { Ok, YesNo };
+enum class BoxIcon { None, Information, Warning, Error, Question };
+enum class BoxAnswer { Ok, Yes, No };
+
+// Shows a modal box and returns the button pressed. `ownedByWindow` tells whether the box
+// belongs to the program's window (the scene's warnings) or to none (the shell's boxes).
+BoxAnswer messageBox(const char* text, const char* caption, BoxButtons buttons, BoxIcon icon,
+                     bool ownedByWindow = false);
+
+// ---- Window class (RegisterClassExA / UnregisterClassA): brings the window system up/down ----
+bool registerWindowClass();
+bool unregisterWindowClass();
+
+// ---- Display mode (ChangeDisplaySettingsA) ----
+enum class DisplayModeAnswer { Successful, RestartRequired, BadFlags, BadMode, DriverFailed, Failed };
+// Asks for a full-screen mode of width x height pixels at `bits` per pixel.
+DisplayModeAnswer changeDisplayMode(int width, int height, int bits);
+// Puts the desktop mode back (no mode given).
+void restoreDisplayMode();
+
+// ---- Window (AdjustWindowRectEx, CreateWindowExA, DestroyWindow, ShowWindow, ...) ----
+// Creates the window at screen position (0, 0) whose client area is clientWidth x clientHeight,
+// full screen (no frame) or framed and resizable. `colorBits` is the colour depth the OpenGL
+// pixel format will ask for (it must be known when an SDL window is made).
+bool createWindow(const char* title, int clientWidth, int clientHeight, int colorBits, bool fullscreen);
+bool destroyWindow();
+// Shows the window, brings it to the foreground and gives it the keyboard focus.
+void showWindow();
+// Client-area size in pixels; false when no window exists.
+bool clientSize(int& width, int& height);
+// Screen position of the client area's top-left corner.
+void clientOrigin(int& x, int& y);
+
+// ---- Device context, pixel format, OpenGL context (GetDC, ChoosePixelFormat, wgl*) ----
+bool getDeviceContext();
+bool releaseDeviceContext();
+// Double-buffered RGBA with `colorBits` colour bits, 24 depth bits, no alpha, stencil or
+// accumulation bits. Returns a format index, 0 when there is none.
+int choosePixelFormat(int colorBits);
+bool setPixelFormat(int format);
+bool createContext();
+bool makeCurrent();
+bool makeNoneCurrent();
+bool deleteContext();
+void swapBuffers();
+// Address of an OpenGL entry point, nullptr when the driver has none.
+void* getGlProcAddress(const char* name);
+
+// ---- Message pump (PeekMessageA, DispatchMessageA, PostQuitMessage) ----
+enum class MessageType {
+    KeyDown,          // code: virtual-key code
+    KeyUp,            // code: virtual-key code
+    MouseButtonDown,  // code: 1 left, 2 right
+    MouseButtonUp,
+    Size,             // width, height: new client size
+    Activate,         // minimized: the window is now minimised
+    Close,            // the user asked to close the window
+    SysCommand,       // code: one of the SysCommand values below
+    Quit,             // code: the exit code given to postQuitMessage
+};
+enum SysCommand { ScScreenSave = 0xF140, ScMonitorPower = 0xF170, ScOther = 0 };
+
+struct Message {
+    MessageType type = MessageType::Quit;
+    int code = 0;
+    int width = 0, height = 0;
+    bool minimized = false;
+};
+
+// Removes one waiting message into `message`; false when none is waiting (never blocks).
+bool peekMessage(Message& message);
+// Queues the quit message with `code`.
+void postQuitMessage(int code);
+
+// ---- Cursor (GetCursorPos, SetCursorPos, ShowCursor), in screen pixels ----
+void getCursorPos(int& x, int& y);
+void setCursorPos(int x, int y);
+void showCursor(bool show);
+
+// ---- Clocks (QueryPerformanceFrequency/Counter, timeGetTime) ----
+// False when there is no high-resolution counter.
+bool performanceFrequency(std::int64_t& ticksPerSecond);
+std::int64_t performanceCounter();
+std::uint32_t milliseconds();
+
+}  // namespace platform

@@ -1,0 +1,318 @@
+// The platform seam on SDL2: the only file of the program that includes SDL. SDL merges what
+// Win32 keeps apart (window class, device context, pixel format), so those operations succeed
+// when the SDL object behind them exists; everything else maps onto the SDL call that does
+// the same job. SDL events become the shell's messages, keys by Win32 virtual-key code.
+#include "app/Platform.h"
+
+#include "app/ShellState.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+
+namespace {
+
+SDL_Window* window = nullptr;
+SDL_GLContext context = nullptr;
+bool videoUp = false;
+SDL_DisplayMode requestedMode{};
+int cursorCounter = 0;  // ShowCursor's display counter: the cursor shows while it is >= 0
+std::deque<platform::Message> pending;
+
+// The program's texts are Windows-1250 bytes; SDL wants UTF-8.
+std::string toUtf8(const char* text) {
+    if (char* converted = SDL_iconv_string("UTF-8", "WINDOWS-1250", text, std::strlen(text) + 1)) {
+        std::string result(converted);
+        SDL_free(converted);
+        return result;
+    }
+    // Without iconv: Latin-1 agrees with Windows-1250 on every accented letter the program uses.
+    std::string result;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        if (*p < 0x80) {
+            result += static_cast<char>(*p);
+        } else {
+            result += static_cast<char>(0xC0 | (*p >> 6));
+            result += static_cast<char>(0x80 | (*p & 0x3F));
+        }
+    }
+    return result;
+}
+
+// SDL key to Win32 virtual-key code; 0 for keys the program never reads.
+int virtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return vk::F1 + (key - SDLK_F1);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return 0x61 + (key - SDLK_KP_1);  // VK_NUMPAD1..9
+    switch (key) {
+        case SDLK_KP_0: return 0x60;  // VK_NUMPAD0
+        case SDLK_BACKSPACE: return vk::Back;
+        case SDLK_TAB: return vk::Tab;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return vk::Return;
+        case SDLK_LSHIFT: case SDLK_RSHIFT: return vk::Shift;
+        case SDLK_LCTRL: case SDLK_RCTRL: return vk::Control;
+        case SDLK_ESCAPE: return vk::Escape;
+        case SDLK_SPACE: return vk::Space;
+        case SDLK_PAGEUP: return vk::Prior;
+        case SDLK_PAGEDOWN: return vk::Next;
+        case SDLK_END: return vk::End;
+        case SDLK_HOME: return vk::Home;
+        case SDLK_LEFT: return vk::Left;
+        case SDLK_UP: return vk::Up;
+        case SDLK_RIGHT: return vk::Right;
+        case SDLK_DOWN: return vk::Down;
+        case SDLK_INSERT: return vk::Insert;
+        case SDLK_DELETE: return vk::Delete;
+        case SDLK_KP_PLUS: return vk::Add;
+        case SDLK_KP_MINUS: return vk::Subtract;
+        case SDLK_KP_MULTIPLY: return 0x6A;  // VK_MULTIPLY
+        case SDLK_KP_DIVIDE: return 0x6F;    // VK_DIVIDE
+        case SDLK_PLUS: case SDLK_EQUALS: return 0xBB;  // VK_OEM_PLUS
+        case SDLK_MINUS: return 0xBD;                   // VK_OEM_MINUS
+        case SDLK_COMMA: return 0xBC;                   // VK_OEM_COMMA
+        case SDLK_PERIOD: return 0xBE;                  // VK_OEM_PERIOD
+        default: return 0;
+    }
+}
+
+// Translates one SDL event into shell messages (none for events the shell does not handle).
+void translate(const SDL_Event& event) {
+    using platform::Message;
+    using platform::MessageType;
+    Message message;
+    switch (event.type) {
+        case SDL_KEYDOWN: {
+            // Keys pressed with Alt, and F10, are system keys: not recorded.
+            if ((event.key.keysym.mod & KMOD_ALT) || event.key.keysym.sym == SDLK_F10) return;
+            message.code = virtualKey(event.key.keysym.sym);
+            if (message.code == 0) return;
+            message.type = MessageType::KeyDown;  // repeats arrive as further key-downs
+            break;
+        }
+        case SDL_KEYUP:
+            // Every release is recorded, so a key let go while Alt is held does not stick.
+            message.code = virtualKey(event.key.keysym.sym);
+            if (message.code == 0) return;
+            message.type = MessageType::KeyUp;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                message.code = vk::LButton;
+            } else if (event.button.button == SDL_BUTTON_RIGHT) {
+                message.code = vk::RButton;
+            } else {
+                return;
+            }
+            message.type = event.type == SDL_MOUSEBUTTONDOWN ? MessageType::MouseButtonDown : MessageType::MouseButtonUp;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    message.type = MessageType::Size;
+                    message.width = event.window.data1;
+                    message.height = event.window.data2;
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    message.type = MessageType::Activate;
+                    message.minimized = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    message.type = MessageType::Activate;
+                    message.minimized = false;
+                    break;
+                default:
+                    return;
+            }
+            break;
+        case SDL_QUIT:  // the window's close button (and SIGINT/SIGTERM)
+            message.type = MessageType::Close;
+            break;
+        default:
+            return;
+    }
+    pending.push_back(message);
+}
+
+}  // namespace
+
+namespace platform {
+
+BoxAnswer messageBox(const char* text, const char* caption, BoxButtons buttons, BoxIcon icon, bool ownedByWindow) {
+    const std::string utf8Text = toUtf8(text);
+    const std::string utf8Caption = toUtf8(caption);
+    SDL_MessageBoxButtonData yesNo[2] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+    };
+    SDL_MessageBoxButtonData ok[1] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "OK"},
+    };
+    SDL_MessageBoxData data{};
+    switch (icon) {
+        case BoxIcon::Error: data.flags = SDL_MESSAGEBOX_ERROR; break;
+        case BoxIcon::Warning: data.flags = SDL_MESSAGEBOX_WARNING; break;
+        case BoxIcon::Information: case BoxIcon::Question: data.flags = SDL_MESSAGEBOX_INFORMATION; break;
+        case BoxIcon::None: data.flags = 0; break;
+    }
+    data.window = ownedByWindow ? window : nullptr;
+    data.title = utf8Caption.c_str();
+    data.message = utf8Text.c_str();
+    data.numbuttons = buttons == BoxButtons::YesNo ? 2 : 1;
+    data.buttons = buttons == BoxButtons::YesNo ? yesNo : ok;
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+        // No box can be shown (no display): say it on standard error and take the safe answer.
+        std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
+        return buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
+    }
+    if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
+    return pressed == 1 ? BoxAnswer::Yes : BoxAnswer::No;
+}
+
+bool registerWindowClass() {
+    if (videoUp) return true;
+    videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return videoUp;
+}
+
+bool unregisterWindowClass() {
+    if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoUp = false;
+    pending.clear();
+    return true;
+}
+
+DisplayModeAnswer changeDisplayMode(int width, int height, int bits) {
+    if (!videoUp || SDL_GetNumVideoDisplays() < 1) return DisplayModeAnswer::DriverFailed;
+    if (width <= 0 || height <= 0 || bits < 0) return DisplayModeAnswer::BadMode;
+    SDL_DisplayMode wanted{};
+    wanted.w = width;
+    wanted.h = height;
+    SDL_DisplayMode closest{};
+    // The pixel size must exist exactly; the depth is what the desktop runs at (current
+    // displays have no 16-bit modes), while the OpenGL format still asks for `bits`.
+    if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || closest.w != width || closest.h != height) {
+        return DisplayModeAnswer::BadMode;
+    }
+    requestedMode = closest;
+    return DisplayModeAnswer::Successful;
+}
+
+void restoreDisplayMode() {
+    if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowFullscreen(window, 0);
+}
+
+bool createWindow(const char* title, int clientWidth, int clientHeight, int colorBits, bool fullscreenFlag) {
+    const int channel = colorBits >= 24 ? 8 : colorBits >= 15 ? 5 : 1;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, colorBits == 16 ? 6 : channel);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    flags |= fullscreenFlag ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
+    window = SDL_CreateWindow(title, 0, 0, clientWidth, clientHeight, flags);
+    if (!window) return false;
+    if (fullscreenFlag) SDL_SetWindowDisplayMode(window, &requestedMode);
+    return true;
+}
+
+bool destroyWindow() {
+    if (!window) return false;
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    return true;
+}
+
+void showWindow() {
+    if (!window) return;
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window);
+}
+
+bool clientSize(int& width, int& height) {
+    if (!window) return false;
+    SDL_GetWindowSize(window, &width, &height);
+    return true;
+}
+
+void clientOrigin(int& x, int& y) {
+    x = y = 0;
+    if (window) SDL_GetWindowPosition(window, &x, &y);
+}
+
+bool getDeviceContext() { return window != nullptr; }
+bool releaseDeviceContext() { return true; }
+
+int choosePixelFormat(int) {
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) ? 1 : 0;
+}
+
+bool setPixelFormat(int format) { return format != 0; }
+
+bool createContext() {
+    context = SDL_GL_CreateContext(window);
+    return context != nullptr;
+}
+
+bool makeCurrent() { return context && SDL_GL_MakeCurrent(window, context) == 0; }
+bool makeNoneCurrent() { return SDL_GL_MakeCurrent(window, nullptr) == 0; }
+
+bool deleteContext() {
+    if (!context) return false;
+    SDL_GL_DeleteContext(context);
+    context = nullptr;
+    return true;
+}
+
+void swapBuffers() {
+    if (window) SDL_GL_SwapWindow(window);
+}
+
+void* getGlProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+bool peekMessage(Message& message) {
+    SDL_Event event;
+    while (pending.empty() && videoUp && SDL_PollEvent(&event)) translate(event);
+    if (pending.empty()) return false;
+    message = pending.front();
+    pending.pop_front();
+    return true;
+}
+
+void postQuitMessage(int code) {
+    Message quit;
+    quit.type = MessageType::Quit;
+    quit.code = code;
+    pending.push_back(quit);
+}
+
+void getCursorPos(int& x, int& y) { SDL_GetGlobalMouseState(&x, &y); }
+void setCursorPos(int x, int y) { SDL_WarpMouseGlobal(x, y); }
+
+void showCursor(bool show) {
+    cursorCounter += show ? 1 : -1;
+    SDL_ShowCursor(cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool performanceFrequency(std::int64_t& ticksPerSecond) {
+    ticksPerSecond = static_cast<std::int64_t>(SDL_GetPerformanceFrequency());
+    return ticksPerSecond > 0;
+}
+
+std::int64_t performanceCounter() { return static_cast<std::int64_t>(SDL_GetPerformanceCounter()); }
+std::uint32_t milliseconds() { return SDL_GetTicks(); }
+
+}  // namespace platform

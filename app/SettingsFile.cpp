@@ -1,0 +1,57 @@
+#include "app/SettingsFile.h"
+
+#include <climits>
+
+namespace settings {
+
+bool parseSettingsLine(std::FILE* file, char key[BufferSize], char value[BufferSize]) {
+    key[0] = '\0';
+    value[0] = '\0';
+    // One read: up to 99 bytes, stopping after a line feed.
+    char line[BufferSize];
+    int length = 0;
+    while (length < BufferSize - 1) {
+        const int ch = std::fgetc(file);
+        if (ch == EOF) break;
+        line[length++] = static_cast<char>(ch);
+        if (ch == '\n') break;
+    }
+    if (length == 0) return false;
+
+    int keyLength = 0, valueLength = 0;
+    bool inValue = false;
+    for (int i = 0; i < length; ++i) {
+        const char ch = line[i];
+        if (ch == '/' || ch == '\n') break;
+        if (ch == ' ' || ch == '\t' || ch == '\0') continue;
+        if (ch == '=') {
+            inValue = true;  // the first '=' splits; later ones are dropped
+            continue;
+        }
+        if (inValue) {
+            value[valueLength++] = ch;
+        } else {
+            key[keyLength++] = ch;
+        }
+    }
+    key[keyLength] = '\0';
+    value[valueLength] = '\0';
+    return true;
+}
+
+int integerValue(const char* value) {
+    const char* p = value;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    long long result = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        result = result * 10 + (*p - '0');
+        if (result > static_cast<long long>(INT_MAX) + 1) result = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) result = -result;
+    if (result > INT_MAX) return INT_MAX;
+    if (result < INT_MIN) return INT_MIN;
+    return static_cast<int>(result);
+}
+
+}  // namespace settings

@@ -1,0 +1,21 @@
+// The line syntax of data/init.txt, shared by the shell's start-up pass and the scene's pass:
+// `key = value` lines, blanks and tabs dropped anywhere, `/` ends the line (comments), the
+// first `=` splits key from value, values read as decimal integers. Reads at most 99 bytes at
+// a time, so a longer line is split and its rest read as the next line.
+#pragma once
+
+#include <cstdio>
+
+namespace settings {
+
+constexpr int BufferSize = 100;  // 99 characters and the terminating NUL
+
+// Reads one line into key and value (each NUL-terminated, at most 99 characters).
+// False at end of file, when nothing more could be read. NUL bytes in the file are dropped.
+bool parseSettingsLine(std::FILE* file, char key[BufferSize], char value[BufferSize]);
+
+// The value as a decimal integer: optional sign and leading digits, 0 without digits;
+// what follows the digits is ignored. Values beyond the int range are clamped to it.
+int integerValue(const char* value);
+
+}  // namespace settings

@@ -1,0 +1,32 @@
+// The application shell: start-up settings, the one window with its OpenGL context, the
+// display-mode switch, the window events that fill the shell state, and the main loop with
+// the F4 window/full-screen rebuild and the Escape exit. All window-system calls go through
+// app/Platform.h; the scene is built and destroyed here, everything else happens inside it.
+#pragma once
+
+#include "app/Platform.h"
+
+// Reads the start-up keys (width, height, colorbit, fullscreen, language; case-insensitive)
+// from `path`. True when the user must be asked about full screen: the file cannot be opened
+// or its fullscreen value begins with M.
+bool readStartupSettings(const char* path = "data/init.txt");
+
+// Asks "run full screen?" in the current language; No sets fullscreen to false.
+void askFullscreen();
+
+// Builds window, pixel format, context and scene. On failure everything built so far is torn
+// down, the error has been shown, and false is returned.
+bool createGlWindow(const char* title, int width, int height, int bits, bool fullscreenFlag);
+
+// Restores the display mode and releases context, device context, window and window class.
+// Safe on a partly built window; every step runs even when an earlier one fails.
+void destroyGlWindow();
+
+// Turns one window message into the shell state (keys, mouse buttons, size, activation, quit).
+void windowProcedure(const platform::Message& message);
+
+// The message/frame loop; returns the exit code.
+int runMainLoop();
+
+// The whole program after option parsing: settings, question, window, loop. Returns the exit code.
+int runShell();

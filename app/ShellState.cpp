@@ -1,0 +1,29 @@
+#include "app/ShellState.h"
+
+#include <cstring>
+
+std::uint8_t keyState[256] = {};
+bool fullscreen = true;
+bool appActive = true;
+int screenWidth = 800;
+int screenHeight = 600;
+int colorBits = 16;
+bool englishLanguage = true;
+int viewportWidth = 0;
+int viewportHeight = 0;
+bool sceneBuildFailed = false;
+Scene* scene = nullptr;
+
+void resetShellState() {
+    std::memset(keyState, 0, sizeof keyState);
+    fullscreen = true;
+    appActive = true;
+    screenWidth = 800;
+    screenHeight = 600;
+    colorBits = 16;
+    englishLanguage = true;
+    viewportWidth = 0;
+    viewportHeight = 0;
+    sceneBuildFailed = false;
+    scene = nullptr;
+}

@@ -1,0 +1,65 @@
+// Entry point: command-line options, then the shell. Relative paths (data/..., screenshots)
+// stay relative to the working directory; when it has no data/ folder the program first moves
+// to the nearest folder that has one, beside the executable or above it.
+#include "app/Shell.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const Usage =
+    "Usage: lumora [--help] [--version]\n"
+    "Interactive water surface in a tiled pool.\n"
+    "  --help      print this text and exit\n"
+    "  --version   print the version and exit\n"
+    "Settings are read from data/init.txt in the working directory.\n";
+
+bool hasDataFolder(const std::string& folder) {
+    struct stat info;
+    return stat((folder + "/data").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Moves to the nearest folder with data/: the working directory, else the executable's folder
+// and its parents.
+void findDataFolder() {
+    if (hasDataFolder(".")) return;
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return;
+    path[length] = '\0';
+    std::string folder(path);
+    for (;;) {
+        const std::size_t slash = folder.find_last_of('/');
+        if (slash == std::string::npos) return;
+        folder.erase(slash == 0 ? 1 : slash);
+        if (hasDataFolder(folder)) {
+            if (chdir(folder.c_str()) != 0) return;
+            return;
+        }
+        if (folder == "/") return;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("lumora %s\n", LUMORA_VERSION);
+            return 0;
+        }
+        std::fprintf(stderr, "lumora: unknown option '%s'\n%s", argv[i], Usage);
+        return 2;
+    }
+    findDataFolder();
+    return runShell();
+}

@@ -1,0 +1,150 @@
+#include "scene/Scene.h"
+
+#include "app/Platform.h"
+#include "app/ShellState.h"
+#include "app/SettingsFile.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstdio>
+#include <cstring>
+
+Scene::Scene() {
+    timer.start();
+    fpsTime = 0.0f;
+    fpsFrames = 0.0f;
+    shownFps = 0.0f;
+
+    showMenu = 1;
+    readSceneSettings("data/init.txt");
+
+    currentFps = 200.0f;
+    frameTime = 0.005f;
+    farPlane = 100.0f;
+
+    water.ratioSetting = &reflectionRatio;
+    water.qualitySetting = &refractionQuality;
+
+    if (sceneBuildFailed) return;
+    initGlState();
+}
+
+Scene::~Scene() = default;
+
+bool Scene::readSceneSettings(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    filterForTexture = -1;
+    char key[settings::BufferSize];
+    char value[settings::BufferSize];
+    while (settings::parseSettingsLine(file, key, value)) {
+        // This pass compares keys exactly, case included.
+        if (std::strcmp(key, "filterForTexture") == 0) {
+            filterForTexture = settings::integerValue(value);
+        } else if (std::strcmp(key, "showMenu") == 0) {
+            const int shown = settings::integerValue(value);
+            if (shown == 0 || shown == 1) showMenu = shown;
+        }
+    }
+    std::fclose(file);
+    if (filterForTexture < 0 || filterForTexture > 3) filterForTexture = 2;
+    return true;
+}
+
+void Scene::initGlState() {
+    int width = screenWidth, height = screenHeight;
+    if (!fullscreen) platform::clientSize(width, height);
+    resize(width, height);
+
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+
+    const GLfloat ambient[] = {0.3f, 0.3f, 0.3f, 1.0f};
+    const GLfloat diffuse[] = {0.7f, 0.7f, 0.7f, 1.0f};
+    const GLfloat position[] = {0.0f, 0.0f, 1.0f, 0.0f};  // directional, along the view, fixed to the eye
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glEnable(GL_LIGHT0);
+
+    const GLfloat white[] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glMaterialfv(GL_FRONT, GL_AMBIENT, white);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
+
+    glCullFace(GL_BACK);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void Scene::resize(int width, int height) {
+    viewportWidth = width;
+    viewportHeight = height;
+    if (height == 0) height = 1;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<double>(width) / height, 0.1, farPlane);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void Scene::frame() {
+    // Language switch: Control+L or the menu's request.
+    if ((keyState['L'] && keyState[vk::Control]) || switchLanguage) {
+        englishLanguage = !englishLanguage;
+        keyState['L'] = 0;
+        switchLanguage = 0;
+    }
+    // Menu toggle.
+    if (keyState[vk::F1]) {
+        showMenu = !showMenu;
+        keyState[vk::F1] = 0;
+    }
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+
+    // Simulation.
+    if (gridDivision != water.columns) water.setup(gridDivision, gridDivision, 10.0f, 10.0f);
+    if (resetSurface) water.reset();
+    water.speed = velocityChange;
+    water.damping = dampingPercent;
+    water.step(frameTime);
+
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+
+    glDisable(GL_LIGHTING);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+
+    // Timing, measured after the picture is drawn: the next frame's simulation uses it.
+    frameTime = timer.elapsedSeconds();
+    currentFps = 1.0f / frameTime;
+    timer.restart();
+    updateFrameRate();
+}
+
+void Scene::updateFrameRate() {
+    const float d = 1.0f / currentFps;
+    if (d > 0.04f) {
+        // Slow frames are shown at once, unaveraged.
+        fpsTime = 0.0f;
+        fpsFrames = 0.0f;
+        shownFps = 1.0f / d;
+        return;
+    }
+    fpsTime += d;
+    fpsFrames += 1.0f;
+    if (fpsTime > 0.2f) {
+        shownFps = fpsFrames / fpsTime;
+        fpsTime = 0.0f;
+        fpsFrames = 0.0f;
+    }
+}

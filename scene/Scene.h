@@ -1,0 +1,68 @@
+// Scene: everything that happens inside one window's OpenGL context. The shell constructs it
+// with the context current, forwards size changes to resize(), calls frame() once per idle loop
+// pass and destroys it before the context goes (at exit and on every F4 switch). The scene owns
+// what is drawn, holds every user setting as a plain field (the menus edit them in place), and
+// each frame applies the settings, steps the water, draws the selected mode and the overlays.
+#pragma once
+
+#include "scene/FrameTimer.h"
+#include "water/WaterSurface.h"
+
+// Surface drawing modes.
+enum DrawMode { DrawPoints = 0, DrawLines = 1, DrawTriangles = 2, DrawFresnel = 3,
+                DrawReflection = 4, DrawRefraction = 5, DrawReflectionRefraction = 6 };
+
+class Scene {
+public:
+    // Builds the scene in the current context; sets sceneBuildFailed when a step fails (the
+    // shell then destroys the partly built scene).
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // One frame: input toggles, camera, simulation, drawing, screenshot, text overlays.
+    void frame();
+    // New client size: viewport and projection (45 degrees, near 0.1, far farPlane).
+    void resize(int width, int height);
+    // The scene's pass over the settings file (filterForTexture, showMenu; exact key case).
+    // False when the file cannot be opened.
+    bool readSceneSettings(const char* path);
+    // Fixed OpenGL state: texturing, depth test, light 0, material, separate specular.
+    void initGlState();
+
+    FrameTimer timer;               // time between frames
+    WaterSurface water;             // the simulated surface
+    float currentFps = 200.0f;      // 1 / frameTime of the last frame
+    float fpsTime = 0.0f;           // seconds summed for the frame-rate average
+    float fpsFrames = 0.0f;         // frames summed for the frame-rate average
+    float shownFps = 0.0f;          // frame rate shown on screen
+    float frameTime = 0.005f;       // seconds, duration of the last frame; drives the simulation
+    float farPlane = 100.0f;        // far clipping distance
+    int filterForTexture = 2;       // 0..3, texture filter of every load; from the settings file
+
+    // Settings edited by the menus (ranges are the menus' business).
+    int showMenu = 1;               // menu visible; F1 flips it
+    int showHelp = 0;               // help overlay visible (mirrors key H)
+    int useCubeMap = 0;             // cube maps instead of sphere maps (1 when supported)
+    int fresnelFormula = 0;         // 0 "^5", 1 "^3", 2 "^1", 3 fixed ratio
+    int drawSkyBox = 1;             // draw the pool box in modes 4 to 6
+    int refractionQuality = 1;      // 0 low, 1 medium, 2 high
+    int switchLanguage = 0;         // one-shot request to switch the language
+    float dropAmplitude = 0.85f;    // 0..5, single drops and the largest raindrop
+    float dropWavelength = 1.0f;    // 0.01..10
+    float raindropsPerSecond = 1.0f;  // 0..10, 0 means no rain
+    int oneDrop = 0;                // one-shot request for a drop at the centre
+    float dampingPercent = 1.0f;    // 0..10, copied to the water every frame
+    float velocityChange = 0.3f;    // 0..1, copied to the water's speed every frame
+    int resetSurface = 0;           // while 1 the surface is flattened every frame
+    float relativeIndex = 1.33f;    // 0..3, relative refraction index
+    int gridDivision = 100;         // grid points per side, 10..500
+    float reflectionRatio = 0.5f;   // 0..1, weight of the fixed-ratio formula
+    int drawMode = DrawReflectionRefraction;  // DrawMode
+    int drawNormals = 0;            // draw the surface normals
+    char fpsText[32] = {};          // the formatted frame rate
+
+private:
+    void updateFrameRate();
+};

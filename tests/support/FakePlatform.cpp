@@ -1,0 +1,165 @@
+#include "support/FakePlatform.h"
+
+#include "support/GlContext.h"
+
+#include <memory>
+
+namespace fake {
+
+State state;
+
+namespace {
+std::unique_ptr<GlContext> context;
+}
+
+void reset() {
+    context.reset();
+    state = State();
+}
+
+GlContext* glContext() { return context.get(); }
+
+int boxCount(const std::string& text) {
+    int count = 0;
+    for (const Box& box : state.boxes) count += box.text == text ? 1 : 0;
+    return count;
+}
+
+}  // namespace fake
+
+namespace platform {
+
+using fake::state;
+
+BoxAnswer messageBox(const char* text, const char* caption, BoxButtons buttons, BoxIcon icon, bool ownedByWindow) {
+    state.boxes.push_back({text, caption, buttons, icon, ownedByWindow});
+    if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
+    if (state.answers.empty()) return BoxAnswer::Yes;
+    BoxAnswer answer = state.answers.front();
+    state.answers.pop_front();
+    return answer;
+}
+
+bool registerWindowClass() { return !state.failRegisterClass; }
+bool unregisterWindowClass() { return !state.failUnregisterClass; }
+
+DisplayModeAnswer changeDisplayMode(int width, int height, int bits) {
+    state.displayModeChanges++;
+    state.lastModeWidth = width;
+    state.lastModeHeight = height;
+    state.lastModeBits = bits;
+    return state.displayModeAnswer;
+}
+
+void restoreDisplayMode() { state.displayModeRestores++; }
+
+bool createWindow(const char* title, int clientWidth, int clientHeight, int, bool fullscreen) {
+    if (state.failCreateWindow) return false;
+    state.windowExists = true;
+    state.windowFullscreen = fullscreen;
+    state.windowTitle = title;
+    state.windowsCreated++;
+    state.clientWidth = clientWidth;
+    state.clientHeight = clientHeight;
+    return true;
+}
+
+bool destroyWindow() {
+    state.windowExists = false;
+    state.windowShown = false;
+    return !state.failDestroyWindow;
+}
+
+void showWindow() { state.windowShown = true; }
+
+bool clientSize(int& width, int& height) {
+    if (!state.windowExists) return false;
+    width = state.clientWidth;
+    height = state.clientHeight;
+    return true;
+}
+
+void clientOrigin(int& x, int& y) {
+    x = state.clientOriginX;
+    y = state.clientOriginY;
+}
+
+bool getDeviceContext() { return !state.failDeviceContext; }
+bool releaseDeviceContext() { return !state.failReleaseDeviceContext; }
+int choosePixelFormat(int) { return state.pixelFormat; }
+bool setPixelFormat(int) { return !state.failSetPixelFormat; }
+
+bool createContext() {
+    if (state.failCreateContext) return false;
+    if (state.headlessGl) {
+        fake::context = std::make_unique<GlContext>(state.clientWidth > 0 ? state.clientWidth : 1,
+                                                    state.clientHeight > 0 ? state.clientHeight : 1);
+        if (!fake::context->ok()) {
+            fake::context.reset();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool makeCurrent() {
+    if (state.failMakeCurrent) return false;
+    if (fake::context) fake::context->makeCurrent();
+    state.contextCurrent = true;
+    return true;
+}
+
+bool makeNoneCurrent() {
+    state.contextCurrent = false;
+    return !state.failMakeNoneCurrent;
+}
+
+bool deleteContext() {
+    fake::context.reset();
+    return !state.failDeleteContext;
+}
+
+void swapBuffers() {
+    state.swaps++;
+    if (state.onSwap) state.onSwap(state.swaps);
+}
+
+void* getGlProcAddress(const char* name) { return glProcAddress(name); }
+
+bool peekMessage(Message& message) {
+    if (state.messages.empty()) return false;
+    message = state.messages.front();
+    state.messages.pop_front();
+    return true;
+}
+
+void postQuitMessage(int code) {
+    Message quit;
+    quit.type = MessageType::Quit;
+    quit.code = code;
+    state.messages.push_back(quit);
+}
+
+void getCursorPos(int& x, int& y) {
+    x = state.cursorX;
+    y = state.cursorY;
+}
+
+void setCursorPos(int x, int y) {
+    state.cursorX = x;
+    state.cursorY = y;
+    state.cursorMoves.emplace_back(x, y);
+}
+
+void showCursor(bool show) { state.cursorCounter += show ? 1 : -1; }
+
+bool performanceFrequency(std::int64_t& ticksPerSecond) {
+    if (!state.hasPerformanceCounter) return false;
+    ticksPerSecond = state.frequency;
+    return true;
+}
+
+std::int64_t performanceCounter() { return state.counter; }
+std::uint32_t milliseconds() { return state.ms; }
+
+}  // namespace platform

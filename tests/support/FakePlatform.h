@@ -1,0 +1,80 @@
+// The fake platform seam: the functions of app/Platform.h for tests. It records every message
+// box, answers Yes/No boxes from a script, holds a scripted cursor, clock and message queue,
+// and gives the window a real headless OpenGL context (support/GlContext) so that a Scene can
+// be built and drawn without a display. Reset it with fake::reset() before each test.
+#pragma once
+
+#include "app/Platform.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class GlContext;
+
+namespace fake {
+
+struct Box {
+    std::string text, caption;
+    platform::BoxButtons buttons;
+    platform::BoxIcon icon;
+    bool ownedByWindow;
+};
+
+struct State {
+    // Message boxes: every box shown, and the answers Yes/No boxes take in turn (Yes when empty).
+    std::vector<Box> boxes;
+    std::deque<platform::BoxAnswer> answers;
+
+    // Failure switches, one per platform operation the shell checks.
+    bool failRegisterClass = false, failUnregisterClass = false;
+    platform::DisplayModeAnswer displayModeAnswer = platform::DisplayModeAnswer::Successful;
+    bool failCreateWindow = false, failDestroyWindow = false;
+    bool failDeviceContext = false, failReleaseDeviceContext = false;
+    int pixelFormat = 1;  // what choosePixelFormat returns
+    bool failSetPixelFormat = false, failCreateContext = false, failMakeCurrent = false;
+    bool failMakeNoneCurrent = false, failDeleteContext = false;
+
+    // What the seam was asked to do.
+    int displayModeChanges = 0, displayModeRestores = 0;
+    int lastModeWidth = 0, lastModeHeight = 0, lastModeBits = 0;
+    bool windowExists = false, windowFullscreen = false, windowShown = false;
+    int windowsCreated = 0;
+    std::string windowTitle;
+    int clientWidth = 0, clientHeight = 0;
+    int clientOriginX = 0, clientOriginY = 0;
+    bool contextCurrent = false;
+    int swaps = 0;
+
+    // The message queue peekMessage drains; onSwap runs after every swapBuffers (it may queue
+    // messages or press keys), so a test can script a whole run of the main loop.
+    std::deque<platform::Message> messages;
+    std::function<void(int swapCount)> onSwap;
+
+    // Cursor in screen pixels, and the ShowCursor display counter (shown while >= 0).
+    int cursorX = 0, cursorY = 0;
+    int cursorCounter = 0;
+    std::vector<std::pair<int, int>> cursorMoves;  // every setCursorPos
+
+    // Clocks: the counter and the millisecond clock only move when a test moves them.
+    bool hasPerformanceCounter = true;
+    std::int64_t frequency = 1000000;
+    std::int64_t counter = 0;
+    std::uint32_t ms = 0;
+
+    // Make a real headless GL context for the window (tests without GL can switch it off).
+    bool headlessGl = true;
+};
+
+extern State state;
+
+// Back to a fresh state; destroys any headless context still held.
+void reset();
+// The headless context of the current fake window (nullptr when none).
+GlContext* glContext();
+// Number of boxes whose text equals `text`.
+int boxCount(const std::string& text);
+
+}  // namespace fake
