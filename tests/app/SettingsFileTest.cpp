@@ -1,0 +1,128 @@
+#include "app/SettingsFile.h"
+#include "app/Shell.h"
+#include "app/ShellState.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Reads every line of `text` through parseSettingsLine.
+std::vector<std::pair<std::string, std::string>> parseAll(const std::string& text) {
+    std::FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+    std::vector<std::pair<std::string, std::string>> lines;
+    char key[settings::BufferSize], value[settings::BufferSize];
+    while (settings::parseSettingsLine(file, key, value)) lines.emplace_back(key, value);
+    std::fclose(file);
+    return lines;
+}
+
+struct LineCase {
+    const char* what;
+    std::string text;
+    std::vector<std::pair<std::string, std::string>> lines;
+};
+
+TEST(SettingsLine, SplitsKeyAndValueByTheLineRules) {
+    const LineCase cases[] = {
+        {"blanks and comment", "Width = 1024 // wide\n", {{"Width", "1024"}}},
+        {"tabs anywhere", "\tful l\tscreen\t=\tn o\n", {{"fullscreen", "no"}}},
+        {"comment line", "// width = 5\n", {{"", ""}}},
+        {"first = splits, later ones dropped", "a=b=c=\n", {{"a", "bc"}}},
+        {"no = is all key", "showMenu\n", {{"showMenu", ""}}},
+        {"empty line", "\n", {{"", ""}}},
+        {"CR stays in the value", "width=800\r\n", {{"width", "800\r"}}},
+        {"last line without line feed", "a=1\nb=2", {{"a", "1"}, {"b", "2"}}},
+        {"NUL bytes dropped", std::string("wid\0th=6\0" "4\n", 11), {{"width", "64"}}},
+        {"empty file", "", {}},
+    };
+    for (const LineCase& c : cases) {
+        EXPECT_EQ(parseAll(c.text), c.lines) << c.what;
+    }
+}
+
+// A line of more than 99 bytes is read in pieces; the rest becomes the next line.
+TEST(SettingsLine, LongLineIsSplitAfter99Bytes) {
+    const std::string text = std::string(99, 'k') + "width=640\n";
+    const auto lines = parseAll(text);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].first, std::string(99, 'k'));
+    EXPECT_EQ(lines[1], std::make_pair(std::string("width"), std::string("640")));
+}
+
+TEST(SettingsLine, IntegerValueReadsLeadingDigitsAndClamps) {
+    const std::pair<const char*, int> cases[] = {
+        {"", 0}, {"abc", 0}, {"12abc", 12}, {"-5", -5}, {"+7", 7}, {"800\r", 800},
+        {"2147483647", INT_MAX}, {"99999999999999999999", INT_MAX},
+        {"-2147483648", INT_MIN}, {"-99999999999999999999", INT_MIN}, {"-", 0},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(settings::integerValue(text), expected) << '"' << text << '"';
+    }
+}
+
+// The start-up pass: case-insensitive keys, display and language only, defaults afterwards.
+struct StartupCase {
+    const char* what;
+    std::string file;
+    bool ask;
+    int width, height, bits;
+    bool fullscreen, english;
+};
+
+class StartupSettings : public ::testing::Test {
+protected:
+    void SetUp() override { resetShellState(); }
+    void TearDown() override {
+        std::remove(path.c_str());
+        resetShellState();
+    }
+    bool read(const std::string& text) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        return readStartupSettings(path.c_str());
+    }
+    std::string path = testing::TempDir() + "lumora-startup-settings.txt";
+};
+
+TEST_F(StartupSettings, AppliesKeysByTheirRules) {
+    const StartupCase cases[] = {
+        {"key case and comment", "Width = 1024 // wide\n", false, 1024, 600, 16, true, true},
+        {"WIDTH is width", "WIDTH=1280\nHEIGHT=720\nColorBit=32\n", false, 1280, 720, 32, true, true},
+        {"fullscreen no", "fullscreen = no\n", false, 800, 600, 16, false, true},
+        {"fullscreen ano", "fullscreen=n\nfullscreen=ano\n", false, 800, 600, 16, true, true},
+        {"fullscreen maybe asks", "fullscreen = maybe\n", true, 800, 600, 16, true, true},
+        {"fullscreen 1 changes nothing", "fullscreen = 1\n", false, 800, 600, 16, true, true},
+        {"language 1 is Slovak", "language = 1\n", false, 800, 600, 16, true, false},
+        {"language 2 changes nothing", "language=1\nlanguage = 2\n", false, 800, 600, 16, true, false},
+        {"width 0 is 800", "width = 0\nheight=\ncolorbit=x\n", false, 800, 600, 16, true, true},
+        {"scene keys ignored", "filterForTexture = 1\nshowMenu = 0\n", false, 800, 600, 16, true, true},
+        {"last value wins", "width=1\nwidth=2\n", false, 2, 600, 16, true, true},
+        {"negative kept", "width=-3\n", false, -3, 600, 16, true, true},
+        {"CR-LF lines", "width = 640\r\nfullscreen = n\r\nlanguage = 1\r\n", false, 640, 600, 16, false, false},
+    };
+    for (const StartupCase& c : cases) {
+        resetShellState();
+        EXPECT_EQ(read(c.file), c.ask) << c.what;
+        EXPECT_EQ(screenWidth, c.width) << c.what;
+        EXPECT_EQ(screenHeight, c.height) << c.what;
+        EXPECT_EQ(colorBits, c.bits) << c.what;
+        EXPECT_EQ(fullscreen, c.fullscreen) << c.what;
+        EXPECT_EQ(englishLanguage, c.english) << c.what;
+    }
+}
+
+TEST_F(StartupSettings, MissingFileAsksWithDefaults) {
+    EXPECT_TRUE(readStartupSettings("/nonexistent/lumora/init.txt"));
+    EXPECT_EQ(screenWidth, 800);
+    EXPECT_EQ(screenHeight, 600);
+    EXPECT_EQ(colorBits, 16);
+    EXPECT_TRUE(fullscreen);
+}
+
+}  // namespace

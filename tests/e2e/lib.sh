@@ -1,0 +1,163 @@
+# Helpers for the end-to-end tests: a private Xvfb, a throw-away working folder with a copy of
+# data/, the real lumora started in it, and xdotool to drive it. Tests wait for windows and
+# files instead of sleeping fixed times. On failure the working folder (screenshots, output,
+# a capture of the screen) is kept under $LUMORA_E2E_OUT and what was seen is printed.
+set -uo pipefail
+
+: "${LUMORA_BIN:?LUMORA_BIN must name the lumora executable}"
+: "${LUMORA_DATA:?LUMORA_DATA must name the data folder}"
+E2E_NAME=$(basename "${BASH_SOURCE[1]:-$0}" .sh)
+E2E_OUT=${LUMORA_E2E_OUT:-/tmp/lumora-e2e}/$E2E_NAME
+E2E_TIMEOUT=${E2E_TIMEOUT:-30}
+XVFB_PID=
+LUMORA_PID=
+WORK=$(mktemp -d "/tmp/lumora-$E2E_NAME.XXXXXX")
+cp -r "$LUMORA_DATA" "$WORK/data"
+
+e2e_cleanup() {
+  [ -n "$LUMORA_PID" ] && kill "$LUMORA_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}
+trap e2e_cleanup EXIT
+
+# Prints what the test saw and keeps the working folder, then fails the test.
+fail() {
+  echo "FAIL: $*" >&2
+  mkdir -p "$E2E_OUT"
+  if [ -n "${DISPLAY:-}" ]; then
+    echo "--- windows:" >&2
+    xwininfo -root -tree 2>/dev/null | grep -E '^ +0x' >&2
+    import -window root "$E2E_OUT/screen-at-failure.png" 2>/dev/null
+  fi
+  cp -r "$WORK"/. "$E2E_OUT"/ 2>/dev/null
+  echo "--- lumora output:" >&2
+  cat "$WORK/lumora.log" >&2 2>/dev/null
+  echo "kept in $E2E_OUT" >&2
+  exit 1
+}
+
+# start_x WIDTHxHEIGHT: a private X server of that screen size.
+start_x() {
+  local size=${1:-1024x768}
+  local fdfile="$WORK/display"
+  exec 9>"$fdfile"
+  Xvfb -displayfd 9 -screen 0 "${size}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  exec 9>&-
+  for _ in $(seq 1 100); do
+    [ -s "$fdfile" ] && break
+    sleep 0.1
+  done
+  [ -s "$fdfile" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(tr -d '\n' < "$fdfile")"
+}
+
+# settings KEY=VALUE ...: writes data/init.txt with these lines (no file at all with "none").
+settings() {
+  if [ "${1:-}" = none ]; then
+    rm -f "$WORK/data/init.txt"
+    return
+  fi
+  printf '%s\n' "$@" > "$WORK/data/init.txt"
+}
+
+# start_lumora [ARGS]: starts the program in the working folder.
+start_lumora() {
+  (cd "$WORK" && exec "$LUMORA_BIN" "$@" >"$WORK/lumora.log" 2>&1) &
+  LUMORA_PID=$!
+}
+
+# window_id TITLE: id of a top-level window with exactly this title (empty when none).
+window_id() {
+  xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\"" '$1 ~ /^0x/ && index($0, t) { print $1; exit }'
+}
+
+# window_geometry ID: WIDTHxHEIGHT of a window.
+window_geometry() {
+  xwininfo -id "$1" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+# wait_window TITLE: waits until the window exists and is shown; its id is left in WINDOW.
+WINDOW=
+wait_window() {
+  local id
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    id=$(window_id "$1")
+    if [ -n "$id" ] && [ "$(xwininfo -id "$id" 2>/dev/null | awk '/Map State:/ { print $3 }')" = IsViewable ]; then
+      WINDOW=$id
+      return 0
+    fi
+    running || fail "lumora ended while waiting for window \"$1\""
+    sleep 0.1
+  done
+  fail "no window \"$1\" after ${E2E_TIMEOUT}s"
+}
+
+# wait_no_window TITLE: waits until no window has this title.
+wait_no_window() {
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    [ -z "$(window_id "$1")" ] && return 0
+    sleep 0.1
+  done
+  fail "window \"$1\" still there after ${E2E_TIMEOUT}s"
+}
+
+# press TITLE KEY...: focuses the window and types the keys (xdotool key names).
+press() {
+  wait_window "$1"
+  shift
+  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || xdotool windowfocus "$WINDOW"
+  xdotool key --delay 60 "$@"
+}
+
+# hold TITLE KEY SECONDS: holds a key down for a while.
+hold() {
+  wait_window "$1"
+  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1
+  xdotool keydown "$2"
+  sleep "$3"
+  xdotool keyup "$2"
+}
+
+running() { [ -n "$LUMORA_PID" ] && kill -0 "$LUMORA_PID" 2>/dev/null; }
+
+# wait_exit: waits for lumora to end; its exit status is left in EXIT_STATUS.
+EXIT_STATUS=
+wait_exit() {
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    if ! running; then
+      wait "$LUMORA_PID"
+      EXIT_STATUS=$?
+      LUMORA_PID=
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "lumora still running after ${E2E_TIMEOUT}s"
+}
+
+# wait_file PATH: waits until a file exists and has stopped growing.
+wait_file() {
+  local size=-1
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    if [ -f "$1" ]; then
+      local now
+      now=$(stat -c %s "$1")
+      [ "$now" -gt 0 ] && [ "$now" = "$size" ] && return 0
+      size=$now
+    fi
+    sleep 0.1
+  done
+  fail "file $1 did not appear"
+}
+
+expect_eq() {
+  [ "$1" = "$2" ] || fail "${3:-value}: expected '$2', got '$1'"
+}
+
+pass() {
+  echo "PASS: $E2E_NAME"
+  exit 0
+}

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The shipped settings open an 800 x 600 window titled "Lumora". F4 rebuilds it full screen
+# (the X screen has exactly that size, so the display mode exists) and back; Escape then ends
+# the program with status 0. A full-screen request for a mode the screen lacks is refused with
+# the graphics-mode boxes, and "Yes" continues in a window of the requested client size.
+source "$(dirname "$0")/lib.sh"
+
+# Without a window manager a full-screen SDL window installs its own colour map: that is what
+# tells it apart from the framed window of the same size here.
+colormap_installed() { xwininfo -id "$1" | grep -q 'Colormap: .*(installed)'; }
+
+start_x 800x600
+start_lumora
+wait_window Lumora
+expect_eq "$(window_geometry "$WINDOW")" 800x600 "window size"
+colormap_installed "$WINDOW" && fail "the first window is already full screen"
+
+press Lumora F4
+for _ in $(seq 1 100); do
+  wait_window Lumora
+  colormap_installed "$WINDOW" && break
+  sleep 0.1
+done
+colormap_installed "$WINDOW" || fail "F4 did not switch to full screen"
+expect_eq "$(window_geometry "$WINDOW")" 800x600 "full-screen size"
+
+press Lumora F4
+for _ in $(seq 1 100); do
+  wait_window Lumora
+  colormap_installed "$WINDOW" || break
+  sleep 0.1
+done
+colormap_installed "$WINDOW" && fail "second F4 did not return to a window"
+running || fail "lumora ended after two F4 switches"
+
+press Lumora Escape
+wait_exit
+expect_eq "$EXIT_STATUS" 0 "exit status after Escape"
+kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null
+
+# Full screen at 640 x 480 on a 1024 x 768 screen: refused, then continued in a window.
+start_x 1024x768
+settings "fullscreen = y" "width = 640" "height = 480"
+start_lumora
+wait_window "Chyba pri inicializacii grafickeho rezimu"
+xdotool windowfocus --sync "$WINDOW"; xdotool key Return
+wait_window "Chyba"
+xdotool windowfocus --sync "$WINDOW"; xdotool key Return
+wait_window Lumora
+expect_eq "$(window_geometry "$WINDOW")" 640x480 "window after the refused mode"
+press Lumora Escape
+wait_exit
+expect_eq "$EXIT_STATUS" 0 "exit status"
+pass
