@@ -1,8 +1,10 @@
 #include "scene/Scene.h"
 
+#include "app/GlCapabilities.h"
 #include "app/Platform.h"
 #include "app/ShellState.h"
 #include "app/SettingsFile.h"
+#include "scene/Screenshot.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -10,14 +12,45 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// Tells the user, one box each, about the missing extensions that change what is drawn.
+void warnAboutMissingExtensions() {
+    const bool english = englishLanguage;
+    const auto warn = [](const char* text) {
+        platform::messageBox(text, "ERROR", platform::BoxButtons::Ok, platform::BoxIcon::None, true);
+    };
+    if (!glCapabilities.hasCubeMap) {
+        warn(english ? "ARB_texture_cube_map unsupported !\nI'll use sphere mapping."
+                     : "ARB_texture_cube_map nepodporovany !\nPouzije sa sphere mapping.");
+    }
+    if (!glCapabilities.hasMultitexture) {
+        warn(english ? "GL_ARB_multitexture unsupported !" : "GL_ARB_multitexture nepodporovany !");
+    }
+    if (!glCapabilities.hasEnvCombine) {
+        warn(english ? "GL_ARB_texture_env_combine unsupported !"
+                     : "GL_ARB_texture_env_combine nepodporovany !");
+    }
+}
+
+}  // namespace
+
 Scene::Scene() {
     timer.start();
     fpsTime = 0.0f;
     fpsFrames = 0.0f;
     shownFps = 0.0f;
 
+    if (!probeGlCapabilities()) {
+        sceneBuildFailed = true;
+        return;
+    }
+    // Cube maps by default wherever the driver has them.
+    useCubeMap = glCapabilities.hasCubeMap ? 1 : 0;
+
     showMenu = 1;
     readSceneSettings("data/init.txt");
+    warnAboutMissingExtensions();
 
     currentFps = 200.0f;
     frameTime = 0.005f;
@@ -123,6 +156,12 @@ void Scene::frame() {
 
     glDisable(GL_LIGHTING);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+
+    // Screenshot of the finished 3-D picture, before any text is drawn over it.
+    if (keyState[vk::F12]) {
+        takeScreenshot(0, 0, viewportWidth, viewportHeight);
+        keyState[vk::F12] = 0;
+    }
 
     // Timing, measured after the picture is drawn: the next frame's simulation uses it.
     frameTime = timer.elapsedSeconds();

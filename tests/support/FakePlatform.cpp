@@ -124,7 +124,12 @@ void swapBuffers() {
     if (state.onSwap) state.onSwap(state.swaps);
 }
 
-void* getGlProcAddress(const char* name) { return glProcAddress(name); }
+void* getGlProcAddress(const char* name) {
+    for (const std::string& missing : state.missingGlProcs) {
+        if (missing == name) return nullptr;
+    }
+    return glProcAddress(name);
+}
 
 bool peekMessage(Message& message) {
     if (state.messages.empty()) return false;

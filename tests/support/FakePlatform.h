@@ -66,6 +66,8 @@ struct State {
 
     // Make a real headless GL context for the window (tests without GL can switch it off).
     bool headlessGl = true;
+    // OpenGL entry points getGlProcAddress reports as absent (Mesa hands out a stub for any name).
+    std::vector<std::string> missingGlProcs;
 };
 
 extern State state;

@@ -1,0 +1,93 @@
+#include "app/GlCapabilities.h"
+
+#include "app/Platform.h"
+
+#include <cstring>
+
+GlCapabilities glCapabilities;
+
+bool extensionListed(const char* extensions, const char* name) {
+    if (!extensions || !name) return false;
+    const std::size_t nameLength = std::strlen(name);
+    if (nameLength == 0) return false;
+    // Walk the list name by name; only a name of exactly this length and text matches.
+    const char* cursor = extensions;
+    while (*cursor) {
+        while (*cursor == ' ' || *cursor == '\n') ++cursor;
+        const char* end = cursor;
+        while (*end && *end != ' ' && *end != '\n') ++end;
+        const std::size_t length = static_cast<std::size_t>(end - cursor);
+        if (length == nameLength && std::strncmp(cursor, name, length) == 0) return true;
+        cursor = end;
+    }
+    return false;
+}
+
+namespace {
+
+// Sets `flag` when the list holds `name`; never clears it.
+void markIfListed(bool& flag, const char* extensions, const char* name) {
+    if (extensionListed(extensions, name)) flag = true;
+}
+
+}  // namespace
+
+void readExtensionFlags(GlCapabilities& caps, const char* extensions) {
+    markIfListed(caps.hasMultitexture, extensions, "GL_ARB_multitexture");
+    markIfListed(caps.hasTextureCompression, extensions, "GL_ARB_texture_compression");
+    markIfListed(caps.hasCubeMap, extensions, "GL_ARB_texture_cube_map");
+    markIfListed(caps.hasCubeMap, extensions, "GL_EXT_texture_cube_map");
+    markIfListed(caps.hasEnvAdd, extensions, "GL_ARB_texture_env_add");
+    markIfListed(caps.hasEnvCombine, extensions, "GL_ARB_texture_env_combine");
+    markIfListed(caps.hasEnvDot3, extensions, "GL_ARB_texture_env_dot3");
+    markIfListed(caps.hasBgra, extensions, "GL_EXT_bgra");
+    markIfListed(caps.hasSeparateSpecular, extensions, "GL_EXT_separate_specular_color");
+    markIfListed(caps.hasEdgeClamp, extensions, "GL_EXT_texture_edge_clamp");
+    markIfListed(caps.hasEdgeClamp, extensions, "GL_SGIS_texture_edge_clamp");
+    markIfListed(caps.hasAnisotropic, extensions, "GL_EXT_texture_filter_anisotropic");
+    markIfListed(caps.hasGenerateMipmap, extensions, "GL_SGIS_generate_mipmap");
+}
+
+namespace {
+
+int queryInteger(GLenum limit) {
+    GLint value = 0;
+    glGetIntegerv(limit, &value);
+    return value;
+}
+
+void queryLimits(GlCapabilities& caps) {
+    caps.maxTextureSize = queryInteger(GL_MAX_TEXTURE_SIZE);
+    caps.maxTextureUnits = caps.hasMultitexture ? queryInteger(GL_MAX_TEXTURE_UNITS_ARB) : 1;
+    caps.maxCubeMapSize = caps.hasCubeMap ? queryInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE_ARB) : 1;
+    caps.maxAnisotropy = caps.hasAnisotropic ? queryInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) : 1;
+}
+
+// Stores the entry point `name` in `function`; an empty one marks the record.
+template <typename Function>
+void fetch(GlCapabilities& caps, Function& function, const char* name) {
+    function = reinterpret_cast<Function>(platform::getGlProcAddress(name));
+    if (!function) caps.entryPointMissing = true;
+}
+
+void fetchMultitextureEntryPoints(GlCapabilities& caps) {
+    fetch(caps, caps.glActiveTextureARB, "glActiveTextureARB");
+    fetch(caps, caps.glClientActiveTextureARB, "glClientActiveTextureARB");
+    fetch(caps, caps.glMultiTexCoord1fARB, "glMultiTexCoord1fARB");
+    fetch(caps, caps.glMultiTexCoord1fvARB, "glMultiTexCoord1fvARB");
+    fetch(caps, caps.glMultiTexCoord2fARB, "glMultiTexCoord2fARB");
+    fetch(caps, caps.glMultiTexCoord2fvARB, "glMultiTexCoord2fvARB");
+    fetch(caps, caps.glMultiTexCoord3fARB, "glMultiTexCoord3fARB");
+    fetch(caps, caps.glMultiTexCoord3fvARB, "glMultiTexCoord3fvARB");
+}
+
+}  // namespace
+
+bool probeGlCapabilities() {
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    readExtensionFlags(glCapabilities, extensions);
+    queryLimits(glCapabilities);
+    glCapabilities.entryPointMissing = false;
+    if (glCapabilities.hasMultitexture) fetchMultitextureEntryPoints(glCapabilities);
+    return !glCapabilities.entryPointMissing;
+}

@@ -1,0 +1,55 @@
+// The OpenGL capability probe: one process-wide record of the driver's extensions, size limits
+// and multitexture entry points, filled by probeGlCapabilities() at every scene construction
+// with the new context current. Everyone else only reads it. Entry points come through the
+// platform seam (app/Platform.h); what to do without an extension is left to the readers.
+#pragma once
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+// Flags are only ever set, never cleared, so they accumulate across probes of one driver.
+struct GlCapabilities {
+    bool hasMultitexture = false;        // GL_ARB_multitexture
+    bool hasTextureCompression = false;  // GL_ARB_texture_compression
+    bool hasCubeMap = false;             // GL_ARB_texture_cube_map or GL_EXT_texture_cube_map
+    bool hasEnvAdd = false;              // GL_ARB_texture_env_add
+    bool hasEnvCombine = false;          // GL_ARB_texture_env_combine
+    bool hasEnvDot3 = false;             // GL_ARB_texture_env_dot3
+    bool hasBgra = false;                // GL_EXT_bgra
+    bool hasSeparateSpecular = false;    // GL_EXT_separate_specular_color
+    bool hasEdgeClamp = false;           // GL_EXT_texture_edge_clamp or GL_SGIS_texture_edge_clamp
+    bool hasAnisotropic = false;         // GL_EXT_texture_filter_anisotropic
+    bool hasGenerateMipmap = false;      // GL_SGIS_generate_mipmap
+
+    int maxTextureSize = 0;   // texels per side, GL_MAX_TEXTURE_SIZE (0 until probed)
+    int maxTextureUnits = 1;  // GL_MAX_TEXTURE_UNITS_ARB with multitexture, else 1
+    int maxCubeMapSize = 1;   // texels per face side with cube maps, else 1
+    int maxAnisotropy = 1;    // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT with anisotropic filtering, else 1
+
+    bool entryPointMissing = false;  // the last fetch found an entry point missing
+
+    // Multitexture entry points, fetched only with hasMultitexture (else nullptr).
+    PFNGLACTIVETEXTUREARBPROC glActiveTextureARB = nullptr;
+    PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTextureARB = nullptr;
+    PFNGLMULTITEXCOORD1FARBPROC glMultiTexCoord1fARB = nullptr;
+    PFNGLMULTITEXCOORD1FVARBPROC glMultiTexCoord1fvARB = nullptr;
+    PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB = nullptr;
+    PFNGLMULTITEXCOORD2FVARBPROC glMultiTexCoord2fvARB = nullptr;
+    PFNGLMULTITEXCOORD3FARBPROC glMultiTexCoord3fARB = nullptr;
+    PFNGLMULTITEXCOORD3FVARBPROC glMultiTexCoord3fvARB = nullptr;
+};
+
+extern GlCapabilities glCapabilities;
+
+// True when `name` is one whole name of the blank-separated `extensions` list (a name that is
+// only the beginning of a longer one does not count). A null or empty list holds no name.
+bool extensionListed(const char* extensions, const char* name);
+
+// Sets the flag of every extension of interest that `extensions` lists (a flag with two names
+// by either); flags already set stay set. A null list sets nothing. Touches no OpenGL state.
+void readExtensionFlags(GlCapabilities& capabilities, const char* extensions);
+
+// Reads the current context's extension list, sets the flags of the names present, queries the
+// four limits and, with multitexture, fetches the eight entry points. Needs a current context.
+// False only when the driver lists GL_ARB_multitexture and an entry point cannot be fetched.
+bool probeGlCapabilities();

@@ -1,0 +1,106 @@
+#include "scene/Screenshot.h"
+
+#include "app/GlCapabilities.h"
+
+#include <GL/gl.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr std::uint32_t HeaderSize = 54;      // 14-byte file header + 40-byte information header
+constexpr int ScreenshotNames = 1000;         // screen000.bmp to screen999.bmp
+
+void putU16(std::uint8_t* out, std::uint32_t value) {
+    out[0] = static_cast<std::uint8_t>(value);
+    out[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void putU32(std::uint8_t* out, std::uint32_t value) {
+    putU16(out, value & 0xFFFF);
+    putU16(out + 2, value >> 16);
+}
+
+void buildHeader(std::uint8_t* header, int width, int height, std::uint32_t imageSize) {
+    for (std::uint32_t i = 0; i < HeaderSize; ++i) header[i] = 0;
+    header[0] = 'B';
+    header[1] = 'M';
+    putU32(header + 2, HeaderSize + imageSize);
+    putU32(header + 10, HeaderSize);
+    putU32(header + 14, 40);
+    putU32(header + 18, static_cast<std::uint32_t>(width));
+    putU32(header + 22, static_cast<std::uint32_t>(height));  // positive: rows stored bottom-up
+    putU16(header + 26, 1);
+    putU16(header + 28, 24);
+    putU32(header + 34, imageSize);
+    // Compression, resolutions and colour counts stay 0.
+}
+
+// Reads the rectangle as 3-byte pixels with rows padded to 4 bytes, which is the BMP layout.
+void readPixels(int x, int y, int width, int height, std::uint8_t* pixels) {
+    GLint previousAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // No glReadBuffer here: in the double-buffered window the read buffer already is the back
+    // buffer, and whatever framebuffer is bound (tests draw into an FBO) is the one shown.
+    glReadPixels(x, y, width, height, glCapabilities.hasBgra ? GL_BGR_EXT : GL_RGB, GL_UNSIGNED_BYTE,
+                 pixels);
+    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
+}
+
+void swapRedAndBlue(std::uint8_t* pixels, int width, int height, std::uint32_t rowSize) {
+    for (int row = 0; row < height; ++row) {
+        std::uint8_t* pixel = pixels + static_cast<std::size_t>(row) * rowSize;
+        for (int column = 0; column < width; ++column, pixel += 3) {
+            const std::uint8_t red = pixel[0];
+            pixel[0] = pixel[2];
+            pixel[2] = red;
+        }
+    }
+}
+
+// Creates the first free screenNNN.bmp. Exclusive creation takes a name only when no file of
+// that name exists, so an existing screenshot (readable or not, or a link) is never replaced;
+// when every name is taken there is no screenshot rather than an overwritten one.
+std::FILE* createFreeScreenshotFile(char (&name)[16]) {
+    for (int number = 0; number < ScreenshotNames; ++number) {
+        std::snprintf(name, sizeof name, "screen%03d.bmp", number);
+        errno = 0;
+        std::FILE* file = std::fopen(name, "wbx");
+        if (file) return file;
+        if (errno != EEXIST) return nullptr;  // the folder itself refuses new files
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool takeScreenshot(int x, int y, int width, int height) {
+    // An empty area has no picture; a huge one would not fit the 32-bit size fields.
+    if (width <= 0 || height <= 0) return false;
+    const std::uint64_t rowSize = (3 * static_cast<std::uint64_t>(width) + 3) / 4 * 4;
+    const std::uint64_t imageSize = rowSize * static_cast<std::uint64_t>(height);
+    if (imageSize > 0xFFFFFFFFull - HeaderSize) return false;
+
+    // Zeroed, so the row padding that OpenGL skips is written as zero bytes.
+    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[imageSize]());
+    if (!pixels) return false;
+    readPixels(x, y, width, height, pixels.get());
+    if (!glCapabilities.hasBgra) swapRedAndBlue(pixels.get(), width, height, static_cast<std::uint32_t>(rowSize));
+
+    char name[16];
+    std::FILE* file = createFreeScreenshotFile(name);
+    if (!file) return false;
+    std::uint8_t header[HeaderSize];
+    buildHeader(header, width, height, static_cast<std::uint32_t>(imageSize));
+    bool written = std::fwrite(header, 1, HeaderSize, file) == HeaderSize &&
+                   std::fwrite(pixels.get(), 1, imageSize, file) == imageSize;
+    written = std::fclose(file) == 0 && written;
+    // A cut-off file (disk full) is no picture: remove the file this call created.
+    if (!written) std::remove(name);
+    return written;
+}

@@ -1,0 +1,13 @@
+// Screenshots: saves a rectangle of the frame buffer being drawn into as an uncompressed
+// 24-bit BMP named screen000.bmp ... screen999.bmp in the working directory. Depends on the
+// capability record (GL_EXT_bgra decides the read order) and the C file functions. When to
+// take one (F12, before any text) is the scene's business; nothing is reported to the user.
+#pragma once
+
+// Reads (x, y, width, height) of the current read buffer (the back buffer of the window) and
+// writes it to the first name screenNNN.bmp that can be created anew; an existing file is
+// never opened for writing. Rows bottom-up, blue-green-red, each padded to 4 bytes. Returns
+// true when a file was written; false (and no file left behind) for an empty or oversized
+// area, a failed allocation, all 1000 names taken, or a file that cannot be created or written.
+// Touches the pack alignment only while reading and restores it.
+bool takeScreenshot(int x, int y, int width, int height);

@@ -1,0 +1,6 @@
+# Test runs with OpenGL extensions hidden through MESA_EXTENSION_OVERRIDE (one process each).
+# Mesa keeps the extensions every driver has behind one shared switch: hiding any of them
+# (GL_ARB_multitexture, the cube-map names, GL_EXT_bgra, ...) hides them all, so an "old
+# driver" lacking every one is the only such driver Mesa can stand for.
+lumora_hidden_extension_test(hidden_old_driver "*HiddenOldDriver*"
+  "-GL_ARB_multitexture -GL_ARB_texture_env_combine -GL_ARB_texture_cube_map -GL_EXT_texture_cube_map -GL_EXT_bgra")

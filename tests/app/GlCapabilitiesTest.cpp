@@ -1,0 +1,184 @@
+#include "app/GlCapabilities.h"
+
+#include "app/ShellState.h"
+#include "support/FakePlatform.h"
+#include "support/GlContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Whole-name matching of one name against a blank-separated list.
+TEST(ExtensionList, MatchesWholeNamesOnly) {
+    struct Case {
+        const char* list;
+        const char* name;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"GL_ARB_texture_cube_map GL_EXT_bgra", "GL_EXT_bgra", true},  // last name, no trailing blank
+        {"GL_EXT_bgra GL_ARB_texture_cube_map ", "GL_EXT_bgra", true},  // first name
+        {"GL_ARB_multitexture", "GL_ARB_multitexture", true},           // the only name
+        {"GL_ARB_multitexture_extended GL_EXT_bgra ", "GL_ARB_multitexture", false},  // longer name
+        {"GL_ARB_multitexturing", "GL_ARB_multitexture", false},
+        {"XGL_EXT_bgra", "GL_EXT_bgra", false},                         // name ends a longer one
+        {"GL_EXT_bgr", "GL_EXT_bgra", false},                           // list name is a prefix
+        {"GL_A  GL_EXT_bgra  ", "GL_EXT_bgra", true},                   // doubled blanks
+        {"GL_A\nGL_EXT_bgra", "GL_EXT_bgra", true},                     // line breaks separate too
+        {"", "GL_EXT_bgra", false},
+        {"   ", "GL_EXT_bgra", false},
+        {nullptr, "GL_EXT_bgra", false},
+        {"GL_EXT_bgra", "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(extensionListed(c.list, c.name), c.listed)
+            << "list \"" << (c.list ? c.list : "(null)") << "\", name \"" << c.name << "\"";
+    }
+}
+
+// Which flag each list sets, the two-name flags set by either name.
+TEST(ExtensionList, SetsFlagsOfListedNames) {
+    GlCapabilities caps;
+    readExtensionFlags(caps, "GL_ARB_texture_cube_map_array GL_EXT_texture_cube_map "
+                             "GL_SGIS_texture_edge_clamp GL_ARB_multitexture_x");
+    EXPECT_TRUE(caps.hasCubeMap);
+    EXPECT_TRUE(caps.hasEdgeClamp);
+    EXPECT_FALSE(caps.hasMultitexture);
+
+    GlCapabilities all;
+    readExtensionFlags(all,
+                       "GL_ARB_multitexture GL_ARB_texture_compression GL_ARB_texture_cube_map "
+                       "GL_ARB_texture_env_add GL_ARB_texture_env_combine GL_ARB_texture_env_dot3 "
+                       "GL_EXT_bgra GL_EXT_separate_specular_color GL_EXT_texture_edge_clamp "
+                       "GL_EXT_texture_filter_anisotropic GL_SGIS_generate_mipmap");
+    const bool flags[] = {all.hasMultitexture, all.hasTextureCompression, all.hasCubeMap,
+                          all.hasEnvAdd, all.hasEnvCombine, all.hasEnvDot3, all.hasBgra,
+                          all.hasSeparateSpecular, all.hasEdgeClamp, all.hasAnisotropic,
+                          all.hasGenerateMipmap};
+    for (bool flag : flags) EXPECT_TRUE(flag);
+}
+
+TEST(ExtensionList, EmptyListSetsNothingAndClearsNothing) {
+    GlCapabilities caps;
+    readExtensionFlags(caps, nullptr);
+    readExtensionFlags(caps, "");
+    EXPECT_FALSE(caps.hasMultitexture || caps.hasCubeMap || caps.hasBgra || caps.hasEnvCombine);
+
+    caps.hasBgra = true;  // found by an earlier probe of the same driver
+    readExtensionFlags(caps, "GL_ARB_multitexture");
+    EXPECT_TRUE(caps.hasBgra);
+    EXPECT_TRUE(caps.hasMultitexture);
+}
+
+class ProbeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
+        fake::reset();
+        glCapabilities = GlCapabilities();
+        gl = std::make_unique<GlContext>(8, 8);
+        ASSERT_TRUE(gl->ok()) << gl->error();
+        const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        extensions = list ? list : "";
+    }
+    void TearDown() override {
+        fake::reset();
+        glCapabilities = GlCapabilities();
+    }
+    bool listed(const char* name) const { return extensionListed(extensions.c_str(), name); }
+
+    std::unique_ptr<GlContext> gl;
+    std::string extensions;
+};
+
+// llvmpipe lists every extension of interest: all flags, real limits, all entry points.
+TEST_F(ProbeTest, FullDriverGivesFlagsLimitsAndEntryPoints) {
+    ASSERT_TRUE(listed("GL_ARB_multitexture") && listed("GL_ARB_texture_cube_map"));
+    ASSERT_TRUE(probeGlCapabilities());
+    EXPECT_TRUE(glCapabilities.hasMultitexture);
+    EXPECT_TRUE(glCapabilities.hasCubeMap);
+    EXPECT_EQ(glCapabilities.hasEnvCombine, listed("GL_ARB_texture_env_combine"));
+    EXPECT_EQ(glCapabilities.hasBgra, listed("GL_EXT_bgra"));
+    EXPECT_EQ(glCapabilities.hasGenerateMipmap, listed("GL_SGIS_generate_mipmap"));
+    EXPECT_EQ(glCapabilities.hasAnisotropic, listed("GL_EXT_texture_filter_anisotropic"));
+
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    EXPECT_EQ(glCapabilities.maxTextureSize, size);
+    EXPECT_GE(glCapabilities.maxTextureUnits, 2);
+    EXPECT_GE(glCapabilities.maxCubeMapSize, 64);
+    if (glCapabilities.hasAnisotropic) {
+        EXPECT_GE(glCapabilities.maxAnisotropy, 2);
+    }
+
+    EXPECT_FALSE(glCapabilities.entryPointMissing);
+    EXPECT_NE(glCapabilities.glActiveTextureARB, nullptr);
+    EXPECT_NE(glCapabilities.glClientActiveTextureARB, nullptr);
+    EXPECT_NE(glCapabilities.glMultiTexCoord1fARB, nullptr);
+    EXPECT_NE(glCapabilities.glMultiTexCoord1fvARB, nullptr);
+    EXPECT_NE(glCapabilities.glMultiTexCoord2fARB, nullptr);
+    EXPECT_NE(glCapabilities.glMultiTexCoord2fvARB, nullptr);
+    EXPECT_NE(glCapabilities.glMultiTexCoord3fARB, nullptr);
+    EXPECT_NE(glCapabilities.glMultiTexCoord3fvARB, nullptr);
+}
+
+// Any one of the eight entry points missing fails the probe; the next probe starts afresh.
+TEST_F(ProbeTest, AnyMissingEntryPointFailsProbe) {
+    const char* names[] = {"glActiveTextureARB",    "glClientActiveTextureARB", "glMultiTexCoord1fARB",
+                           "glMultiTexCoord1fvARB", "glMultiTexCoord2fARB",     "glMultiTexCoord2fvARB",
+                           "glMultiTexCoord3fARB",  "glMultiTexCoord3fvARB"};
+    for (const char* name : names) {
+        fake::state.missingGlProcs = {name};
+        EXPECT_FALSE(probeGlCapabilities()) << name;
+        EXPECT_TRUE(glCapabilities.entryPointMissing) << name;
+        fake::state.missingGlProcs.clear();
+        EXPECT_TRUE(probeGlCapabilities()) << name;
+        EXPECT_FALSE(glCapabilities.entryPointMissing) << name;
+    }
+}
+
+// ---- Probes of drivers with extensions hidden (each in its own process, see HiddenExtensions.cmake) ----
+
+class HiddenProbeTest : public ProbeTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("LUMORA_HIDDEN_EXTENSIONS")) GTEST_SKIP() << "runs with extensions hidden only";
+        ProbeTest::SetUp();
+    }
+};
+
+using GlCapabilitiesHiddenOldDriver = HiddenProbeTest;
+
+// Longer names that begin with the hidden ones (GL_ARB_texture_cube_map_array, ...) stay listed
+// and must not count. Without multitexture nothing is fetched, so entry points the platform
+// cannot give do not fail the probe; the limits of what is missing are 1.
+TEST_F(GlCapabilitiesHiddenOldDriver, ProbePassesWithFlagsClearAndLimitsAtOne) {
+    ASSERT_FALSE(listed("GL_ARB_multitexture"));
+    ASSERT_FALSE(listed("GL_ARB_texture_cube_map") || listed("GL_EXT_texture_cube_map"));
+    ASSERT_TRUE(listed("GL_ARB_texture_cube_map_array"));
+    fake::state.missingGlProcs = {"glActiveTextureARB", "glMultiTexCoord2fARB", "glMultiTexCoord3fvARB"};
+    EXPECT_TRUE(probeGlCapabilities());
+    EXPECT_FALSE(glCapabilities.entryPointMissing);
+    EXPECT_FALSE(glCapabilities.hasMultitexture);
+    EXPECT_FALSE(glCapabilities.hasCubeMap);
+    EXPECT_FALSE(glCapabilities.hasEnvCombine);
+    EXPECT_FALSE(glCapabilities.hasBgra);
+    EXPECT_EQ(glCapabilities.glActiveTextureARB, nullptr);
+    EXPECT_EQ(glCapabilities.glMultiTexCoord3fvARB, nullptr);
+    EXPECT_EQ(glCapabilities.maxTextureUnits, 1);
+    EXPECT_EQ(glCapabilities.maxCubeMapSize, 1);
+    EXPECT_GT(glCapabilities.maxTextureSize, 1);
+}
+
+// A flag found by an earlier probe of the same driver survives a probe that lacks it.
+TEST_F(GlCapabilitiesHiddenOldDriver, EarlierFlagsSurviveTheProbe) {
+    glCapabilities.hasCubeMap = true;
+    EXPECT_TRUE(probeGlCapabilities());
+    EXPECT_TRUE(glCapabilities.hasCubeMap);
+    EXPECT_GE(glCapabilities.maxCubeMapSize, 64);  // queried again since the flag is set
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// The scene's use of the capability probe (construction) and of the screenshot (F12 in a frame).
+#include "scene/Scene.h"
+
+#include "app/GlCapabilities.h"
+#include "app/ShellState.h"
+#include "support/FakePlatform.h"
+#include "support/GlContext.h"
+#include "support/ScratchDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SceneCapabilitiesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
+        ASSERT_TRUE(scratch.ok());  // no data/ here: the scene runs on its defaults
+        fake::reset();
+        resetShellState();
+        glCapabilities = GlCapabilities();
+        screenWidth = 64;
+        screenHeight = 48;
+        gl = std::make_unique<GlContext>(screenWidth, screenHeight);
+        ASSERT_TRUE(gl->ok()) << gl->error();
+    }
+    void TearDown() override {
+        fake::reset();
+        resetShellState();
+        glCapabilities = GlCapabilities();
+    }
+
+    ScratchDirectory scratch;
+    std::unique_ptr<GlContext> gl;
+};
+
+TEST_F(SceneCapabilitiesTest, FullDriverBuildsWithoutWarningsAndUsesCubeMaps) {
+    Scene scene;
+    EXPECT_FALSE(sceneBuildFailed);
+    EXPECT_TRUE(fake::state.boxes.empty());
+    EXPECT_EQ(scene.useCubeMap, 1);
+}
+
+// A listed multitexture extension without its entry points stops construction at once.
+TEST_F(SceneCapabilitiesTest, MissingEntryPointFailsSceneBeforeAnyWarning) {
+    fake::state.missingGlProcs = {"glClientActiveTextureARB"};
+    Scene scene;
+    EXPECT_TRUE(sceneBuildFailed);
+    EXPECT_TRUE(fake::state.boxes.empty());
+}
+
+// Each F12 key-down gives exactly one screenshot of the viewport, and the key is consumed.
+TEST_F(SceneCapabilitiesTest, F12TakesOneScreenshotPerKeyDown) {
+    Scene scene;
+    ASSERT_FALSE(sceneBuildFailed);
+    keyState[vk::F12] = 1;
+    scene.frame();
+    EXPECT_EQ(keyState[vk::F12], 0);
+    ASSERT_TRUE(fs::exists("screen000.bmp"));
+    EXPECT_EQ(fs::file_size("screen000.bmp"), 54u + 192u * 48u);
+
+    scene.frame();
+    EXPECT_FALSE(fs::exists("screen001.bmp"));
+    keyState[vk::F12] = 1;
+    scene.frame();
+    EXPECT_TRUE(fs::exists("screen001.bmp"));
+}
+
+// ---- Drivers with extensions hidden (own processes, see HiddenExtensions.cmake) ----
+
+class HiddenSceneTest : public SceneCapabilitiesTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("LUMORA_HIDDEN_EXTENSIONS")) GTEST_SKIP() << "runs with extensions hidden only";
+        SceneCapabilitiesTest::SetUp();
+    }
+    std::vector<std::string> boxTexts() const {
+        std::vector<std::string> texts;
+        for (const fake::Box& box : fake::state.boxes) texts.push_back(box.text);
+        return texts;
+    }
+};
+
+using SceneHiddenOldDriver = HiddenSceneTest;
+
+// Three warnings, in order, in the current language; each owned by the window, captioned
+// "ERROR", with an OK button and no icon. The scene still builds and falls back to sphere maps.
+TEST_F(SceneHiddenOldDriver, WarnsAboutEachMissingExtensionInBothLanguages) {
+    struct Case {
+        bool english;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {true,
+         {"ARB_texture_cube_map unsupported !\nI'll use sphere mapping.", "GL_ARB_multitexture unsupported !",
+          "GL_ARB_texture_env_combine unsupported !"}},
+        {false,
+         {"ARB_texture_cube_map nepodporovany !\nPouzije sa sphere mapping.",
+          "GL_ARB_multitexture nepodporovany !", "GL_ARB_texture_env_combine nepodporovany !"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.english ? "English" : "Slovak");
+        fake::state.boxes.clear();
+        englishLanguage = c.english;
+        Scene scene;
+        EXPECT_FALSE(sceneBuildFailed);
+        EXPECT_EQ(scene.useCubeMap, 0);
+        EXPECT_EQ(boxTexts(), c.texts);
+        for (const fake::Box& box : fake::state.boxes) {
+            EXPECT_EQ(box.caption, "ERROR");
+            EXPECT_EQ(box.buttons, platform::BoxButtons::Ok);
+            EXPECT_EQ(box.icon, platform::BoxIcon::None);
+            EXPECT_TRUE(box.ownedByWindow);
+        }
+    }
+}
+
+// Each warning depends on its own flag only. The driver lacks all three; a flag set before the
+// scene is built stands for one found earlier (flags are never cleared), so every combination
+// of missing extensions can be shown on this one driver.
+TEST_F(SceneHiddenOldDriver, WarnsOnlyAboutWhatIsMissing) {
+    const std::string cube = "ARB_texture_cube_map unsupported !\nI'll use sphere mapping.";
+    const std::string multi = "GL_ARB_multitexture unsupported !";
+    const std::string combine = "GL_ARB_texture_env_combine unsupported !";
+    struct Case {
+        bool hasCubeMap, hasMultitexture, hasEnvCombine;
+        std::vector<std::string> texts;
+        int useCubeMap;
+    };
+    const Case cases[] = {
+        {true, false, true, {multi}, 1},
+        {false, true, true, {cube}, 0},
+        {true, true, false, {combine}, 1},
+        {true, true, true, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.hasCubeMap << c.hasMultitexture << c.hasEnvCombine);
+        fake::state.boxes.clear();
+        glCapabilities = GlCapabilities();
+        glCapabilities.hasCubeMap = c.hasCubeMap;
+        glCapabilities.hasMultitexture = c.hasMultitexture;
+        glCapabilities.hasEnvCombine = c.hasEnvCombine;
+        Scene scene;
+        EXPECT_FALSE(sceneBuildFailed);
+        EXPECT_EQ(boxTexts(), c.texts);
+        EXPECT_EQ(scene.useCubeMap, c.useCubeMap);
+    }
+}
+
+}  // namespace
