@@ -4,6 +4,7 @@
 #include "app/Platform.h"
 #include "app/ShellState.h"
 #include "app/SettingsFile.h"
+#include "camera/Camera.h"
 #include "scene/Screenshot.h"
 
 #include <GL/gl.h>
@@ -56,14 +57,31 @@ Scene::Scene() {
     frameTime = 0.005f;
     farPlane = 100.0f;
 
+    camera = new Camera();
+
     water.ratioSetting = &reflectionRatio;
     water.qualitySetting = &refractionQuality;
 
     if (sceneBuildFailed) return;
     initGlState();
+
+    // Start pose: above and in front of the pool, looking down at its centre. The vectors are
+    // slightly longer than 1; the first update normalises them.
+    camera->orbitDistance = 11.6f;
+    camera->position = Vector3(0.0f, 7.3f, 9.1f);
+    camera->up = Vector3(0.0f, 0.78f, -0.63f);
+    camera->forward = Vector3(0.0f, -0.63f, -0.78f);
+
+    // The start drop, then a pause of 4 seconds before the rain's first interval begins.
+    water.addDrop(Vector3(0.0f, 1.0f, 0.0f), 1.0f);
+    water.rainTimer = -4.0f;
+
+    if (showMenu) camera->releaseMouse();
 }
 
-Scene::~Scene() = default;
+Scene::~Scene() {
+    delete camera;  // puts a captured cursor back
+}
 
 bool Scene::readSceneSettings(const char* path) {
     std::FILE* file = std::fopen(path, "rb");
@@ -135,24 +153,44 @@ void Scene::frame() {
         keyState['L'] = 0;
         switchLanguage = 0;
     }
-    // Menu toggle.
+    // Menu toggle: the shown menu gets the mouse, the hidden one gives it to the camera.
     if (keyState[vk::F1]) {
         showMenu = !showMenu;
         keyState[vk::F1] = 0;
+        if (showMenu) {
+            camera->releaseMouse();
+        } else {
+            camera->captureMouse();
+        }
     }
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
+
+    // The camera stands still while the menu is shown.
+    if (showMenu) {
+        camera->applyView();
+    } else {
+        camera->update(currentFps, Camera::controlOrbitLevel);
+    }
 
     // Simulation.
     if (gridDivision != water.columns) water.setup(gridDivision, gridDivision, 10.0f, 10.0f);
     if (resetSurface) water.reset();
+    if (oneDrop) {
+        water.addDrop(Vector3(0.0f, dropAmplitude, 0.0f), dropWavelength);
+        oneDrop = 0;
+    }
     water.speed = velocityChange;
     water.damping = dampingPercent;
+    water.rain(frameTime, raindropsPerSecond, dropAmplitude, dropWavelength);
     water.step(frameTime);
 
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
+    drawSurface();
+
+    glDisable(GL_LIGHTING);
+    if (drawNormals) water.drawNormalVectors(0.1f);
 
     glDisable(GL_LIGHTING);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -168,6 +206,26 @@ void Scene::frame() {
     currentFps = 1.0f / frameTime;
     timer.restart();
     updateFrameRate();
+}
+
+// The drawing-mode dispatch. Lighting is on only for the plain modes.
+void Scene::drawSurface() {
+    switch (drawMode) {
+    case DrawPoints:
+        glEnable(GL_LIGHTING);
+        water.drawPoints();
+        break;
+    case DrawLines:
+        glEnable(GL_LIGHTING);
+        water.drawLines();
+        break;
+    case DrawTriangles:
+        glEnable(GL_LIGHTING);
+        water.drawTriangles();
+        break;
+    default:
+        break;
+    }
 }
 
 void Scene::updateFrameRate() {

@@ -8,6 +8,8 @@
 #include "scene/FrameTimer.h"
 #include "water/WaterSurface.h"
 
+class Camera;
+
 // Surface drawing modes.
 enum DrawMode { DrawPoints = 0, DrawLines = 1, DrawTriangles = 2, DrawFresnel = 3,
                 DrawReflection = 4, DrawRefraction = 5, DrawReflectionRefraction = 6 };
@@ -22,6 +24,7 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     // One frame: input toggles, camera, simulation, drawing, screenshot, text overlays.
+    // Only on a completely built scene (sceneBuildFailed clear).
     void frame();
     // New client size: viewport and projection (45 degrees, near 0.1, far farPlane).
     void resize(int width, int height);
@@ -32,6 +35,7 @@ public:
     void initGlState();
 
     FrameTimer timer;               // time between frames
+    Camera* camera = nullptr;       // owned; the viewer, created at construction
     WaterSurface water;             // the simulated surface
     float currentFps = 200.0f;      // 1 / frameTime of the last frame
     float fpsTime = 0.0f;           // seconds summed for the frame-rate average
@@ -65,4 +69,5 @@ public:
 
 private:
     void updateFrameRate();
+    void drawSurface();
 };

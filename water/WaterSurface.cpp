@@ -1,5 +1,7 @@
 #include "water/WaterSurface.h"
 
+#include "water/RainRandom.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -80,5 +82,29 @@ void WaterSurface::computeNormals() {
 void WaterSurface::reset() {
     for (Vector3& p : positions) p.y = 0.0f;
     std::fill(velocities.begin(), velocities.end(), 0.0f);
+    rainTimer = 0.0f;
+}
+
+void WaterSurface::addDrop(const Vector3& centre, float wavelength) {
+    const float k = 6.2831855f / wavelength;
+    for (Vector3& p : positions) {
+        const float dx = centre.x - p.x;
+        const float dz = centre.z - p.z;
+        const float d = std::sqrt(dx * dx + dz * dz);
+        // The Gaussian has no width factor: a drop reaches about two units whatever its
+        // wavelength, which only sets the spacing of the rings.
+        p.y += centre.y * std::exp(-d * d) * std::cos(k * d);
+    }
+}
+
+void WaterSurface::rain(float dt, float rate, float amplitude, float wavelength) {
+    rainTimer += dt;
+    // With rate 0 the interval is infinite; the test keeps that without dividing by zero.
+    if (!(rate > 0.0f) || !(rainTimer > 1.0f / rate)) return;
+    // Three draws in this order: x, z, amplitude.
+    const float u1 = rainRandom.nextUnit();
+    const float u2 = rainRandom.nextUnit();
+    const float u3 = rainRandom.nextUnit();
+    addDrop(Vector3((u1 - 0.5f) * sizeX, u3 * amplitude, (u2 - 0.5f) * sizeZ), wavelength);
     rainTimer = 0.0f;
 }

@@ -2,7 +2,10 @@
 // sizeX x sizeZ world units centred on the origin (x-z plane, height along y). Each interior
 // point is tied to its eight neighbours by springs; after every step a unit normal is computed
 // for every point, which the drawing modes read. The scene owns one, copies speed and damping
-// into it every frame and steps it with the measured frame time. No OpenGL in the simulation.
+// into it every frame and steps it with the measured frame time. Drops and rain change only
+// the heights (the next step turns them into motion); the rain draws from the process-wide
+// RainRandom. No OpenGL in the simulation; the plain drawing modes (WaterSurface_draw.cpp)
+// send the grid with immediate-mode OpenGL in the state the scene has set up.
 #pragma once
 
 #include "common/Vector3.h"
@@ -26,6 +29,28 @@ public:
     void computeNormals();
     // Every height and velocity to 0, rainTimer to 0; normals and forces are left as they are.
     void reset();
+
+    // Adds one drop at once: every height, boundary included, gains
+    // centre.y * exp(-d^2) * cos(2 pi d / wavelength), d the horizontal distance to (centre.x,
+    // centre.z) in world units. centre.y is the amplitude. wavelength must not be 0. Velocities
+    // and normals are left for the next step.
+    void addDrop(const Vector3& centre, float wavelength);
+    // Advances rainTimer by dt; once it exceeds 1 / rate, one raindrop falls at a random point
+    // of the grid rectangle with a random amplitude in [0, amplitude], and rainTimer restarts
+    // at 0 (the excess is dropped). At most one drop per call; rate 0 never rains.
+    void rain(float dt, float rate, float amplitude, float wavelength);
+
+    // The plain drawing modes. They rely on: 2-D texturing off, depth test on, face culling
+    // off (both sides are drawn); lighting (light 0 and the material) on for the three modes,
+    // as the scene sets it. Each point goes as its normal (glNormal3fv) then its vertex.
+    // drawPoints sets the current colour to white; the others leave the colour as it is.
+    void drawPoints() const;               // one GL_POINTS list, row by row
+    void drawLines() const;                // a line strip per row, then one per column
+    void drawTriangles() const;            // a triangle strip per row pair, (r, c) then (r + 1, c);
+                                           // the upper side (+y) is the front face
+    // Each point's normal as a yellow line from the point to point + length * normal. Disables
+    // lighting and 2-D texturing (both stay off) and leaves the current colour white.
+    void drawNormalVectors(float length) const;
 
     // Index of the point in row r, column c, in every array.
     int index(int r, int c) const { return r * columns + c; }

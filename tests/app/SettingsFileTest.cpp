@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 // Reads every line of `text` through parseSettingsLine.
@@ -87,7 +89,8 @@ protected:
         std::fclose(file);
         return readStartupSettings(path.c_str());
     }
-    std::string path = testing::TempDir() + "lumora-startup-settings.txt";
+    // One file per process: ctest runs the cases of this fixture in parallel.
+    std::string path = testing::TempDir() + "lumora-startup-" + std::to_string(getpid()) + ".txt";
 };
 
 TEST_F(StartupSettings, AppliesKeysByTheirRules) {

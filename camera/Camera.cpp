@@ -1,0 +1,203 @@
+#include "camera/Camera.h"
+
+#include "app/Platform.h"
+#include "app/ShellState.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+constexpr float degreesPerRadian = 57.29578f;
+constexpr float radiansPerDegree = 0.017453292f;
+constexpr float mouseRadiansPerPixel = 0.005f;
+constexpr int mouseSlot = 1;  // the slot of the distance actions that holds a mouse button
+
+}  // namespace
+
+Camera::Camera() {
+    mouseLook = false;
+    keyState[vk::LButton] = 0;
+    keyState[vk::RButton] = 0;
+    captureMouse();
+    bindDefaultKeys();
+    reset();
+}
+
+Camera::~Camera() {
+    if (mouseLook) {
+        platform::setCursorPos(savedCursor.x, savedCursor.y);
+        platform::showCursor(true);
+    }
+}
+
+bool Camera::active(Action action) const {
+    for (std::uint8_t code : keyBindings[action]) {
+        if (code != noKey && keyState[code] == 1) return true;
+    }
+    return false;
+}
+
+void Camera::homeCursor() const {
+    platform::setCursorPos(screenWidth / 2, screenHeight / 2);
+}
+
+void Camera::bindDefaultKeys() {
+    for (auto& slots : keyBindings) {
+        for (std::uint8_t& code : slots) code = noKey;
+    }
+    keyBindings[ActionReset][0] = 'R';
+    keyBindings[ActionForward][0] = vk::Up;
+    keyBindings[ActionForward][2] = 'W';
+    keyBindings[ActionBackward][0] = vk::Down;
+    keyBindings[ActionBackward][2] = 'S';
+    keyBindings[ActionUp][0] = vk::Home;
+    keyBindings[ActionDown][0] = vk::End;
+    keyBindings[ActionRight][0] = vk::Insert;
+    keyBindings[ActionRight][1] = 'D';
+    keyBindings[ActionLeft][0] = vk::Delete;
+    keyBindings[ActionLeft][1] = 'A';
+    keyBindings[ActionFarther][0] = vk::Add;
+    keyBindings[ActionNearer][0] = vk::Subtract;
+    if (mouseLook) {
+        keyBindings[ActionFarther][mouseSlot] = vk::RButton;
+        keyBindings[ActionNearer][mouseSlot] = vk::LButton;
+    }
+    keyBindings[ActionTurnLeft][0] = vk::Left;
+    keyBindings[ActionTurnRight][0] = vk::Right;
+    keyBindings[ActionLookUp][0] = vk::Prior;
+    keyBindings[ActionLookDown][0] = vk::Next;
+    keyBindings[ActionSlow][0] = vk::Shift;
+}
+
+void Camera::reset() {
+    if (mouseLook) homeCursor();
+    position = Vector3(0.0f, 0.5f, 0.0f);
+    forward = Vector3(0.0f, 0.0f, -1.0f);
+    up = Vector3(0.0f, 1.0f, 0.0f);
+    right = Vector3(1.0f, 0.0f, 0.0f);
+    orbitCenter = Vector3(0.0f, 0.0f, 0.0f);
+    orbitDistance = 10.0f;
+}
+
+void Camera::captureMouse() {
+    if (!mouseLook) {
+        platform::getCursorPos(savedCursor.x, savedCursor.y);
+        platform::showCursor(false);
+    }
+    homeCursor();
+    keyBindings[ActionFarther][mouseSlot] = vk::RButton;
+    keyBindings[ActionNearer][mouseSlot] = vk::LButton;
+    // The click that may be held now belongs to whoever had the mouse before.
+    keyState[vk::LButton] = 0;
+    keyState[vk::RButton] = 0;
+    mouseLook = true;
+}
+
+void Camera::releaseMouse() {
+    if (mouseLook) {
+        platform::setCursorPos(savedCursor.x, savedCursor.y);
+        platform::showCursor(true);
+    }
+    keyBindings[ActionFarther][mouseSlot] = noKey;
+    keyBindings[ActionNearer][mouseSlot] = noKey;
+    keyState[vk::LButton] = 0;
+    keyState[vk::RButton] = 0;
+    mouseLook = false;
+}
+
+void Camera::update(float framesPerSecond, int /*controlMode: only orbit + level turning*/) {
+    const float speed = (active(ActionSlow) ? 1.0f : 5.0f) / framesPerSecond;
+    if (active(ActionReset)) reset();
+
+    // Opposite keys held together cancel.
+    float moveForward = 0.0f, moveUp = 0.0f, moveSide = 0.0f;
+    if (active(ActionForward)) moveForward = speed;
+    if (active(ActionBackward)) moveForward -= speed;
+    if (active(ActionUp)) moveUp = speed;
+    if (active(ActionDown)) moveUp -= speed;
+    if (active(ActionRight)) moveSide = speed;
+    if (active(ActionLeft)) moveSide -= speed;
+
+    if (active(ActionFarther)) orbitDistance += speed;
+    if (active(ActionNearer)) orbitDistance -= speed;
+    if (orbitDistance < 0.0f) orbitDistance = 0.0f;
+
+    const float turnStep = 0.3f * speed;
+    float yaw = 0.0f, pitch = 0.0f;
+    if (active(ActionTurnLeft)) yaw = turnStep;
+    if (active(ActionTurnRight)) yaw -= turnStep;
+    if (active(ActionLookUp)) pitch = turnStep;
+    if (active(ActionLookDown)) pitch -= turnStep;
+
+    // The mouse turns by pixels: neither the frame time nor the slow key scales it.
+    if (mouseLook) {
+        int x = 0, y = 0;
+        platform::getCursorPos(x, y);
+        yaw -= static_cast<float>(x - screenWidth / 2) * mouseRadiansPerPixel;
+        pitch -= static_cast<float>(y - screenHeight / 2) * mouseRadiansPerPixel;
+        homeCursor();
+    }
+
+    // Forward keeps its vertical part and up is the camera's own: the centre follows the view.
+    orbitCenter += moveForward * forward + moveUp * up + moveSide * right;
+    turnLevel(pitch, yaw);
+    position = orbitCenter - orbitDistance * forward;
+    applyView();
+}
+
+void Camera::turnLevel(float pitch, float yaw) {
+    // Yaw about the world vertical: positive turns left, anticlockwise seen from above.
+    const float c = std::cos(yaw), s = std::sin(yaw);
+    for (Vector3* v : {&forward, &right, &up}) {
+        const float x = v->x, z = v->z;
+        v->x = x * c + z * s;
+        v->z = z * c - x * s;
+    }
+
+    // Pitch about right, never past the poles: a trial turn that would carry forward over
+    // the vertical (its horizontal part changes sign) stops exactly at the pole instead.
+    const float pitchDeg = pitch * degreesPerRadian;
+    Vector3 trial = forward;
+    rotateAboutAxis(trial, pitchDeg, right);
+    if (trial.x * forward.x >= 0.0f && trial.z * forward.z >= 0.0f) {
+        const bool atPole = (forward.y == 1.0f && pitch > 0.0f) || (forward.y == -1.0f && pitch < 0.0f);
+        if (!atPole) {
+            rotateAboutAxis(forward, pitchDeg, right);
+            rotateAboutAxis(up, pitchDeg, right);
+        }
+    } else {
+        const Vector3 pole(0.0f, trial.y > 0.0f ? 1.0f : -1.0f, 0.0f);
+        // Rounding can put a normalised component a hair past 1; acos would give NaN.
+        float angle = std::acos(std::fmin(pole.y * forward.y, 1.0f));
+        if (trial.y < 0.0f) angle = -angle;
+        rotateAboutAxis(up, angle * degreesPerRadian, right);
+        forward = pole;
+    }
+
+    forward = normalize(forward);
+    right = normalize(right);
+    up = normalize(up);
+}
+
+void Camera::rotateAboutAxis(Vector3& v, float angleDegrees, const Vector3& axis) {
+    const float angle = angleDegrees * radiansPerDegree;
+    const Vector3 n = normalize(axis);
+    const float c = std::cos(angle), s = std::sin(angle);
+    // Rodrigues' formula, every component from the old v.
+    const Vector3 old = v;
+    v = old * c + cross(n, old) * s + n * (dot(n, old) * (1.0f - c));
+}
+
+void Camera::applyView() const {
+    // Column-major: rows right, up, -forward; the translation moves the eye to the origin.
+    const GLfloat m[16] = {
+        right.x, up.x, -forward.x, 0.0f,
+        right.y, up.y, -forward.y, 0.0f,
+        right.z, up.z, -forward.z, 0.0f,
+        -dot(right, position), -dot(up, position), dot(forward, position), 1.0f,
+    };
+    glLoadMatrixf(m);
+}

@@ -1,0 +1,79 @@
+// Camera: the orbit camera of the scene. It keeps an eye position and a frame of three unit
+// vectors, turns held keys (the shell's keyState) and mouse movement into movement and
+// turning once per frame, and loads the view matrix into OpenGL. The eye always sits
+// orbitDistance behind orbitCenter along forward. The cursor is read, moved and hidden only
+// through the platform seam; what the frame rate is and when the menu owns the mouse is the
+// scene's business.
+#pragma once
+
+#include "common/Vector3.h"
+
+#include <cstdint>
+
+// Screen point in pixels.
+struct ScreenPoint {
+    int x = 0, y = 0;
+};
+
+class Camera {
+public:
+    // Control actions, the rows of keyBindings.
+    enum Action {
+        ActionReset, ActionForward, ActionBackward, ActionUp, ActionDown, ActionRight, ActionLeft,
+        ActionFarther, ActionNearer, ActionTurnLeft, ActionTurnRight, ActionLookUp, ActionLookDown,
+        ActionSlow, ActionCount
+    };
+    static constexpr int slotsPerAction = 3;
+    static constexpr std::uint8_t noKey = 255;      // an unused binding slot
+    static constexpr int controlOrbitLevel = 0x101; // orbit movement (0x100) with level turning (1)
+
+    // Captures the mouse (cursor saved, hidden, pinned to the home point), binds the default
+    // keys and resets the pose.
+    Camera();
+    // Puts a captured cursor back where it was and shows it.
+    virtual ~Camera();
+    Camera(const Camera&) = delete;
+    Camera& operator=(const Camera&) = delete;
+
+    // One frame of control, then applyView. framesPerSecond is 1 / the last frame's duration:
+    // keys move 5 units (turn 1.5 rad) per second, a fifth of that while slow is held; the
+    // mouse turns 0.005 rad per pixel whatever the frame rate. Only controlMode 0x101 exists.
+    // Needs a current OpenGL context with the model-view matrix selected.
+    void update(float framesPerSecond, int controlMode);
+    // Loads the view matrix of position and the frame (right, up, -forward as rows) into the
+    // current OpenGL matrix; for an orthonormal frame it equals gluLookAt(position,
+    // position + forward, up).
+    void applyView() const;
+    // The default pose: eye (0, 0.5, 0), forward -z, up +y, right +x, centre at the origin,
+    // distance 10. Re-centres a captured cursor.
+    void reset();
+    // Mouse-look on: saves and hides the cursor unless already captured, pins it to the home
+    // point, binds the mouse buttons to the distance and clears their key states.
+    void captureMouse();
+    // Free cursor: puts a captured cursor back and shows it, unbinds the mouse buttons and
+    // clears their key states (the menu gets the cursor and the buttons).
+    void releaseMouse();
+    // The default bindings; the mouse buttons are bound only while mouseLook is set.
+    void bindDefaultKeys();
+    // Yaw (radians, positive turns left) about the world vertical, then pitch (radians,
+    // positive looks up) about right, stopping exactly at straight up or down; then
+    // normalises the frame (not re-orthogonalised).
+    void turnLevel(float pitch, float yaw);
+    // Rotates v in place about axis (normalised first; a zero axis only scales v by cos),
+    // right-handed, by angleDegrees.
+    static void rotateAboutAxis(Vector3& v, float angleDegrees, const Vector3& axis);
+
+    Vector3 position{0.0f, 0.5f, 0.0f};   // eye, world units; recomputed by every update
+    Vector3 forward{0.0f, 0.0f, -1.0f};   // unit view direction
+    Vector3 up{0.0f, 1.0f, 0.0f};         // unit up direction of the view
+    Vector3 right{1.0f, 0.0f, 0.0f};      // unit right direction of the view
+    Vector3 orbitCenter{0.0f, 0.0f, 0.0f};  // point the eye circles and looks at
+    float orbitDistance = 10.0f;          // world units from orbitCenter back to the eye, >= 0
+    std::uint8_t keyBindings[ActionCount][slotsPerAction] = {};  // virtual-key codes, noKey unused
+    ScreenPoint savedCursor;              // cursor position when the mouse was captured
+    bool mouseLook = false;               // cursor captured: hidden, pinned, turns the camera
+
+private:
+    bool active(Action action) const;
+    void homeCursor() const;
+};

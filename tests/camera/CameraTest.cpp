@@ -1,0 +1,352 @@
+#include "camera/Camera.h"
+
+#include "app/ShellState.h"
+#include "support/FakePlatform.h"
+#include "support/GlContext.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// A camera built through the fake seam with the cursor at (123, 45) and the default 800 x 600
+// screen (home point (400, 300)). update ends by loading the view, so a GL context is current.
+struct CameraControl : ::testing::Test {
+    void SetUp() override {
+        fake::reset();
+        fake::state.headlessGl = false;
+        resetShellState();
+        ASSERT_TRUE(gl.ok()) << gl.error();
+        fake::state.cursorX = 123;
+        fake::state.cursorY = 45;
+        camera = std::make_unique<Camera>();
+    }
+    void TearDown() override {
+        camera.reset();
+        resetShellState();
+    }
+
+    void frame(float fps = 50.0f) { camera->update(fps, Camera::controlOrbitLevel); }
+    void hold(int code) { keyState[code] = 1; }
+    void releaseKeys() { resetShellState(); }
+    void moveMouse(int dx, int dy) {
+        fake::state.cursorX = 400 + dx;
+        fake::state.cursorY = 300 + dy;
+    }
+    // The scene's start pose.
+    void startPose() {
+        camera->orbitDistance = 11.6f;
+        camera->position = Vector3(0.0f, 7.3f, 9.1f);
+        camera->up = Vector3(0.0f, 0.78f, -0.63f);
+        camera->forward = Vector3(0.0f, -0.63f, -0.78f);
+    }
+
+    GlContext gl{4, 4};
+    std::unique_ptr<Camera> camera;
+};
+
+void expectNear(const Vector3& actual, const Vector3& expected, float tolerance, const char* what) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
+
+TEST_F(CameraControl, ConstructionCapturesTheMouseAndDestructionGivesItBack) {
+    EXPECT_TRUE(camera->mouseLook);
+    EXPECT_EQ(camera->savedCursor.x, 123);
+    EXPECT_EQ(camera->savedCursor.y, 45);
+    EXPECT_EQ(fake::state.cursorCounter, -1);  // hidden once
+    EXPECT_EQ(fake::state.cursorX, 400);
+    EXPECT_EQ(fake::state.cursorY, 300);
+    EXPECT_EQ(camera->position, Vector3(0.0f, 0.5f, 0.0f));
+    EXPECT_EQ(camera->orbitDistance, 10.0f);
+    camera.reset();
+    EXPECT_EQ(fake::state.cursorX, 123);
+    EXPECT_EQ(fake::state.cursorY, 45);
+    EXPECT_EQ(fake::state.cursorCounter, 0);
+}
+
+// Capture and release pair up: the cursor is hidden and shown once per transition, a second
+// capture keeps the first saved point, and the mouse buttons follow the capture.
+TEST_F(CameraControl, CaptureAndReleaseAreBalanced) {
+    hold(vk::LButton);
+    hold(vk::RButton);
+    camera->releaseMouse();
+    EXPECT_FALSE(camera->mouseLook);
+    EXPECT_EQ(fake::state.cursorCounter, 0);
+    EXPECT_EQ(fake::state.cursorX, 123);
+    EXPECT_EQ(keyState[vk::LButton] + keyState[vk::RButton], 0);
+    camera->releaseMouse();
+    EXPECT_EQ(fake::state.cursorCounter, 0);
+
+    // The free cursor is moved by the user; the next capture saves the new place.
+    fake::state.cursorX = 700;
+    fake::state.cursorY = 10;
+    hold(vk::LButton);
+    camera->captureMouse();
+    EXPECT_EQ(keyState[vk::LButton], 0);
+    camera->captureMouse();
+    EXPECT_EQ(fake::state.cursorCounter, -1);
+    EXPECT_EQ(camera->savedCursor.x, 700);
+    EXPECT_EQ(camera->savedCursor.y, 10);
+    EXPECT_EQ(fake::state.cursorX, 400);
+    camera->releaseMouse();
+    EXPECT_EQ(fake::state.cursorX, 700);
+    EXPECT_EQ(fake::state.cursorY, 10);
+    EXPECT_EQ(fake::state.cursorCounter, 0);
+}
+
+// Every default binding, one frame held at 50 frames per second from the default pose:
+// 0.1 units of movement or distance, 0.03 rad of turning.
+TEST_F(CameraControl, DefaultBindingsOneFrameEach) {
+    const float s = std::sin(0.03f), c = std::cos(0.03f);
+    struct Case {
+        int key;
+        Vector3 centre, forward;
+        float distance;
+    };
+    const Vector3 origin(0.0f, 0.0f, 0.0f), ahead(0.0f, 0.0f, -1.0f);
+    const Case cases[] = {
+        {vk::Up, {0.0f, 0.0f, -0.1f}, ahead, 10.0f},
+        {'W', {0.0f, 0.0f, -0.1f}, ahead, 10.0f},
+        {vk::Down, {0.0f, 0.0f, 0.1f}, ahead, 10.0f},
+        {'S', {0.0f, 0.0f, 0.1f}, ahead, 10.0f},
+        {vk::Home, {0.0f, 0.1f, 0.0f}, ahead, 10.0f},
+        {vk::End, {0.0f, -0.1f, 0.0f}, ahead, 10.0f},
+        {vk::Insert, {0.1f, 0.0f, 0.0f}, ahead, 10.0f},
+        {'D', {0.1f, 0.0f, 0.0f}, ahead, 10.0f},
+        {vk::Delete, {-0.1f, 0.0f, 0.0f}, ahead, 10.0f},
+        {'A', {-0.1f, 0.0f, 0.0f}, ahead, 10.0f},
+        {vk::Add, origin, ahead, 10.1f},
+        {vk::RButton, origin, ahead, 10.1f},
+        {vk::Subtract, origin, ahead, 9.9f},
+        {vk::LButton, origin, ahead, 9.9f},
+        {vk::Left, origin, {-s, 0.0f, -c}, 10.0f},
+        {vk::Right, origin, {s, 0.0f, -c}, 10.0f},
+        {vk::Prior, origin, {0.0f, s, -c}, 10.0f},
+        {vk::Next, origin, {0.0f, -s, -c}, 10.0f},
+    };
+    for (const Case& k : cases) {
+        camera->reset();
+        releaseKeys();
+        hold(k.key);
+        frame(50.0f);
+        const std::string what = "key " + std::to_string(k.key);
+        expectNear(camera->orbitCenter, k.centre, 1e-6f, what.c_str());
+        expectNear(camera->forward, k.forward, 1e-6f, what.c_str());
+        EXPECT_NEAR(camera->orbitDistance, k.distance, 1e-5f) << what;
+        expectNear(camera->position, camera->orbitCenter - camera->orbitDistance * camera->forward, 1e-5f,
+                   what.c_str());
+    }
+}
+
+TEST_F(CameraControl, MovementScalesWithTheFrameTime) {
+    hold('W');
+    frame(25.0f);
+    EXPECT_NEAR(camera->orbitCenter.z, -0.2f, 1e-6f);
+    frame(50.0f);
+    EXPECT_NEAR(camera->orbitCenter.z, -0.3f, 1e-6f);
+}
+
+// Moving forward follows the view, vertical part included: looking down, the centre sinks.
+TEST_F(CameraControl, ForwardFollowsTheViewDownwards) {
+    startPose();
+    hold(vk::Up);
+    frame(50.0f);
+    EXPECT_LT(camera->orbitCenter.y, -0.05f);
+    EXPECT_LT(camera->orbitCenter.z, -0.05f);
+}
+
+TEST_F(CameraControl, OppositeKeysCancel) {
+    const int pairs[][2] = {{'W', 'S'}, {vk::Up, 'S'}, {'A', 'D'}, {vk::Home, vk::End},
+                            {vk::Add, vk::Subtract}, {vk::Left, vk::Right}, {vk::Prior, vk::Next}};
+    for (const auto& pair : pairs) {
+        camera->reset();
+        releaseKeys();
+        hold(pair[0]);
+        hold(pair[1]);
+        frame(50.0f);
+        EXPECT_EQ(camera->orbitCenter, Vector3(0.0f, 0.0f, 0.0f)) << pair[0] << "+" << pair[1];
+        EXPECT_EQ(camera->forward, Vector3(0.0f, 0.0f, -1.0f)) << pair[0] << "+" << pair[1];
+        EXPECT_EQ(camera->orbitDistance, 10.0f) << pair[0] << "+" << pair[1];
+    }
+}
+
+// The distance stops at 0: the eye sits on the centre, and turning turns in place.
+TEST_F(CameraControl, DistanceNeverNegative) {
+    camera->orbitDistance = 0.05f;
+    hold(vk::Subtract);
+    frame(10.0f);  // 0.5 units asked for
+    EXPECT_EQ(camera->orbitDistance, 0.0f);
+    hold(vk::LButton);
+    hold(vk::Left);
+    frame(10.0f);
+    EXPECT_EQ(camera->orbitDistance, 0.0f);
+    EXPECT_EQ(camera->position, camera->orbitCenter);
+    EXPECT_NE(camera->forward, Vector3(0.0f, 0.0f, -1.0f));
+}
+
+// Holding a look key long enough stops exactly at the pole; more of it does nothing, and
+// the other key turns back the way the view came.
+TEST_F(CameraControl, PitchStopsExactlyAtThePoles) {
+    struct Case {
+        int toPole, back;
+        float poleY;
+    };
+    const Case cases[] = {{vk::Prior, vk::Next, 1.0f}, {vk::Next, vk::Prior, -1.0f}};
+    for (const Case& k : cases) {
+        camera->reset();
+        startPose();
+        releaseKeys();
+        hold(k.toPole);
+        for (int i = 0; i < 200; ++i) frame(50.0f);  // 6 rad of turning asked for
+        EXPECT_EQ(camera->forward, Vector3(0.0f, k.poleY, 0.0f));
+        for (int i = 0; i < 10; ++i) frame(50.0f);
+        EXPECT_EQ(camera->forward, Vector3(0.0f, k.poleY, 0.0f));
+        EXPECT_NEAR(dot(camera->up, camera->forward), 0.0f, 1e-3f);  // the frame stays upright
+
+        releaseKeys();
+        hold(k.back);
+        frame(50.0f);
+        EXPECT_NEAR(camera->forward.y, k.poleY * std::cos(0.03f), 1e-5f);
+        EXPECT_LT(camera->forward.z, 0.0f);  // back towards the pool, not over the top
+    }
+}
+
+TEST_F(CameraControl, ResetGivesTheExactDefaultPose) {
+    startPose();
+    hold(vk::Left);
+    hold(vk::Prior);
+    hold('W');
+    hold(vk::Add);
+    for (int i = 0; i < 30; ++i) frame(40.0f);
+    moveMouse(37, -12);
+    frame(40.0f);
+    releaseKeys();
+    hold('R');
+    frame(60.0f);
+    EXPECT_EQ(camera->position, Vector3(0.0f, 0.0f, 10.0f));
+    EXPECT_EQ(camera->forward, Vector3(0.0f, 0.0f, -1.0f));
+    EXPECT_EQ(camera->up, Vector3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(camera->right, Vector3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(camera->orbitCenter, Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(camera->orbitDistance, 10.0f);
+}
+
+// Shift slows keys and distance to a fifth; the mouse turns by pixels all the same.
+TEST_F(CameraControl, ShiftSlowsKeysButNotTheMouse) {
+    hold(vk::Shift);
+    hold('W');
+    hold(vk::Add);
+    frame(50.0f);
+    EXPECT_NEAR(camera->orbitCenter.z, -0.02f, 1e-7f);
+    EXPECT_NEAR(camera->orbitDistance, 10.02f, 1e-6f);
+
+    camera->reset();
+    releaseKeys();
+    hold(vk::Shift);
+    hold(vk::Left);
+    frame(50.0f);
+    EXPECT_NEAR(camera->forward.x, -std::sin(0.006f), 1e-6f);
+
+    camera->reset();
+    releaseKeys();
+    hold(vk::Shift);
+    moveMouse(100, 0);
+    frame(50.0f);
+    EXPECT_NEAR(camera->forward.x, std::sin(0.5f), 1e-6f);
+}
+
+// 0.005 rad per pixel whatever the frame rate; right turns right, down looks down; the
+// cursor goes back home after every frame.
+TEST_F(CameraControl, MouseTurnsByPixels) {
+    struct Case {
+        int dx, dy;
+        float fps;
+        Vector3 forward;
+    };
+    const Case cases[] = {
+        {100, 0, 50.0f, {std::sin(0.5f), 0.0f, -std::cos(0.5f)}},
+        {100, 0, 5.0f, {std::sin(0.5f), 0.0f, -std::cos(0.5f)}},
+        {-40, 0, 200.0f, {-std::sin(0.2f), 0.0f, -std::cos(0.2f)}},
+        {0, 100, 50.0f, {0.0f, -std::sin(0.5f), -std::cos(0.5f)}},
+        {0, -60, 50.0f, {0.0f, std::sin(0.3f), -std::cos(0.3f)}},
+    };
+    for (const Case& k : cases) {
+        camera->reset();
+        moveMouse(k.dx, k.dy);
+        frame(k.fps);
+        expectNear(camera->forward, k.forward, 1e-6f, "mouse");
+        EXPECT_EQ(fake::state.cursorX, 400);
+        EXPECT_EQ(fake::state.cursorY, 300);
+    }
+}
+
+// A free cursor belongs to the menu: it turns nothing and is not moved.
+TEST_F(CameraControl, FreeCursorDoesNotTurn) {
+    camera->releaseMouse();
+    moveMouse(100, 50);
+    hold(vk::LButton);
+    frame(50.0f);
+    EXPECT_EQ(camera->forward, Vector3(0.0f, 0.0f, -1.0f));
+    EXPECT_EQ(camera->orbitDistance, 10.0f);
+    EXPECT_EQ(fake::state.cursorX, 500);
+}
+
+// The start pose is slightly too long; the first still update normalises it.
+TEST_F(CameraControl, FirstUpdateFromTheStartPose) {
+    startPose();
+    frame(200.0f);
+    EXPECT_NEAR(length(camera->forward), 1.0f, 1e-6f);
+    EXPECT_NEAR(length(camera->up), 1.0f, 1e-6f);
+    // About (0, 7.29, 9.02): 11.6 units back along the normalised start direction.
+    const float scale = 11.6f / std::sqrt(0.63f * 0.63f + 0.78f * 0.78f);
+    expectNear(camera->position, Vector3(0.0f, 0.63f * scale, 0.78f * scale), 1e-5f, "eye");
+}
+
+TEST(CameraRotation, RotateAboutAxis) {
+    struct Case {
+        Vector3 v;
+        float degrees;
+        Vector3 axis, expected;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, -1.0f}, 90.0f, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},   // right-handed
+        {{0.0f, 0.0f, -1.0f}, 90.0f, {3.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},   // axis normalised
+        {{1.0f, 0.0f, 0.0f}, 90.0f, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},
+        {{1.0f, 2.0f, 3.0f}, 60.0f, {0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 1.5f}},    // zero axis: cos only
+        {{2.0f, 0.0f, 0.0f}, 45.0f, {1.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}},    // along the axis
+    };
+    for (const Case& k : cases) {
+        Vector3 v = k.v;
+        Camera::rotateAboutAxis(v, k.degrees, k.axis);
+        expectNear(v, k.expected, 1e-6f, "rotation");
+    }
+}
+
+TEST_F(CameraControl, ViewMatrixEqualsLookAt) {
+    const Vector3 forward = normalize(Vector3(0.3f, -0.5f, -0.8f));
+    const Vector3 right = normalize(cross(forward, Vector3(0.0f, 1.0f, 0.0f)));
+    camera->forward = forward;
+    camera->right = right;
+    camera->up = cross(right, forward);
+    camera->position = Vector3(1.5f, 4.0f, 6.25f);
+
+    GLfloat expected[16], actual[16];
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const Vector3 p = camera->position, t = p + forward, u = camera->up;
+    gluLookAt(p.x, p.y, p.z, t.x, t.y, t.z, u.x, u.y, u.z);
+    glGetFloatv(GL_MODELVIEW_MATRIX, expected);
+    glLoadIdentity();
+    glTranslatef(9.0f, 9.0f, 9.0f);  // loaded, not multiplied
+    camera->applyView();
+    glGetFloatv(GL_MODELVIEW_MATRIX, actual);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "element " << i;
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The scene's use of the camera (F1, mouse capture, the still camera under the menu) and of
+// the water (start drop, rain pause, single drop, reset, rain, plain drawing modes), on a
+// whole Scene built through the fake platform seam in a headless GL context.
+#include "scene/Scene.h"
+
+#include "app/Platform.h"
+#include "app/ShellState.h"
+#include "camera/Camera.h"
+#include "support/FakePlatform.h"
+#include "support/GlContext.h"
+#include "water/RainRandom.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs in a throw-away working folder whose data/ holds the source's files (linked) and an
+// init.txt with the showMenu value under test. The cursor starts at (123, 45); the home
+// point is (400, 300). Every frame advances the fake counter by `frameSeconds`.
+struct SceneWiring : ::testing::Test {
+    static constexpr int width = 160, height = 120;
+
+    void SetUp() override {
+        fake::reset();
+        resetShellState();
+        fullscreen = false;
+        fake::state.cursorX = 123;
+        fake::state.cursorY = 45;
+        savedSeed = rainRandom.seed;
+        oldDirectory = fs::current_path();
+        char pattern[] = "/tmp/lumora-scene-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        workDirectory = pattern;
+        fs::create_directory(workDirectory / "data");
+        const fs::path source = fs::path(LUMORA_SOURCE_DIR) / "data";
+        for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
+            if (entry.path().filename() == "init.txt") continue;
+            fs::create_symlink(entry.path(), workDirectory / "data" / entry.path().filename());
+        }
+        fs::current_path(workDirectory);
+    }
+
+    void TearDown() override {
+        scene.reset();
+        fake::reset();
+        resetShellState();
+        rainRandom.seed = savedSeed;
+        fs::current_path(oldDirectory);
+        fs::remove_all(workDirectory);
+    }
+
+    void build(int showMenu) {
+        std::ofstream(workDirectory / "data" / "init.txt") << "showMenu = " << showMenu << "\n";
+        ASSERT_TRUE(platform::createWindow("Lumora", width, height, 32, false));
+        ASSERT_TRUE(platform::createContext());
+        ASSERT_TRUE(platform::makeCurrent());
+        scene = std::make_unique<Scene>();
+        ASSERT_FALSE(sceneBuildFailed);
+        ASSERT_NE(scene->camera, nullptr);
+    }
+
+    void frame() {
+        fake::state.counter += static_cast<std::int64_t>(frameSeconds * fake::state.frequency);
+        scene->frame();
+    }
+    void pressF1() {
+        keyState[vk::F1] = 1;
+        frame();
+    }
+    void expectStartPose() const {
+        EXPECT_EQ(scene->camera->position, Vector3(0.0f, 7.3f, 9.1f));
+        EXPECT_EQ(scene->camera->forward, Vector3(0.0f, -0.63f, -0.78f));
+        EXPECT_EQ(scene->camera->up, Vector3(0.0f, 0.78f, -0.63f));
+        EXPECT_EQ(scene->camera->orbitDistance, 11.6f);
+    }
+    Rgba centre() const { return fake::glContext()->pixel(width / 2, height / 2); }
+
+    std::unique_ptr<Scene> scene;
+    float frameSeconds = 0.02f;
+    std::uint32_t savedSeed = 0;
+    fs::path oldDirectory, workDirectory;
+};
+
+TEST_F(SceneWiring, MenuShownAtStartFreesTheMouse) {
+    build(1);
+    EXPECT_FALSE(scene->camera->mouseLook);
+    EXPECT_EQ(fake::state.cursorX, 123);  // captured by the new camera, then given back
+    EXPECT_EQ(fake::state.cursorY, 45);
+    EXPECT_EQ(fake::state.cursorCounter, 0);
+    expectStartPose();
+}
+
+TEST_F(SceneWiring, MenuHiddenAtStartCapturesTheMouse) {
+    build(0);
+    EXPECT_TRUE(scene->camera->mouseLook);
+    EXPECT_EQ(fake::state.cursorX, 400);
+    EXPECT_EQ(fake::state.cursorY, 300);
+    EXPECT_EQ(fake::state.cursorCounter, -1);
+    scene.reset();  // the camera gives the cursor back
+    EXPECT_EQ(fake::state.cursorX, 123);
+    EXPECT_EQ(fake::state.cursorCounter, 0);
+}
+
+// F1 hides the menu and gives the mouse to the camera, which then moves; F1 again frees the
+// mouse and the camera stands still whatever keys and mouse do.
+TEST_F(SceneWiring, F1SwitchesBetweenMenuAndCamera) {
+    build(1);
+    keyState['W'] = 1;
+    fake::state.cursorX = 600;
+    frame();
+    frame();
+    expectStartPose();
+
+    pressF1();
+    EXPECT_EQ(scene->showMenu, 0);
+    EXPECT_EQ(keyState[vk::F1], 0);
+    EXPECT_TRUE(scene->camera->mouseLook);
+    EXPECT_EQ(fake::state.cursorCounter, -1);
+    EXPECT_EQ(scene->camera->savedCursor.x, 600);
+    const Vector3 centreAfterOne = scene->camera->orbitCenter;
+    EXPECT_LT(centreAfterOne.z, 0.0f);  // W moved the centre along the view
+    frame();
+    EXPECT_LT(scene->camera->orbitCenter.z, centreAfterOne.z);
+
+    pressF1();
+    EXPECT_EQ(scene->showMenu, 1);
+    EXPECT_FALSE(scene->camera->mouseLook);
+    EXPECT_EQ(fake::state.cursorX, 600);
+    EXPECT_EQ(fake::state.cursorCounter, 0);
+    const Vector3 position = scene->camera->position, forward = scene->camera->forward;
+    const Vector3 orbitCenter = scene->camera->orbitCenter;
+    const float orbitDistance = scene->camera->orbitDistance;
+    keyState[vk::Left] = 1;
+    keyState[vk::Add] = 1;
+    fake::state.cursorX = 10;
+    fake::state.cursorY = 500;
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(scene->camera->position, position);
+    EXPECT_EQ(scene->camera->forward, forward);
+    EXPECT_EQ(scene->camera->orbitCenter, orbitCenter);
+    EXPECT_EQ(scene->camera->orbitDistance, orbitDistance);
+}
+
+// The start drop falls at the centre with amplitude 1 and wavelength 1; the rain waits 4 s.
+TEST_F(SceneWiring, StartDropAndRainPause) {
+    build(1);
+    WaterSurface expected;
+    expected.addDrop(Vector3(0.0f, 1.0f, 0.0f), 1.0f);
+    for (std::size_t i = 0; i < expected.positions.size(); ++i) {
+        ASSERT_EQ(scene->water.positions[i].y, expected.positions[i].y) << i;
+    }
+    EXPECT_EQ(scene->water.rainTimer, -4.0f);
+
+    // 4 seconds plus one interval (1 s at the start rate) pass before the first raindrop.
+    frameSeconds = 0.25f;
+    const std::uint32_t seed = rainRandom.seed;
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(rainRandom.seed, seed);
+    frame();
+    frame();
+    EXPECT_NE(rainRandom.seed, seed);
+}
+
+// One frame's simulation order: reset, then the single drop, then rain, then the step.
+TEST_F(SceneWiring, SingleDropAfterResetBeforeTheStep) {
+    build(1);
+    frame();
+    scene->resetSurface = 1;
+    scene->oneDrop = 1;
+    scene->dropAmplitude = 2.0f;
+    scene->dropWavelength = 0.5f;
+    WaterSurface expected = scene->water;
+    const float dt = scene->frameTime;
+    frame();
+    expected.reset();
+    expected.addDrop(Vector3(0.0f, 2.0f, 0.0f), 0.5f);
+    expected.rain(dt, 1.0f, 2.0f, 0.5f);
+    expected.step(dt);
+    EXPECT_EQ(scene->oneDrop, 0);
+    EXPECT_EQ(scene->resetSurface, 1);  // held: flattens every frame until N is let go
+    for (std::size_t i = 0; i < expected.positions.size(); ++i) {
+        ASSERT_EQ(scene->water.positions[i].y, expected.positions[i].y) << i;
+    }
+
+    scene->oneDrop = 0;
+    frame();
+    for (const Vector3& p : scene->water.positions) ASSERT_EQ(p.y, 0.0f);
+}
+
+TEST_F(SceneWiring, RainFollowsTheRateSetting) {
+    build(1);
+    scene->water.rainTimer = 0.0f;
+    scene->raindropsPerSecond = 0.0f;
+    frameSeconds = 2.0f;
+    const std::uint32_t seed = rainRandom.seed;
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(rainRandom.seed, seed);
+
+    scene->raindropsPerSecond = 10.0f;
+    frame();  // 2 s of frame time against an interval of 0.1 s
+    EXPECT_NE(rainRandom.seed, seed);
+    EXPECT_EQ(scene->water.rainTimer, 0.0f);
+}
+
+// Modes 0 to 2 draw the surface lit (not plain white), and only drawNormals adds yellow.
+TEST_F(SceneWiring, PlainModesDrawTheLitSurface) {
+    build(0);  // menu hidden: nothing over the picture
+    scene->resetSurface = 1;
+    scene->gridDivision = 20;  // coarse enough for gaps between points and lines
+    // Seen from the start pose the flat water faces the eye at about cos = 0.63.
+    const int lit = static_cast<int>(255.0f * (0.3f + 0.7f * 0.628f) + 0.5f);
+    scene->drawMode = DrawTriangles;
+    frame();
+    EXPECT_NEAR(centre().r, lit, 4);
+    EXPECT_EQ(centre().r, centre().b);
+
+    struct Case {
+        int mode;
+        const char* name;
+    };
+    for (const Case& k : {Case{DrawPoints, "points"}, Case{DrawLines, "lines"}}) {
+        scene->drawMode = k.mode;
+        frame();
+        const std::vector<std::uint8_t> pixels = fake::glContext()->readPixels();
+        int drawn = 0, black = 0;
+        for (int y = height / 2 - 10; y < height / 2 + 10; ++y) {
+            for (int x = width / 2 - 10; x < width / 2 + 10; ++x) {
+                const int r = pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+                if (r == 0) ++black;
+                if (std::abs(r - lit) <= 4) ++drawn;
+            }
+        }
+        EXPECT_GT(drawn, 0) << k.name;
+        EXPECT_GT(black, 0) << k.name;  // gaps between the points or lines
+    }
+
+    auto yellowPixels = [&] {
+        const std::vector<std::uint8_t> pixels = fake::glContext()->readPixels();
+        int count = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            count += pixels[i] > 200 && pixels[i + 1] > 200 && pixels[i + 2] < 60 ? 1 : 0;
+        }
+        return count;
+    };
+    scene->drawMode = DrawTriangles;
+    frame();
+    EXPECT_EQ(yellowPixels(), 0);
+    scene->drawNormals = 1;
+    frame();
+    EXPECT_GT(yellowPixels(), 100);
+}
+
+}  // namespace
