@@ -104,12 +104,21 @@ wait_no_window() {
   fail "window \"$1\" still there after ${E2E_TIMEOUT}s"
 }
 
-# press TITLE KEY...: focuses the window and types the keys (xdotool key names).
+# press TITLE KEY...: focuses the window and types the keys (xdotool key names). Each key is
+# held for PRESS_HOLD seconds: the program reads keys once per frame, so a key released within
+# the same frame would never be seen held (a loaded machine draws few frames a second).
+PRESS_HOLD=${PRESS_HOLD:-0.25}
 press() {
   wait_window "$1"
   shift
   xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || xdotool windowfocus "$WINDOW"
-  xdotool key --delay 60 "$@"
+  local k
+  for k in "$@"; do
+    xdotool keydown "$k"
+    sleep "$PRESS_HOLD"
+    xdotool keyup "$k"
+    sleep 0.1
+  done
 }
 
 # hold TITLE KEY SECONDS: holds a key down for a while.

@@ -1,0 +1,264 @@
+// The shell through the fake platform seam: the answers of every failing window step, the
+// full-screen refusal and its offer of a window, teardown, and the main loop's F4 rebuild,
+// Escape exit, minimised window and close request. The fake gives each window a headless
+// GL context, so the real Scene is built and run.
+#include "app/Shell.h"
+
+#include "app/GlCapabilities.h"
+#include "app/ShellState.h"
+#include "scene/Scene.h"
+#include "support/DataFolder.h"
+#include "support/FakePlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using platform::BoxAnswer;
+using platform::BoxIcon;
+using platform::DisplayModeAnswer;
+using platform::Message;
+using platform::MessageType;
+
+namespace {
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake::reset();
+        resetShellState();
+        ASSERT_TRUE(folder.ok());
+        folder.writeSettings("fullscreen = n\n");
+    }
+    void TearDown() override {
+        delete scene;
+        scene = nullptr;
+        fake::reset();
+        resetShellState();
+    }
+
+    static Message key(MessageType type, int code) {
+        Message message;
+        message.type = type;
+        message.code = code;
+        return message;
+    }
+
+    std::vector<std::string> boxTexts() const {
+        std::vector<std::string> texts;
+        for (const fake::Box& box : fake::state.boxes) texts.push_back(box.text);
+        return texts;
+    }
+
+    DataFolder folder;
+};
+
+// Each refused display mode: its own box (where it has a text), then the offer; Yes continues
+// in a window of the requested client size.
+TEST_F(ShellTest, RefusedDisplayModeAnsweredYesContinuesInWindow) {
+    struct Case {
+        DisplayModeAnswer answer;
+        const char* reason;  // nullptr: no box of its own
+    };
+    const Case cases[] = {
+        {DisplayModeAnswer::RestartRequired, "The computer must be restarted in order for the graphics mode to work."},
+        {DisplayModeAnswer::BadFlags, "An invalid set of flags was passed in."},
+        {DisplayModeAnswer::BadMode, "The graphics mode is not supported."},
+        {DisplayModeAnswer::DriverFailed, "The display driver failed the specified graphics mode."},
+        {DisplayModeAnswer::Failed, nullptr},
+    };
+    const std::string offer = "Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?";
+    for (const Case& c : cases) {
+        fake::reset();
+        fake::state.displayModeAnswer = c.answer;
+        fake::state.answers = {BoxAnswer::Yes};
+        ASSERT_TRUE(createGlWindow("Lumora", 640, 480, 32, true));
+        std::vector<std::string> expected;
+        if (c.reason) expected.push_back(c.reason);
+        expected.push_back(offer);
+        EXPECT_EQ(boxTexts(), expected);
+        if (c.reason) {
+            EXPECT_EQ(fake::state.boxes[0].caption, "Chyba pri inicializacii grafickeho rezimu");
+            EXPECT_EQ(fake::state.boxes[0].icon, BoxIcon::Error);
+        }
+        EXPECT_EQ(fake::state.boxes.back().caption, "Chyba");
+        EXPECT_FALSE(fullscreen);
+        EXPECT_FALSE(fake::state.windowFullscreen);
+        EXPECT_EQ(fake::state.clientWidth, 640);
+        EXPECT_EQ(fake::state.clientHeight, 480);
+        EXPECT_EQ(viewportWidth, 640);
+        EXPECT_EQ(viewportHeight, 480);
+        EXPECT_EQ(fake::state.lastModeBits, 32);
+        ASSERT_NE(scene, nullptr);
+        delete scene;
+        scene = nullptr;
+        destroyGlWindow();
+        EXPECT_EQ(fake::state.displayModeRestores, 0) << "a window restores no display mode";
+    }
+}
+
+TEST_F(ShellTest, RefusedDisplayModeAnsweredNoEnds) {
+    fake::state.displayModeAnswer = DisplayModeAnswer::BadMode;
+    fake::state.answers = {BoxAnswer::No};
+    EXPECT_FALSE(createGlWindow("Lumora", 800, 600, 16, true));
+    EXPECT_EQ(boxTexts().back(), "Program se uzavrie.");
+    EXPECT_EQ(fake::state.boxes.back().caption, "ERROR");
+    EXPECT_EQ(fake::state.windowsCreated, 0);
+    EXPECT_EQ(scene, nullptr);
+}
+
+TEST_F(ShellTest, FullScreenAsksForTheRequestedMode) {
+    ASSERT_TRUE(createGlWindow("Lumora", 1024, 768, 24, true));
+    EXPECT_EQ(fake::state.lastModeWidth, 1024);
+    EXPECT_EQ(fake::state.lastModeHeight, 768);
+    EXPECT_EQ(fake::state.lastModeBits, 24);
+    EXPECT_TRUE(fake::state.windowFullscreen);
+    EXPECT_EQ(fake::state.windowTitle, "Lumora");
+    EXPECT_TRUE(fake::state.windowShown);
+    EXPECT_TRUE(fake::state.boxes.empty());
+    delete scene;
+    scene = nullptr;
+    destroyGlWindow();
+    EXPECT_EQ(fake::state.displayModeRestores, 1);
+}
+
+// Every failing step shows its box and leaves nothing built behind.
+TEST_F(ShellTest, EachFailingWindowStepShowsItsBoxAndTearsDown) {
+    struct Case {
+        void (*breakIt)();
+        const char* text;
+    };
+    const Case cases[] = {
+        {[] { fake::state.failRegisterClass = true; }, "Chyba pri registracii triedy okna."},
+        {[] { fake::state.failCreateWindow = true; }, "Chyba pri tvorbe okna."},
+        {[] { fake::state.failDeviceContext = true; }, "Nejde vytvorit GL Device Context."},
+        {[] { fake::state.pixelFormat = 0; }, "Nejde n\xE1jst PixelFormat."},
+        {[] { fake::state.failSetPixelFormat = true; }, "Nejde nastavit PixelFormat."},
+        {[] { fake::state.failCreateContext = true; }, "Nejde vytvorit GL Rendering Context."},
+        {[] { fake::state.failMakeCurrent = true; }, "Nejde aktivovat GL Rendering Context."},
+        {[] { fake::state.missingGlProcs = {"glActiveTextureARB"}; }, "Chyba pri vytvarani sceny."},
+    };
+    for (const Case& c : cases) {
+        fake::reset();
+        resetShellState();
+        glCapabilities = GlCapabilities();
+        c.breakIt();
+        EXPECT_FALSE(createGlWindow("Lumora", 800, 600, 16, false)) << c.text;
+        ASSERT_FALSE(fake::state.boxes.empty()) << c.text;
+        EXPECT_EQ(fake::state.boxes.back().text, c.text);
+        EXPECT_EQ(fake::state.boxes.back().caption, "ERROR");
+        EXPECT_EQ(fake::state.boxes.back().icon, BoxIcon::Warning);
+        EXPECT_FALSE(fake::state.windowExists) << c.text;
+        EXPECT_EQ(fake::glContext(), nullptr) << c.text;
+        EXPECT_EQ(scene, nullptr) << c.text;
+    }
+    glCapabilities = GlCapabilities();
+}
+
+// Teardown reports each failing release in an information box and still runs every step.
+TEST_F(ShellTest, TeardownRunsEveryStepAndReportsFailures) {
+    ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, false));
+    delete scene;
+    scene = nullptr;
+    fake::state.failMakeNoneCurrent = true;
+    fake::state.failDeleteContext = true;
+    fake::state.failReleaseDeviceContext = true;
+    fake::state.failDestroyWindow = true;
+    fake::state.failUnregisterClass = true;
+    destroyGlWindow();
+    const std::vector<std::string> expected = {
+        "DC a RC chyba.", "Chyba: Delete Rendering Context.", "Chyba: Uvolnenia Device Context.",
+        "Chyba: hWnd.", "Nejde odregistrovat okno."};
+    EXPECT_EQ(boxTexts(), expected);
+    for (const fake::Box& box : fake::state.boxes) EXPECT_EQ(box.icon, BoxIcon::Information);
+    EXPECT_FALSE(fake::state.windowExists);
+    EXPECT_EQ(fake::glContext(), nullptr);
+}
+
+// F4 rebuilds the whole scene in a new full-screen window; the shell's state survives.
+TEST_F(ShellTest, F4RebuildsSceneAndKeepsShellState) {
+    ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, false));
+    englishLanguage = false;
+    scene->drawMode = 1;
+    fake::state.onSwap = [&](int swaps) {
+        if (swaps == 2) keyState[vk::F4] = 1;
+        if (swaps == 3) {
+            EXPECT_NE(scene, nullptr);
+            EXPECT_EQ(scene->drawMode, 6) << "a rebuilt scene starts with its start values";
+            keyState[vk::Escape] = 1;
+        }
+    };
+    EXPECT_EQ(runMainLoop(), 0);
+    EXPECT_EQ(fake::state.windowsCreated, 2);
+    EXPECT_TRUE(fullscreen);
+    EXPECT_TRUE(fake::state.windowFullscreen);
+    EXPECT_FALSE(englishLanguage) << "the language survives F4";
+    EXPECT_EQ(keyState[vk::F4], 0);
+    EXPECT_EQ(scene, nullptr);
+    EXPECT_FALSE(fake::state.windowExists);
+}
+
+// Escape and F4 in the same pass: the rebuild happens, then the program ends; no swap.
+TEST_F(ShellTest, EscapeInSamePassAsF4EndsAfterTheRebuild) {
+    ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, false));
+    fake::state.messages = {key(MessageType::KeyDown, vk::F4), key(MessageType::KeyDown, vk::Escape)};
+    EXPECT_EQ(runMainLoop(), 0);
+    EXPECT_EQ(fake::state.windowsCreated, 2);
+    EXPECT_EQ(fake::state.swaps, 0);
+    EXPECT_EQ(scene, nullptr);
+}
+
+// A minimised window runs no frames but the loop keeps presenting.
+TEST_F(ShellTest, MinimisedWindowRunsNoFramesButKeepsSwapping) {
+    ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, false));
+    Message minimise;
+    minimise.type = MessageType::Activate;
+    minimise.minimized = true;
+    fake::state.messages = {minimise};
+    float frameTimeWhileMinimised = -1.0f;
+    fake::state.onSwap = [&](int swaps) {
+        fake::state.counter += 10000;  // 10 ms per pass at 1 MHz
+        if (swaps == 5) {
+            frameTimeWhileMinimised = scene->frameTime;
+            Message restore;
+            restore.type = MessageType::Activate;
+            fake::state.messages.push_back(restore);
+        }
+        if (swaps == 8) keyState[vk::Escape] = 1;
+    };
+    EXPECT_EQ(runMainLoop(), 0);
+    EXPECT_FLOAT_EQ(frameTimeWhileMinimised, 0.005f) << "no frame ran while minimised";
+    EXPECT_EQ(fake::state.swaps, 8);
+    EXPECT_TRUE(appActive);
+}
+
+// Window events become shell state: keys, mouse buttons, sizes; a close request ends with 0.
+TEST_F(ShellTest, EventsFillShellStateAndCloseEndsTheLoop) {
+    ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, false));
+    Message size;
+    size.type = MessageType::Size;
+    size.width = 320;
+    size.height = 200;
+    Message close;
+    close.type = MessageType::Close;
+    fake::state.messages = {key(MessageType::KeyDown, 'W'), key(MessageType::MouseButtonDown, vk::LButton),
+                            key(MessageType::MouseButtonDown, vk::RButton), key(MessageType::MouseButtonUp, vk::RButton),
+                            size};
+    fake::state.onSwap = [&](int swaps) {
+        if (swaps == 1) {
+            EXPECT_EQ(keyState['W'], 1);
+            EXPECT_EQ(keyState[vk::LButton], 1);
+            EXPECT_EQ(keyState[vk::RButton], 0);
+            EXPECT_EQ(viewportWidth, 320);
+            EXPECT_EQ(viewportHeight, 200);
+            fake::state.messages = {key(MessageType::KeyUp, 'W'), close};
+        }
+    };
+    EXPECT_EQ(runMainLoop(), 0);
+    EXPECT_EQ(keyState['W'], 0);
+    EXPECT_EQ(fake::state.swaps, 1) << "the quit message ends the loop before the next frame";
+    EXPECT_EQ(scene, nullptr);
+}
+
+}  // namespace
