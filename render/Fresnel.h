@@ -1,0 +1,42 @@
+// Fresnel weight: per vertex, the share w of refraction in the water's colour (1 - w is the
+// share of reflection), from the angle between the normal and the view and the reflectance R0
+// at normal incidence, by one of four formulas. The combined and Fresnel-view drawing modes
+// compute it for every vertex they send; this module is pure arithmetic on Vector3, inline on
+// the per-vertex path. The index convention (eta, the mirror limit) is the refraction rays'.
+#pragma once
+
+#include "common/Vector3.h"
+
+enum FresnelFormula { FresnelPower5 = 0, FresnelPower3 = 1, FresnelPower1 = 2, FresnelSetRatio = 3 };
+
+// R0 = (1 - eta)^2 / (1 + eta)^2 with eta = 1 / relativeIndex, about 0.02 for water's 1.33,
+// 0 for an index of 1. For an index below a millionth (0 included), where the water acts as a
+// mirror, it is 1, the limit of the formula; it is always finite.
+float normalIncidenceReflectance(float relativeIndex);
+
+// Per-call constants of the weight: computed once per drawing call, read per vertex.
+struct FresnelSetup {
+    // formula as FresnelFormula, any other value behaves as "Fresnel ^5"; ratio is the
+    // weight of "Set ratio" (the scene's reflection ratio, 0 to 1).
+    FresnelSetup(float relativeIndex, int formula, float ratio);
+
+    float r0;     // reflectance at normal incidence, finite, 0 to 1
+    int formula;  // FresnelFormula
+    float ratio;  // the weight under FresnelSetRatio
+};
+
+// The weight at a vertex seen along the unit direction u from the eye, with unit normal N:
+// cos = N.(-u); w = R0 + (1 - R0) cos^p with p = 5, 3 or 1 by the formula, or the fixed ratio.
+// 1 looking along the normal, R0 at grazing angles; not clamped: seen from below the surface
+// (cos < 0) w falls below R0 and below 0, which OpenGL's colour clamping takes care of.
+inline float fresnelWeight(const Vector3& u, const Vector3& N, const FresnelSetup& setup) {
+    const float c = -dot(N, u);
+    float power;
+    switch (setup.formula) {
+        case FresnelSetRatio: return setup.ratio;
+        case FresnelPower1: power = c; break;
+        case FresnelPower3: power = c * c * c; break;
+        default: power = (c * c) * (c * c) * c; break;
+    }
+    return setup.r0 + (1.0f - setup.r0) * power;
+}
