@@ -1,0 +1,3 @@
+#include "app/GlCapabilities.h"
+
+GlCapabilities glCapabilities;
