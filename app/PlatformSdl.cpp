@@ -178,7 +178,19 @@ BoxAnswer messageBox(const char* text, const char* caption, BoxButtons buttons, 
 
 bool registerWindowClass() {
     if (videoUp) return true;
-    videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // Every rebuild after the first uses the video driver the first window got: left to choose
+    // again, SDL would fall back to an invisible off-screen driver when the display refuses a
+    // connection for a moment, and the program would go on drawing where nobody sees it.
+    static bool driverPinned = false;
+    const int attempts = driverPinned ? 10 : 1;
+    for (int attempt = 0; attempt < attempts && !videoUp; ++attempt) {
+        if (attempt > 0) SDL_Delay(100);
+        videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (videoUp && !driverPinned) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, SDL_GetCurrentVideoDriver());
+        driverPinned = true;
+    }
     return videoUp;
 }
 

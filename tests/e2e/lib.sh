@@ -24,32 +24,46 @@ trap e2e_cleanup EXIT
 
 # Prints what the test saw and keeps the working folder, then fails the test.
 fail() {
-  echo "FAIL: $*" >&2
+  echo "FAIL (${BASH_SOURCE[2]##*/} line ${BASH_LINENO[1]}): $*" >&2
   mkdir -p "$E2E_OUT"
   if [ -n "${DISPLAY:-}" ]; then
-    echo "--- windows:" >&2
-    xwininfo -root -tree 2>/dev/null | grep -E '^ +0x' >&2
+    echo "--- windows on $DISPLAY:" >&2
+    xwininfo -root -tree 2>&1 | grep -vE '^ *$' | head -20 >&2
     import -window root "$E2E_OUT/screen-at-failure.png" 2>/dev/null
   fi
   cp -r "$WORK"/. "$E2E_OUT"/ 2>/dev/null
+  if running && command -v gdb >/dev/null 2>&1; then
+    echo "--- lumora runs on $(tr '\0' '\n' < /proc/"$LUMORA_PID"/environ | grep '^DISPLAY=')" >&2
+    echo "--- sockets: $(ls -l /proc/"$LUMORA_PID"/fd 2>/dev/null | grep -c socket); xvfb alive: $(kill -0 "$XVFB_PID" 2>/dev/null && echo yes || echo no)" >&2
+    ss -xp 2>/dev/null | grep "pid=$LUMORA_PID," | head -5 >&2
+    echo "--- where lumora is:" >&2
+    gdb -p "$LUMORA_PID" -batch -ex "bt 15" 2>/dev/null | grep -E '^#' >&2
+  fi
   echo "--- lumora output:" >&2
   cat "$WORK/lumora.log" >&2 2>/dev/null
   echo "kept in $E2E_OUT" >&2
+  [ -n "${E2E_PAUSE_ON_FAIL:-}" ] && sleep "$E2E_PAUSE_ON_FAIL"
   exit 1
 }
 
-# start_x WIDTHxHEIGHT: a private X server of that screen size.
+# start_x WIDTHxHEIGHT: a private X server of that screen size. Servers started at the same
+# moment by parallel tests can pick the same display number, so the choice is serialised
+# with a lock shared by every test.
 start_x() {
   local size=${1:-1024x768}
   local fdfile="$WORK/display"
+  exec 8>/tmp/lumora-e2e-xvfb.lock
+  flock 8
   exec 9>"$fdfile"
   Xvfb -displayfd 9 -screen 0 "${size}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   exec 9>&-
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     [ -s "$fdfile" ] && break
     sleep 0.1
   done
+  flock -u 8
+  exec 8>&-
   [ -s "$fdfile" ] || fail "Xvfb did not start"
   export DISPLAY=":$(tr -d '\n' < "$fdfile")"
 }
