@@ -184,3 +184,38 @@ pass() {
   echo "PASS: $E2E_NAME"
   exit 0
 }
+
+# shot NAME: F12 in the program; the next screenNNN.bmp it writes is moved to NAME.bmp.
+SHOT_INDEX=0
+shot() {
+  local file
+  file=$(printf '%s/screen%03d.bmp' "$WORK" "$SHOT_INDEX")
+  press Lumora F12
+  wait_file "$file"
+  mv "$file" "$WORK/$1.bmp"
+  SHOT_INDEX=$((SHOT_INDEX + 1))
+}
+
+# differing_pixels A B [FUZZ%]: how many pixels of two screenshots differ by more than FUZZ.
+differing_pixels() {
+  compare -metric AE -fuzz "${3:-2}%" "$WORK/$1.bmp" "$WORK/$2.bmp" null: 2>&1 | awk '{ print int($1) }'
+}
+
+# mean_grey NAME [GEOMETRY]: mean brightness 0..255 of a screenshot or of a WxH+X+Y part of it.
+mean_grey() {
+  local crop=()
+  [ -n "${2:-}" ] && crop=(-crop "$2")
+  convert "$WORK/$1.bmp" "${crop[@]}" -colorspace Gray -format '%[fx:int(255*mean)]' info:
+}
+
+# mean_rgb NAME [GEOMETRY]: "R G B" means 0..255 of a screenshot or a part of it.
+mean_rgb() {
+  local crop=()
+  [ -n "${2:-}" ] && crop=(-crop "$2")
+  convert "$WORK/$1.bmp" "${crop[@]}" -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:
+}
+
+# capture NAME: the whole X screen as the user sees it (text overlays included), as NAME.bmp.
+capture() {
+  import -window root "BMP3:$WORK/$1.bmp"
+}
