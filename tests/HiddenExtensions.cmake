@@ -4,3 +4,5 @@
 # driver" lacking every one is the only such driver Mesa can stand for.
 lumora_hidden_extension_test(hidden_old_driver "*HiddenOldDriver*"
   "-GL_ARB_multitexture -GL_ARB_texture_env_combine -GL_ARB_texture_cube_map -GL_EXT_texture_cube_map -GL_EXT_bgra")
+# Texture upload on a driver without GL_EXT_bgra and GL_SGIS_generate_mipmap.
+lumora_hidden_extension_test(texture_hidden_bgra_mipmap "GlTexture.Hidden*" "-GL_EXT_bgra -GL_SGIS_generate_mipmap")

@@ -1,0 +1,49 @@
+#include "image/Image.h"
+
+#include "image/BmpReader.h"
+#include "image/JpegReader.h"
+#include "image/TgaReader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <new>
+#include <string>
+
+std::uint8_t* allocatePixels(std::size_t bytes) {
+    return new (std::nothrow) std::uint8_t[bytes == 0 ? 1 : bytes]();
+}
+
+void releasePixels(Image& image) {
+    delete[] image.pixels;
+    image.pixels = nullptr;
+}
+
+Image readImageFile(const char* path) {
+    if (!path) return Image();
+    const char* dot = std::strrchr(path, '.');
+    if (!dot) return Image();
+    std::string extension(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "bmp") return readBmp(path);
+    if (extension == "jpg" || extension == "jpeg") return readJpeg(path);
+    if (extension == "tga") return readTga(path);
+    return Image();
+}
+
+void swapRedBlue(Image& image) {
+    if (!image.pixels || !image.bgrOrder || image.bytesPerPixel <= 2) return;
+    const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+    std::uint8_t* pixel = image.pixels;
+    for (std::size_t i = 0; i < count; ++i, pixel += image.bytesPerPixel) std::swap(pixel[0], pixel[2]);
+    image.bgrOrder = 0;
+}
+
+void flipRows(Image& image) {
+    if (!image.pixels || image.height < 2) return;
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * image.bytesPerPixel;
+    for (std::int32_t i = 0, j = image.height - 1; i < j; ++i, --j) {
+        std::uint8_t* low = image.pixels + rowBytes * i;
+        std::swap_ranges(low, low + rowBytes, image.pixels + rowBytes * j);
+    }
+}

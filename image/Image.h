@@ -1,0 +1,39 @@
+// Image: a decoded picture in memory, the record every image reader fills and every texture
+// consumes, plus the reader chosen by file extension and the two pixel operations the readers
+// and their users share. Rows are tightly packed and the first row is the bottom row of the
+// picture (OpenGL's t = 0). No OpenGL and no message boxes here: telling the user about a
+// missing or bad file is the caller's business.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct Image {
+    std::int32_t bytesPerPixel = 0;   // 1 (intensity), 3 (colour) or 4 (colour + alpha); 0 when empty
+    std::int32_t width = 0;           // pixels per row
+    std::int32_t height = 0;          // rows
+    std::uint8_t* pixels = nullptr;   // width x height x bytesPerPixel bytes, bottom row first; null: no image
+    std::uint8_t bgrOrder = 0;        // nonzero: blue, green, red (then alpha); zero: red, green, blue
+};
+
+// Largest width or height any reader accepts; bigger pictures are refused before any pixel
+// buffer is allocated, so a damaged header cannot ask for gigabytes.
+constexpr std::int32_t maxImageSide = 16384;
+
+// A zero-filled pixel buffer of `bytes` bytes, or null when it cannot be had. Every image
+// buffer comes from here and goes back through releasePixels.
+std::uint8_t* allocatePixels(std::size_t bytes);
+// Releases image.pixels (null is fine) and sets it to null.
+void releasePixels(Image& image);
+
+// Reads the picture at `path` with the reader its extension names: the text after the last
+// '.' of the whole path, lowercased: "bmp", "jpg" or "jpeg", "tga". Any other extension, a
+// path without '.', or a null path: no image (null pixels).
+Image readImageFile(const char* path);
+
+// Exchanges bytes 0 and 2 of every pixel and clears bgrOrder, when bgrOrder is set and the
+// image has 3 or 4 bytes per pixel; otherwise does nothing.
+void swapRedBlue(Image& image);
+// Reverses the row order in place (row i and row height - 1 - i change places). Nothing
+// happens to an image without pixels.
+void flipRows(Image& image);

@@ -1,0 +1,92 @@
+#include "image/JpegReader.h"
+
+#include <csetjmp>
+#include <new>
+
+#include <jpeglib.h>
+
+namespace {
+
+// The library's standard error manager with one change: a fatal error jumps back into the
+// reader instead of ending the process. Warnings and messages stay the library's own.
+struct ReaderErrorManager {
+    jpeg_error_mgr standard;
+    std::jmp_buf escape;
+};
+
+void returnToReader(j_common_ptr info) {
+    (*info->err->output_message)(info);  // the library's message, as its own error exit writes it
+    std::longjmp(reinterpret_cast<ReaderErrorManager*>(info->err)->escape, 1);
+}
+
+// Everything a decode holds. It lives in the caller of decode(), outside the frame that calls
+// setjmp, so its fields keep their values when a fatal error jumps back and can be released.
+struct JpegDecode {
+    jpeg_decompress_struct info;
+    ReaderErrorManager error;
+    Image image;
+    JSAMPROW* rows;
+};
+
+// Decodes into job.image (rows top first); false on a fatal error or a refused picture.
+// Only C frames of the library lie between setjmp and a longjmp here, and no object with a
+// destructor lives in this frame.
+bool decode(JpegDecode& job, std::FILE* file) {
+    if (setjmp(job.error.escape)) return false;
+    jpeg_CreateDecompress(&job.info, 62, sizeof job.info);
+    jpeg_stdio_src(&job.info, file);
+    jpeg_read_header(&job.info, TRUE);
+    if (job.info.image_width > static_cast<JDIMENSION>(maxImageSide) ||
+        job.info.image_height > static_cast<JDIMENSION>(maxImageSide)) return false;
+    jpeg_start_decompress(&job.info);
+
+    const int components = job.info.output_components;
+    if (components != 1 && components != 3) return false;
+    Image& image = job.image;
+    image.bytesPerPixel = components;
+    image.width = static_cast<std::int32_t>(job.info.output_width);
+    image.height = static_cast<std::int32_t>(job.info.output_height);
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * components;
+    image.pixels = allocatePixels(rowBytes * image.height);
+    job.rows = new (std::nothrow) JSAMPROW[image.height];
+    if (!image.pixels || !job.rows) return false;
+    for (std::int32_t i = 0; i < image.height; ++i) job.rows[i] = image.pixels + rowBytes * i;
+
+    while (job.info.output_scanline < job.info.output_height) {
+        const JDIMENSION done = job.info.output_scanline;
+        const JDIMENSION read = jpeg_read_scanlines(&job.info, job.rows + done,
+                                                    job.info.output_height - done);
+        if (read == 0) return false;  // a source that cannot deliver more would loop for ever
+    }
+    jpeg_finish_decompress(&job.info);
+    return true;
+}
+
+}  // namespace
+
+Image readJpegStream(std::FILE* file) {
+    if (!file) return Image();
+    JpegDecode job{};  // zeroed: destroying a decompressor that was never created is harmless
+    job.info.err = jpeg_std_error(&job.error.standard);
+    job.error.standard.error_exit = returnToReader;
+
+    const bool decoded = decode(job, file);
+    jpeg_destroy_decompress(&job.info);
+    delete[] job.rows;
+    Image image = job.image;
+    if (!decoded) {
+        releasePixels(image);
+        return Image();
+    }
+    flipRows(image);
+    return image;
+}
+
+Image readJpeg(const char* path) {
+    if (!path) return Image();
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return Image();
+    Image image = readJpegStream(file);
+    std::fclose(file);
+    return image;
+}

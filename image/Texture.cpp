@@ -1,0 +1,253 @@
+#include "image/Texture.h"
+
+#include "app/GlCapabilities.h"
+#include "app/Platform.h"
+#include "app/ShellState.h"
+
+#include <GL/glu.h>
+
+namespace {
+
+// "Nenájdený súbor" in Windows-1250 (split where a letter would extend the escape).
+const char* const MissingFileCaption = "Nen\xE1jden\xFD s\xFA" "bor";
+
+bool isPowerOfTwo(std::int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// The smallest power of two that is at least n (n itself when it already is one).
+std::int32_t powerOfTwoAtLeast(std::int32_t n) {
+    std::int32_t power = 1;
+    while (power < n) power *= 2;
+    return power;
+}
+
+// An empty image of the source's pixel layout, width x height, zero-filled pixels.
+Image blankLike(const Image& source, std::int32_t width, std::int32_t height) {
+    Image result;
+    result.bytesPerPixel = source.bytesPerPixel;
+    result.bgrOrder = source.bgrOrder;
+    result.width = width;
+    result.height = height;
+    result.pixels = allocatePixels(static_cast<std::size_t>(width) * height * source.bytesPerPixel);
+    return result;
+}
+
+// Replaces image by the result of a resizing step, releasing the old pixels; false when the
+// step gave no image.
+template <typename Step>
+bool replaceBy(Image& image, Step step) {
+    Image next = step(image);
+    releasePixels(image);
+    image = next;
+    return image.pixels != nullptr;
+}
+
+// Format passed and internal format for an image's layout; false for layouts with no format.
+bool chooseFormats(const Image& image, bool compressed, GLenum& format, GLint& internalFormat) {
+    const bool blueFirst = image.bgrOrder && glCapabilities.hasBgra;
+    switch (image.bytesPerPixel) {
+        case 1:
+            format = GL_ALPHA;
+            internalFormat = compressed ? GL_COMPRESSED_ALPHA_ARB : GL_ALPHA8;
+            return true;
+        case 3:
+            format = blueFirst ? GL_BGR_EXT : GL_RGB;
+            internalFormat = compressed ? GL_COMPRESSED_RGB_ARB : GL_RGB8;
+            return true;
+        case 4:
+            format = blueFirst ? GL_BGRA_EXT : GL_RGBA;
+            internalFormat = compressed ? GL_COMPRESSED_RGBA_ARB : GL_RGBA8;
+            return true;
+        default:
+            return false;
+    }
+}
+
+void setSamplingParameters(int repeat, int filterMode) {
+    const GLint wrap = repeat ? GL_REPEAT : glCapabilities.hasEdgeClamp ? GL_CLAMP_TO_EDGE : GL_CLAMP;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    static const GLint minFilters[4] = {GL_NEAREST, GL_LINEAR, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filterMode == 0 ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilters[filterMode]);
+}
+
+}  // namespace
+
+Texture::Texture() : glName(0) {}
+
+Texture::~Texture() {
+    // Name 0 stands for no object: skip the call so a texture never loaded needs no context.
+    if (glName != 0) glDeleteTextures(1, &glName);
+    releasePixels(image);
+}
+
+bool Texture::load(const char* path, int repeat, int filterMode, int compress) {
+    // A copy: the path may be sourcePath itself, which a successful load replaces.
+    const std::string file = path ? std::string(path) : sourcePath;
+    if (file.empty() && !path) return false;
+    if (!readImage(file.c_str())) {
+        platform::messageBox(file.c_str(), MissingFileCaption, platform::BoxButtons::Ok,
+                             platform::BoxIcon::None, true);
+        sceneBuildFailed = true;
+        return false;
+    }
+    const bool ready = prepareSize() && upload(repeat, filterMode, compress);
+    releasePixels(image);
+    if (!ready) return false;
+    if (path) sourcePath = file;
+    return true;
+}
+
+bool Texture::readImage(const char* path) {
+    releasePixels(image);
+    image = readImageFile(path);
+    return image.pixels != nullptr;
+}
+
+bool Texture::prepareSize() {
+    if (!image.pixels) return false;
+    if (!isPowerOfTwo(image.width) || !isPowerOfTwo(image.height)) {
+        const std::int32_t width = powerOfTwoAtLeast(image.width);
+        const std::int32_t height = powerOfTwoAtLeast(image.height);
+        if (!replaceBy(image, [&](const Image& old) { return resampleBilinear(old, width, height); })) return false;
+    }
+    const int limit = glCapabilities.maxTextureSize;
+    if (image.width > limit) {
+        while (image.width > limit && image.height > limit) {
+            if (!replaceBy(image, halveBoth)) return false;
+        }
+        while (image.width > limit) {
+            if (!replaceBy(image, halveWidth)) return false;
+        }
+    }
+    while (image.height > limit) {
+        if (!replaceBy(image, halveHeight)) return false;
+    }
+    return true;
+}
+
+bool Texture::upload(int repeat, int filterMode, int compress) {
+    if (!image.pixels) return false;
+    if (filterMode < 0) filterMode = 0;
+    if (filterMode > 3) filterMode = 3;
+    if (image.bgrOrder && !glCapabilities.hasBgra) swapRedBlue(image);
+    GLenum format = 0;
+    GLint internalFormat = 0;
+    if (!chooseFormats(image, compress && glCapabilities.hasTextureCompression, format, internalFormat)) return false;
+
+    if (glName != 0) glDeleteTextures(1, &glName);
+    glGenTextures(1, &glName);
+    glBindTexture(GL_TEXTURE_2D, glName);
+    setSamplingParameters(repeat, filterMode);
+
+    // Rows are tightly packed; narrow ones (widths 1 and 2) are not a multiple of 4 bytes.
+    GLint oldAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    bool uploaded = true;
+    if (filterMode >= 2 && !glCapabilities.hasGenerateMipmap) {
+        uploaded = gluBuild2DMipmaps(GL_TEXTURE_2D, internalFormat, image.width, image.height, format,
+                                     GL_UNSIGNED_BYTE, image.pixels) == 0;
+    } else {
+        if (filterMode >= 2) {
+            glHint(GL_GENERATE_MIPMAP_HINT_SGIS, GL_NICEST);
+            glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, image.width, image.height, 0, format,
+                     GL_UNSIGNED_BYTE, image.pixels);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
+    return uploaded;
+}
+
+namespace {
+
+// Source coordinate of result index `index` of `count` over a source side of `side` pixels:
+// index 0 lands on 0, index count - 1 on side (one past the last pixel). Computed in double
+// so that large sides keep exact integer positions.
+void samplePosition(int index, int count, std::int32_t side, std::int32_t& whole, float& fraction) {
+    const double position = count > 1 ? static_cast<double>(index) * side / (count - 1) : 0.0;
+    whole = static_cast<std::int32_t>(position);
+    fraction = static_cast<float>(position - whole);
+}
+
+// (1 - f) a + f b, written so that equal neighbours give exactly their value: a uniform
+// picture must not lose a level to float rounding before the truncation to a byte.
+float lerp(float a, float b, float f) { return a + f * (b - a); }
+
+// Box average over blocks of stepX x stepY source pixels, truncated.
+Image halve(const Image& source, int stepX, int stepY) {
+    Image result = blankLike(source, source.width / stepX, source.height / stepY);
+    if (!result.pixels) return Image();
+    const int channels = source.bytesPerPixel;
+    const std::size_t sourceRow = static_cast<std::size_t>(source.width) * channels;
+    std::uint8_t* out = result.pixels;
+    for (std::int32_t i = 0; i < result.height; ++i) {
+        for (std::int32_t j = 0; j < result.width; ++j) {
+            const std::uint8_t* block = source.pixels + sourceRow * (i * stepY) + static_cast<std::size_t>(j) * stepX * channels;
+            for (int c = 0; c < channels; ++c) {
+                unsigned sum = 0;
+                for (int dy = 0; dy < stepY; ++dy)
+                    for (int dx = 0; dx < stepX; ++dx) sum += block[sourceRow * dy + dx * channels + c];
+                *out++ = static_cast<std::uint8_t>(sum / (stepX * stepY));
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+Image Texture::resampleBilinear(const Image& source, int width, int height) {
+    if (!source.pixels || source.width < 1 || source.height < 1 || width < 1 || height < 1) return Image();
+    Image result = blankLike(source, width, height);
+    if (!result.pixels) return Image();
+    const int channels = source.bytesPerPixel;
+    const std::int32_t lastX = source.width - 1, lastY = source.height - 1;
+    auto at = [&](std::int32_t x, std::int32_t y, int c) -> float {
+        return source.pixels[(static_cast<std::size_t>(y) * source.width + x) * channels + c];
+    };
+    std::uint8_t* out = result.pixels;
+    for (int i = 0; i < height; ++i) {
+        std::int32_t y0;
+        float fy;
+        samplePosition(i, height, source.height, y0, fy);
+        for (int j = 0; j < width; ++j) {
+            std::int32_t x0;
+            float fx;
+            samplePosition(j, width, source.width, x0, fx);
+            for (int c = 0; c < channels; ++c) {
+                float value;
+                if (x0 < lastX && y0 < lastY) {
+                    const float low = lerp(at(x0, y0, c), at(x0 + 1, y0, c), fx);
+                    const float high = lerp(at(x0, y0 + 1, c), at(x0 + 1, y0 + 1, c), fx);
+                    value = lerp(low, high, fy);
+                } else if (x0 < lastX) {
+                    value = lerp(at(x0, lastY, c), at(x0 + 1, lastY, c), fx);
+                } else if (y0 < lastY) {
+                    value = lerp(at(lastX, y0, c), at(lastX, y0 + 1, c), fy);
+                } else {
+                    value = at(lastX, lastY, c);
+                }
+                const int truncated = static_cast<int>(value);  // toward zero, no rounding
+                *out++ = static_cast<std::uint8_t>(truncated > 255 ? 255 : truncated);
+            }
+        }
+    }
+    return result;
+}
+
+Image Texture::halveWidth(const Image& source) {
+    if (!source.pixels || source.width < 2) return Image();
+    return halve(source, 2, 1);
+}
+
+Image Texture::halveHeight(const Image& source) {
+    if (!source.pixels || source.height < 2) return Image();
+    return halve(source, 1, 2);
+}
+
+Image Texture::halveBoth(const Image& source) {
+    if (!source.pixels || source.width < 2 || source.height < 2) return Image();
+    return halve(source, 2, 2);
+}

@@ -1,0 +1,59 @@
+// Texture: one OpenGL texture object made from a picture file. Loading reads the file with the
+// image readers, brings the picture to power-of-two sides no larger than the driver's maximum
+// texture size and uploads it with the wrap mode, filter and internal format asked for,
+// building mipmaps when the filter uses them. The environment maps reuse prepareSize and
+// upload for their own pictures. Reads GlCapabilities; needs a current OpenGL context for
+// load, upload and destruction of a texture that has a name.
+#pragma once
+
+#include "image/Image.h"
+
+#include <GL/gl.h>
+
+#include <string>
+
+class Texture {
+public:
+    Texture();
+    // Deletes the texture object and releases any pixels still held (context current when
+    // glName is nonzero).
+    virtual ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Reads `path` (or sourcePath when path is null), fits and uploads it. A file that gives
+    // no picture shows the box "Nenájdený súbor" with the path as its text and sets
+    // sceneBuildFailed. On success sourcePath holds the path, the pixels are released and the
+    // texture stays bound to GL_TEXTURE_2D. repeat: nonzero repeats, zero clamps to the edge;
+    // filterMode 0..3 (nearest, linear, linear with nearest mipmap, trilinear); compress asks
+    // for a compressed internal format where the driver has one.
+    bool load(const char* path, int repeat, int filterMode, int compress);
+    // Replaces image by what the reader of `path`'s extension gives; true when there are pixels.
+    bool readImage(const char* path);
+    // Resamples image to power-of-two sides (bilinear; when either side needs it, both sides
+    // are resampled) and halves it until no side exceeds glCapabilities.maxTextureSize. False
+    // without pixels or when a step fails; image.pixels is then null.
+    bool prepareSize();
+    // Uploads image into a new texture object (the old name, if any, is deleted first), which
+    // stays bound to GL_TEXTURE_2D. Blue-first pixels are swapped in place when the driver has
+    // no GL_EXT_bgra. The unpack alignment is restored afterwards. False without pixels, for
+    // a bytesPerPixel other than 1, 3 and 4, or when mipmaps cannot be built.
+    bool upload(int repeat, int filterMode, int compress);
+
+    // New images; the source is left untouched and the caller releases it. Null pixels when
+    // the source has none or the result cannot be allocated.
+    // Bilinear resampling to width x height (both >= 1): the first and last column and row of
+    // the result fall on source coordinates 0 and srcWidth (srcHeight), the far edge clamped
+    // to the last source pixel; a result side of 1 samples coordinate 0.
+    static Image resampleBilinear(const Image& source, int width, int height);
+    // Box averages with truncation. halveWidth needs width >= 2, halveHeight height >= 2,
+    // halveBoth both >= 2 (so neither side can become 0).
+    static Image halveWidth(const Image& source);
+    static Image halveHeight(const Image& source);
+    static Image halveBoth(const Image& source);
+
+    Image image;                  // the picture between reading and upload; no pixels at rest
+    GLuint glName;                // texture object name; 0 until the first upload
+    std::string sourcePath;       // path of the last successful load (environment maps: their directory); empty: none
+    std::string sourceExtension;  // environment maps only: extension of their face files; empty: none
+};

@@ -1,0 +1,114 @@
+#include "image/TgaReader.h"
+
+#include "image/ByteStream.h"
+
+#include <new>
+
+namespace {
+
+const int HeaderBytes = 18;
+const int RunLengthTrueColour = 10;
+
+struct TgaHeader {
+    int idLength = 0;
+    int imageType = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    int depth = 0;     // bits per pixel
+};
+
+bool readHeader(std::FILE* file, TgaHeader& header) {
+    std::uint8_t bytes[HeaderBytes];
+    if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) return false;
+    header.idLength = bytes[0];
+    header.imageType = bytes[2];
+    header.width = littleU16(bytes + 12);
+    header.height = littleU16(bytes + 14);
+    header.depth = bytes[16];
+    return true;
+}
+
+// Skips the ID field; a file that ends inside it simply has no pixels left to read.
+void skipId(std::FILE* file, int idLength) {
+    std::uint8_t scratch[256];
+    if (idLength > 0) (void)std::fread(scratch, 1, static_cast<std::size_t>(idLength), file);
+}
+
+// Run-length packets into `out` (red-green-blue order); stops after `count` pixels, and a
+// packet that would run past them is cut short. A truncated file leaves the rest zero.
+void decodeRunLength(std::FILE* file, std::uint8_t* out, std::size_t count, int bytesPerPixel) {
+    std::size_t done = 0;
+    while (done < count) {
+        const int packet = std::fgetc(file);
+        if (packet == EOF) return;
+        const bool run = packet >= 128;
+        std::size_t length = run ? static_cast<std::size_t>(packet - 127) : static_cast<std::size_t>(packet + 1);
+        if (length > count - done) length = count - done;
+        std::uint8_t pixel[4] = {0, 0, 0, 0};
+        for (std::size_t k = 0; k < length; ++k, ++done, out += bytesPerPixel) {
+            if (k == 0 || !run) {
+                if (std::fread(pixel, 1, static_cast<std::size_t>(bytesPerPixel), file) !=
+                    static_cast<std::size_t>(bytesPerPixel)) return;
+            }
+            out[0] = pixel[2];
+            out[1] = pixel[1];
+            out[2] = pixel[0];
+            if (bytesPerPixel == 4) out[3] = pixel[3];
+        }
+    }
+}
+
+// 16-bit pixels (x1 r5 g5 b5) into 3 bytes each, every channel in its byte's top five bits.
+bool decodeHighColour(std::FILE* file, std::uint8_t* out, std::size_t count) {
+    std::uint8_t* stored = new (std::nothrow) std::uint8_t[count * 2]();
+    if (!stored) return false;
+    (void)std::fread(stored, 1, count * 2, file);  // what a short file does not supply stays zero
+    for (std::size_t i = 0; i < count; ++i, out += 3) {
+        const unsigned value = littleU16(stored + 2 * i);
+        out[0] = static_cast<std::uint8_t>(((value >> 10) & 0x1F) << 3);
+        out[1] = static_cast<std::uint8_t>(((value >> 5) & 0x1F) << 3);
+        out[2] = static_cast<std::uint8_t>((value & 0x1F) << 3);
+    }
+    delete[] stored;
+    return true;
+}
+
+}  // namespace
+
+Image readTgaStream(std::FILE* file) {
+    TgaHeader header;
+    if (!file || !readHeader(file, header)) return Image();
+    if (header.width == 0 || header.height == 0) return Image();
+    if (header.width > maxImageSide || header.height > maxImageSide) return Image();
+    const bool runLength = header.imageType == RunLengthTrueColour;
+    const bool trueColour = header.depth == 24 || header.depth == 32;
+    if (!trueColour && (runLength || header.depth != 16)) return Image();
+
+    Image image;
+    image.width = header.width;
+    image.height = header.height;
+    image.bytesPerPixel = trueColour ? header.depth / 8 : 3;
+    const std::size_t count = static_cast<std::size_t>(header.width) * header.height;
+    image.pixels = allocatePixels(count * image.bytesPerPixel);
+    if (!image.pixels) return Image();
+    skipId(file, header.idLength);
+
+    if (runLength) {
+        decodeRunLength(file, image.pixels, count, image.bytesPerPixel);
+    } else if (trueColour) {
+        (void)std::fread(image.pixels, 1, count * image.bytesPerPixel, file);  // short: rest stays zero
+        image.bgrOrder = 1;
+    } else if (!decodeHighColour(file, image.pixels, count)) {
+        releasePixels(image);
+    }
+    return image;
+}
+
+Image readTga(const char* path) {
+    if (!path) return Image();
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return Image();
+    Image image = readTgaStream(file);
+    std::fclose(file);
+    return image;
+}

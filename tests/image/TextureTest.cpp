@@ -1,0 +1,213 @@
+#include "image/Texture.h"
+
+#include "ImageFixtures.h"
+#include "app/GlCapabilities.h"
+#include "app/ShellState.h"
+#include "support/FakePlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using fixture::Bytes;
+using fixture::HeldImage;
+
+namespace {
+
+// An image owning a copy of `bytes`.
+Image makeImage(int width, int height, int bytesPerPixel, const Bytes& bytes, int bgrOrder = 0) {
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.bytesPerPixel = bytesPerPixel;
+    image.bgrOrder = static_cast<std::uint8_t>(bgrOrder);
+    image.pixels = allocatePixels(bytes.size());
+    std::memcpy(image.pixels, bytes.data(), bytes.size());
+    return image;
+}
+
+// Keeps the process-wide capability record as it was before the test.
+struct CapabilitiesGuard {
+    ~CapabilitiesGuard() { glCapabilities = saved; }
+    GlCapabilities saved = glCapabilities;
+};
+
+// Resampling 3 x 4 to 4 x 4: every result row takes source columns 0, 1, 2, 2 and the result
+// rows sample source rows 0, 4/3, 8/3 and 4 (clamped to row 3). Values truncate: row 1 is
+// 2/3 x 30 + 1/3 x 92 = 50.67 and row 2 is 1/3 x 92 + 2/3 x 150 = 130.67.
+TEST(TextureResample, ThreeByFourToFourByFour) {
+    const int rowBase[4] = {0, 30, 92, 150};
+    Bytes source;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x) source.push_back(static_cast<std::uint8_t>(rowBase[y] + x));
+    HeldImage input(makeImage(3, 4, 1, source));
+    HeldImage result(Texture::resampleBilinear(input.image, 4, 4));
+    ASSERT_NE(result->pixels, nullptr);
+    EXPECT_EQ(result->width, 4);
+    EXPECT_EQ(result->height, 4);
+    EXPECT_EQ(result->bytesPerPixel, 1);
+    const Bytes expected = {0, 1, 2, 2, 50, 51, 52, 52, 130, 131, 132, 132, 150, 151, 152, 152};
+    EXPECT_EQ(fixture::pixelBytes(result.image), expected);
+    EXPECT_EQ(fixture::pixelBytes(input.image), source);  // input untouched
+}
+
+TEST(TextureResample, KeepsLayoutAndInterpolatesColumns) {
+    // 2 x 1 to 4 x 1: x = 0, 2/3, 4/3, 2; column 1 is the last, so x >= 1 takes it alone.
+    HeldImage wide(makeImage(2, 1, 3, {0, 10, 200, 91, 41, 100}, 1));
+    HeldImage result(Texture::resampleBilinear(wide.image, 4, 1));
+    ASSERT_NE(result->pixels, nullptr);
+    EXPECT_EQ(result->bgrOrder, 1);
+    EXPECT_EQ(result->bytesPerPixel, 3);
+    // A result side of 1 samples source coordinate 0.
+    EXPECT_EQ(fixture::pixelBytes(result.image), (Bytes{0, 10, 200, 60, 30, 133, 91, 41, 100, 91, 41, 100}));
+
+    // 1 x 3 to 1 x 4: y = 0, 1, 2, 3 (the last clamped to row 2).
+    HeldImage column(makeImage(1, 3, 1, {10, 20, 40}));
+    HeldImage tall(Texture::resampleBilinear(column.image, 1, 4));
+    ASSERT_NE(tall->pixels, nullptr);
+    EXPECT_EQ(fixture::pixelBytes(tall.image), (Bytes{10, 20, 40, 40}));
+
+    EXPECT_EQ(Texture::resampleBilinear(Image(), 4, 4).pixels, nullptr);
+    EXPECT_EQ(Texture::resampleBilinear(column.image, 0, 4).pixels, nullptr);
+}
+
+TEST(TextureHalve, BoxAveragesTruncate) {
+    // 3 x 2, one byte per pixel; an odd last column is dropped by the width halving.
+    HeldImage source(makeImage(3, 2, 1, {10, 21, 99, 30, 41, 99}));
+    HeldImage width(Texture::halveWidth(source.image));
+    HeldImage height(Texture::halveHeight(source.image));
+    HeldImage both(Texture::halveBoth(source.image));
+    ASSERT_NE(width->pixels, nullptr);
+    ASSERT_NE(height->pixels, nullptr);
+    ASSERT_NE(both->pixels, nullptr);
+    EXPECT_EQ(width->width, 1);
+    EXPECT_EQ(fixture::pixelBytes(width.image), (Bytes{15, 35}));   // (10 + 21) / 2, (30 + 41) / 2
+    EXPECT_EQ(height->height, 1);
+    EXPECT_EQ(fixture::pixelBytes(height.image), (Bytes{20, 31, 99}));
+    EXPECT_EQ(fixture::pixelBytes(both.image), (Bytes{25}));         // 102 / 4
+    EXPECT_EQ(fixture::pixelBytes(source.image), (Bytes{10, 21, 99, 30, 41, 99}));
+
+    // Every channel of a four-byte pixel.
+    HeldImage rgba(makeImage(2, 1, 4, {0, 100, 255, 7, 255, 101, 0, 8}, 1));
+    HeldImage halved(Texture::halveWidth(rgba.image));
+    EXPECT_EQ(fixture::pixelBytes(halved.image), (Bytes{127, 100, 127, 7}));
+    EXPECT_EQ(halved->bgrOrder, 1);
+}
+
+TEST(TextureHalve, RefusesSidesOfOne) {
+    HeldImage row(makeImage(4, 1, 1, {1, 2, 3, 4}));
+    HeldImage column(makeImage(1, 4, 1, {1, 2, 3, 4}));
+    EXPECT_EQ(Texture::halveHeight(row.image).pixels, nullptr);
+    EXPECT_EQ(Texture::halveWidth(column.image).pixels, nullptr);
+    // Halving both sides of a 1 x 4 image would leave a side of 0.
+    EXPECT_EQ(Texture::halveBoth(column.image).pixels, nullptr);
+    EXPECT_EQ(Texture::halveBoth(row.image).pixels, nullptr);
+    EXPECT_EQ(Texture::halveWidth(Image()).pixels, nullptr);
+}
+
+TEST(TexturePrepareSize, RoundsUpToPowersOfTwoAndHalvesToLimit) {
+    CapabilitiesGuard guard;
+    struct Case {
+        int width, height, limit, expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {256, 256, 2048, 256, 256},
+        {100, 256, 2048, 128, 256},
+        {640, 480, 2048, 1024, 512},
+        {1024, 1024, 512, 512, 512},
+        {2048, 256, 512, 512, 256},
+        {256, 2048, 512, 256, 512},
+        {2048, 1024, 256, 256, 256},
+        {1000, 3, 256, 256, 4},
+        {1, 3, 256, 1, 4},
+        {1, 1, 256, 1, 1},
+    };
+    for (const Case& c : cases) {
+        glCapabilities.maxTextureSize = c.limit;
+        Texture texture;
+        texture.image = makeImage(c.width, c.height, 3, Bytes(static_cast<std::size_t>(c.width) * c.height * 3, 77));
+        ASSERT_TRUE(texture.prepareSize()) << c.width << " x " << c.height;
+        EXPECT_EQ(texture.image.width, c.expectedWidth) << c.width << " x " << c.height;
+        EXPECT_EQ(texture.image.height, c.expectedHeight) << c.width << " x " << c.height;
+        // A uniform picture stays uniform through resampling and halving.
+        EXPECT_EQ(fixture::pixelBytes(texture.image), Bytes(static_cast<std::size_t>(c.expectedWidth) * c.expectedHeight * 3, 77));
+    }
+}
+
+TEST(TexturePrepareSize, PowerOfTwoImageIsKeptAsIs) {
+    CapabilitiesGuard guard;
+    glCapabilities.maxTextureSize = 1024;
+    Texture texture;
+    texture.image = makeImage(256, 256, 1, Bytes(256 * 256, 1));
+    const std::uint8_t* before = texture.image.pixels;
+    ASSERT_TRUE(texture.prepareSize());
+    EXPECT_EQ(texture.image.pixels, before);
+}
+
+TEST(TexturePrepareSize, FailedStepLeavesNoPixels) {
+    CapabilitiesGuard guard;
+    Texture empty;
+    EXPECT_FALSE(empty.prepareSize());
+    // A limit of 0 can never be met: halving runs out at a side of 1 and fails.
+    glCapabilities.maxTextureSize = 0;
+    Texture texture;
+    texture.image = makeImage(4, 4, 1, Bytes(16, 1));
+    EXPECT_FALSE(texture.prepareSize());
+    EXPECT_EQ(texture.image.pixels, nullptr);
+}
+
+struct TextureLoadFailure : ::testing::Test {
+    void SetUp() override {
+        fake::reset();
+        resetShellState();
+    }
+    void TearDown() override { resetShellState(); }
+    fixture::TempDir dir;
+};
+
+TEST_F(TextureLoadFailure, MissingFileShowsBoxAndFailsScene) {
+    const std::string path = dir.path("data/font.bmp");
+    Texture texture;
+    EXPECT_FALSE(texture.load(path.c_str(), 1, 2, 0));
+    ASSERT_EQ(fake::state.boxes.size(), 1u);
+    const fake::Box& box = fake::state.boxes[0];
+    EXPECT_EQ(box.text, path);
+    EXPECT_EQ(box.caption, "Nen\xE1jden\xFD s\xFA" "bor");
+    EXPECT_EQ(box.buttons, platform::BoxButtons::Ok);
+    EXPECT_TRUE(box.ownedByWindow);
+    EXPECT_TRUE(sceneBuildFailed);
+    EXPECT_EQ(texture.glName, 0u);
+    EXPECT_TRUE(texture.sourcePath.empty());
+}
+
+TEST_F(TextureLoadFailure, DamagedFileIsReportedLikeMissingOne) {
+    const std::string path = dir.write("wall.jpg", {0xFF, 0xD8, 0xFF});
+    Texture texture;
+    EXPECT_FALSE(texture.load(path.c_str(), 1, 3, 0));
+    EXPECT_EQ(fake::boxCount(path), 1);
+    EXPECT_TRUE(sceneBuildFailed);
+}
+
+TEST_F(TextureLoadFailure, NoPathAndNoSourcePathFailsQuietly) {
+    Texture texture;
+    EXPECT_FALSE(texture.load(nullptr, 1, 2, 0));
+    EXPECT_TRUE(fake::state.boxes.empty());
+    EXPECT_FALSE(sceneBuildFailed);
+}
+
+TEST_F(TextureLoadFailure, SizeFailureShowsNoBox) {
+    CapabilitiesGuard guard;
+    glCapabilities.maxTextureSize = 0;
+    fixture::BmpFields fields;
+    fields.width = 4;
+    fields.rows.assign(12, 5);
+    const std::string path = dir.write("small.bmp", fixture::bmpFile(fields));
+    Texture texture;
+    EXPECT_FALSE(texture.load(path.c_str(), 1, 1, 0));
+    EXPECT_TRUE(fake::state.boxes.empty());
+    EXPECT_FALSE(sceneBuildFailed);
+    EXPECT_EQ(texture.image.pixels, nullptr);
+    EXPECT_TRUE(texture.sourcePath.empty());
+}
+
+}  // namespace

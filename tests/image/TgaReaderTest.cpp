@@ -1,0 +1,145 @@
+#include "image/TgaReader.h"
+
+#include "ImageFixtures.h"
+
+#include <gtest/gtest.h>
+
+using fixture::Bytes;
+using fixture::HeldImage;
+
+namespace {
+
+const int Uncompressed = 2;
+const int RunLength = 10;
+
+struct TgaReader : ::testing::Test {
+    HeldImage read(const Bytes& bytes) { return HeldImage(readTga(dir.write("t.tga", bytes).c_str())); }
+    fixture::TempDir dir;
+};
+
+TEST_F(TgaReader, UncompressedTrueColourComesBackAsStored) {
+    const Bytes stored = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    HeldImage rgb = read(fixture::tgaFile(Uncompressed, 2, 2, 24, stored, 5));  // ID field skipped
+    ASSERT_NE(rgb->pixels, nullptr);
+    EXPECT_EQ(rgb->bytesPerPixel, 3);
+    EXPECT_EQ(rgb->width, 2);
+    EXPECT_EQ(rgb->height, 2);
+    EXPECT_EQ(rgb->bgrOrder, 1);
+    EXPECT_EQ(fixture::pixelBytes(rgb.image), stored);
+
+    HeldImage rgba = read(fixture::tgaFile(Uncompressed, 3, 1, 32, stored));
+    ASSERT_NE(rgba->pixels, nullptr);
+    EXPECT_EQ(rgba->bytesPerPixel, 4);
+    EXPECT_EQ(rgba->bgrOrder, 1);
+    EXPECT_EQ(fixture::pixelBytes(rgba.image), stored);
+}
+
+TEST_F(TgaReader, RunLengthPacketsDecodeToRedGreenBlue) {
+    // 0x80: one copy; 0xFF: 128 copies; 0x7F: 128 raw pixels; then one more single run.
+    Bytes data = {0x80, 30, 20, 10, 0xFF, 3, 2, 1, 0x7F};
+    for (int i = 0; i < 128; ++i) data.insert(data.end(), {static_cast<std::uint8_t>(i), 0, 77});
+    data.insert(data.end(), {0x80, 9, 8, 7});
+    HeldImage image = read(fixture::tgaFile(RunLength, 258, 1, 24, data));
+    ASSERT_NE(image->pixels, nullptr);
+    EXPECT_EQ(image->bytesPerPixel, 3);
+    EXPECT_EQ(image->bgrOrder, 0);
+    auto rgb = [&](int x) {
+        const std::uint8_t* p = fixture::pixelAt(image.image, x, 0);
+        return Bytes(p, p + 3);
+    };
+    EXPECT_EQ(rgb(0), (Bytes{10, 20, 30}));
+    EXPECT_EQ(rgb(1), (Bytes{1, 2, 3}));
+    EXPECT_EQ(rgb(128), (Bytes{1, 2, 3}));
+    EXPECT_EQ(rgb(129), (Bytes{77, 0, 0}));
+    EXPECT_EQ(rgb(256), (Bytes{77, 0, 127}));
+    EXPECT_EQ(rgb(257), (Bytes{7, 8, 9}));
+}
+
+TEST_F(TgaReader, RunLengthKeepsAlphaAt32Bits) {
+    HeldImage image = read(fixture::tgaFile(RunLength, 2, 1, 32, {0x81, 1, 2, 3, 200}));
+    ASSERT_NE(image->pixels, nullptr);
+    EXPECT_EQ(image->bytesPerPixel, 4);
+    EXPECT_EQ(fixture::pixelBytes(image.image), (Bytes{3, 2, 1, 200, 3, 2, 1, 200}));
+}
+
+// Damaged run-length files: packets stop at the buffer's end, missing pixels are zero.
+TEST_F(TgaReader, RunLengthPacketStopsAtBufferEnd) {
+    struct Case {
+        const char* what;
+        Bytes data;
+        Bytes expected;  // 2 x 2 pixels
+    };
+    const Case cases[] = {
+        {"run past the end", {0xFF, 1, 2, 3, 0x80, 9, 9, 9}, {3, 2, 1, 3, 2, 1, 3, 2, 1, 3, 2, 1}},
+        {"raw past the end", {0x7F, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5}, {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}},
+        {"file ends after a packet", {0x80, 1, 2, 3}, {3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"file ends inside a pixel", {0x81, 1, 2, 3, 0x80, 5, 6}, {3, 2, 1, 3, 2, 1, 0, 0, 0, 0, 0, 0}},
+        {"file ends inside raw packet", {0x03, 1, 2, 3}, {3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"no pixel data", {}, Bytes(12, 0)},
+    };
+    for (const Case& c : cases) {
+        HeldImage image = read(fixture::tgaFile(RunLength, 2, 2, 24, c.data));
+        ASSERT_NE(image->pixels, nullptr) << c.what;
+        EXPECT_EQ(fixture::pixelBytes(image.image), c.expected) << c.what;
+    }
+}
+
+TEST_F(TgaReader, TruncatedUncompressedFileFillsZeros) {
+    HeldImage image = read(fixture::tgaFile(Uncompressed, 2, 2, 24, {1, 2, 3, 4, 5, 6, 7}));
+    ASSERT_NE(image->pixels, nullptr);
+    EXPECT_EQ(fixture::pixelBytes(image.image), (Bytes{1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0}));
+
+    HeldImage cutId = read(fixture::tgaFile(Uncompressed, 1, 1, 24, {}, 3));
+    ASSERT_NE(cutId->pixels, nullptr);
+    EXPECT_EQ(fixture::pixelBytes(cutId.image), Bytes(3, 0));
+}
+
+TEST_F(TgaReader, HighColourSpreadsFiveBitChannels) {
+    // Values little-endian: 0x7FFF, 0x8000, 0x7C00, 0x03E0, 0x001F, then one missing.
+    const Bytes data = {0xFF, 0x7F, 0x00, 0x80, 0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00};
+    HeldImage image = read(fixture::tgaFile(Uncompressed, 3, 2, 16, data));
+    ASSERT_NE(image->pixels, nullptr);
+    EXPECT_EQ(image->bytesPerPixel, 3);
+    EXPECT_EQ(image->bgrOrder, 0);
+    EXPECT_EQ(fixture::pixelBytes(image.image),
+              (Bytes{248, 248, 248, 0, 0, 0, 248, 0, 0, 0, 248, 0, 0, 0, 248, 0, 0, 0}));
+}
+
+TEST_F(TgaReader, UnsupportedOrDamagedHeadersGiveNoImage) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Bytes pixel = {1, 2, 3, 4};
+    Bytes header = fixture::tgaFile(Uncompressed, 1, 1, 24, {});
+    const Case cases[] = {
+        {"8-bit colour-mapped", fixture::tgaFile(1, 1, 1, 8, pixel)},
+        {"8-bit greyscale", fixture::tgaFile(3, 1, 1, 8, pixel)},
+        {"15-bit", fixture::tgaFile(Uncompressed, 1, 1, 15, pixel)},
+        {"run-length 16-bit", fixture::tgaFile(RunLength, 1, 1, 16, {0x80, 1, 2})},
+        {"run-length 8-bit", fixture::tgaFile(RunLength, 1, 1, 8, {0x80, 1})},
+        {"width 0", fixture::tgaFile(Uncompressed, 0, 1, 24, pixel)},
+        {"height 0", fixture::tgaFile(Uncompressed, 1, 0, 24, pixel)},
+        {"width above the limit", fixture::tgaFile(Uncompressed, maxImageSide + 1, 1, 24, pixel)},
+        {"height above the limit", fixture::tgaFile(RunLength, 1, 65535, 24, pixel)},
+        {"header cut", Bytes(header.begin(), header.begin() + 17)},
+        {"empty", {}},
+    };
+    for (const Case& c : cases) {
+        HeldImage image = read(c.bytes);
+        EXPECT_EQ(image->pixels, nullptr) << c.what;
+    }
+    EXPECT_EQ(readTga(dir.path("missing.tga").c_str()).pixels, nullptr);
+}
+
+TEST(TgaReaderStream, ReadsFromMemory) {
+    Bytes bytes = fixture::tgaFile(RunLength, 3, 1, 24, {0x82, 1, 2, 3});
+    std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
+    ASSERT_NE(stream, nullptr);
+    HeldImage image(readTgaStream(stream));
+    std::fclose(stream);
+    ASSERT_NE(image->pixels, nullptr);
+    EXPECT_EQ(fixture::pixelBytes(image.image), (Bytes{3, 2, 1, 3, 2, 1, 3, 2, 1}));
+}
+
+}  // namespace
