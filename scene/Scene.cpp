@@ -6,6 +6,10 @@
 #include "app/SettingsFile.h"
 #include "camera/Camera.h"
 #include "scene/Screenshot.h"
+#include "scene/SettingsMenus.h"
+#include "scene/TextOverlays.h"
+#include "ui/BitmapFont.h"
+#include "ui/Menu.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -53,14 +57,18 @@ Scene::Scene() {
     readSceneSettings("data/init.txt");
     warnAboutMissingExtensions();
 
+    font = new BitmapFont("data/font.bmp", &sceneBuildFailed);
+    if (sceneBuildFailed) return;
+
     currentFps = 200.0f;
     frameTime = 0.005f;
     farPlane = 100.0f;
 
     camera = new Camera();
 
-    water.ratioSetting = &reflectionRatio;
-    water.qualitySetting = &refractionQuality;
+    // Both menus; this also gives every menu setting its start value and points the water's
+    // ratio and quality settings at the scene.
+    buildSettingsMenus(*this);
 
     if (sceneBuildFailed) return;
     initGlState();
@@ -80,7 +88,10 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
+    delete font;
     delete camera;  // puts a captured cursor back
+    delete englishMenu;
+    delete slovakMenu;
 }
 
 bool Scene::readSceneSettings(const char* path) {
@@ -152,6 +163,12 @@ void Scene::frame() {
         englishLanguage = !englishLanguage;
         keyState['L'] = 0;
         switchLanguage = 0;
+        // What the user changed on the items carries over to the other language's menu.
+        if (englishLanguage) {
+            copyMenuState(*slovakMenu, *englishMenu);
+        } else {
+            copyMenuState(*englishMenu, *slovakMenu);
+        }
     }
     // Menu toggle: the shown menu gets the mouse, the hidden one gives it to the camera.
     if (keyState[vk::F1]) {
@@ -163,6 +180,9 @@ void Scene::frame() {
             camera->captureMouse();
         }
     }
+    // Hotkeys work whether the menu is shown or not.
+    Menu* menu = englishLanguage ? englishMenu : slovakMenu;
+    menu->handleHotkeys(0.02f);
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -201,11 +221,18 @@ void Scene::frame() {
         keyState[vk::F12] = 0;
     }
 
+    glEnable(GL_TEXTURE_2D);
+    font->beginText();
     // Timing, measured after the picture is drawn: the next frame's simulation uses it.
     frameTime = timer.elapsedSeconds();
     currentFps = 1.0f / frameTime;
     timer.restart();
     updateFrameRate();
+    drawFrameRateText(*font, shownFps, fpsText, sizeof fpsText);
+    if (showHelp) drawHelpOverlay(*font, englishLanguage);
+    font->endText();
+
+    if (showMenu) menu->drawAndHandleInput(0.02f);
 }
 
 // The drawing-mode dispatch. Lighting is on only for the plain modes.

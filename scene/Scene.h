@@ -8,7 +8,9 @@
 #include "scene/FrameTimer.h"
 #include "water/WaterSurface.h"
 
+class BitmapFont;
 class Camera;
+class Menu;
 
 // Surface drawing modes.
 enum DrawMode { DrawPoints = 0, DrawLines = 1, DrawTriangles = 2, DrawFresnel = 3,
@@ -34,6 +36,7 @@ public:
     // Fixed OpenGL state: texturing, depth test, light 0, material, separate specular.
     void initGlState();
 
+    BitmapFont* font = nullptr;     // owned; the text font, loaded at construction
     FrameTimer timer;               // time between frames
     Camera* camera = nullptr;       // owned; the viewer, created at construction
     WaterSurface water;             // the simulated surface
@@ -44,6 +47,8 @@ public:
     float frameTime = 0.005f;       // seconds, duration of the last frame; drives the simulation
     float farPlane = 100.0f;        // far clipping distance
     int filterForTexture = 2;       // 0..3, texture filter of every load; from the settings file
+    Menu* englishMenu = nullptr;    // owned; the settings menu in English
+    Menu* slovakMenu = nullptr;     // owned; the same items in Slovak
 
     // Settings edited by the menus (ranges are the menus' business).
     int showMenu = 1;               // menu visible; F1 flips it

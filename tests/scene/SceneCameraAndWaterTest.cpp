@@ -172,9 +172,9 @@ TEST_F(SceneWiring, StartDropAndRainPause) {
 
 // One frame's simulation order: reset, then the single drop, then rain, then the step.
 TEST_F(SceneWiring, SingleDropAfterResetBeforeTheStep) {
-    build(1);
+    build(0);  // menu hidden: a shown menu would take the held N as the selected item's hotkey
     frame();
-    scene->resetSurface = 1;
+    keyState['N'] = 1;  // the menu's key-state item mirrors it into resetSurface
     scene->oneDrop = 1;
     scene->dropAmplitude = 2.0f;
     scene->dropWavelength = 0.5f;

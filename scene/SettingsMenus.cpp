@@ -1,0 +1,132 @@
+#include "scene/SettingsMenus.h"
+
+#include "app/GlCapabilities.h"
+#include "scene/Scene.h"
+#include "ui/Menu.h"
+
+#include <cstdio>
+
+namespace {
+
+struct Words {
+    const char* english;
+    const char* slovak;
+};
+
+const Words drawModeChoices[] = {
+    {"Points", "Body"},
+    {"Lines", "Ciary"},
+    {"Triangles", "Trojuholniky"},
+    {"Fresnel, light - reflection, dark - refraction", "Fresnel, svetle je odraz, tmave je lom"},
+    {"Reflection", "Reflection - odraz"},
+    {"Refraction", "Refraction - lom"},
+    {"reflection + refraction", "reflection + refraction"},
+};
+
+const Words fresnelChoices[] = {
+    {"Fresnel ^5", "Fresnel ^5"},
+    {"Fresnel ^3", "Fresnel ^3"},
+    {"Fresnel ^1", "Fresnel ^1"},
+    {"Set ratio", "Nastavitelny pomer"},
+};
+
+const Words qualityChoices[] = {
+    {"Low quality to computation refraction ray", "Nizka kvalita vypoctu lomeneho luca"},
+    {"Medium quality to computation refraction ray", "Stredna kvalita vypoctu lomeneho luca"},
+    {"High quality to computation refraction ray", "Vysoka kvalita vypoctu lomeneho luca"},
+};
+
+const int gridDivisions[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 120, 140, 160, 180, 200, 250, 300, 400, 500};
+
+// Choices valued 0, 1, 2, ... in table order.
+template <int N>
+void addIndexedChoices(Menu& menu, const Words (&choices)[N], bool english) {
+    for (int value = 0; value < N; ++value)
+        menu.addChoice(english ? choices[value].english : choices[value].slovak, &value);
+}
+
+void addGridChoices(Menu& menu, bool english) {
+    const char* prefix = english ? "Divide grid fow water:" : "Delenie mriezky pre vodu:";
+    for (const int& division : gridDivisions) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%s%5d", prefix, division);
+        menu.addChoice(text, &division);
+    }
+}
+
+// Items 1 to 11: help, drawing mode, reflection/refraction formula and the drawing switches.
+void addDrawingItems(Menu& menu, Scene& scene, bool english, bool withCubeMap) {
+    const auto say = [english](const char* en, const char* sk) { return english ? en : sk; };
+    menu.addLabel(say("Show/hide menu - key F1", "Zobrazenie/skrytie menu klavesa F1"));
+    menu.addKeyState("Help", 'H', &scene.showHelp);
+    menu.addLabel("");
+    menu.addChoiceList(say("Drawing", "Kreslenie"), 'K', &scene.drawMode);
+    addIndexedChoices(menu, drawModeChoices, english);
+    menu.selectChoice(DrawReflectionRefraction);
+    menu.addLabel(say("Setting equation for reflection / refraction", "Nastavenie vzorca pre pomer odrazu k lomu"));
+    menu.addChoiceList(say("Fresnel equation", "Fresnel vzorec"), -1, &scene.fresnelFormula);
+    addIndexedChoices(menu, fresnelChoices, english);
+    menu.selectChoice(0);
+    scene.water.ratioSetting = &scene.reflectionRatio;
+    menu.addSlider(say("Ratio reflection to refraction", "Pomer medzi lomom a odrazom"), -1, &scene.reflectionRatio,
+                   0.0f, 1.0f, 0.5f);
+    if (withCubeMap) {
+        menu.addToggle(say("Use cubemapping", "Pouzivaj cubemapping"), -1, &scene.useCubeMap, 1);
+    } else {
+        scene.useCubeMap = 0;
+    }
+    menu.addChoiceList(say("Quality refraction ray", "Kvalita lomeneho luca"), -1, &scene.refractionQuality);
+    addIndexedChoices(menu, qualityChoices, english);
+    menu.selectChoice(1);
+    scene.water.qualitySetting = &scene.refractionQuality;
+    menu.addToggle(say("Draw normal vectors", "Kresli normaly"), -1, &scene.drawNormals, 0);
+    menu.addToggle(say("Draw sky box", "Kresli sky box"), -1, &scene.drawSkyBox, 1);
+}
+
+// Items 12 to 26: rain, water and grid settings, and the language button.
+void addWaterItems(Menu& menu, Scene& scene, bool english) {
+    const auto say = [english](const char* en, const char* sk) { return english ? en : sk; };
+    menu.addLabel("");
+    menu.addLabel(say("    Rain setting", "    Nastavenie dazda"));
+    menu.addSlider(say("Wavelength", "Vlnova dlzka"), -1, &scene.dropWavelength, 0.01f, 10.0f, 1.0f);
+    menu.addSlider(say("Amplitude", "Amplituda"), -1, &scene.dropAmplitude, 0.0f, 5.0f, 0.85f);
+    menu.addSlider(say("Raindrops per second", "Kvapiek za sekundu"), -1, &scene.raindropsPerSecond, 0.0f, 10.0f, 1.0f);
+    menu.addButton(say("One drop", "Pad jednej kvapky"), 'B', &scene.oneDrop);
+    menu.addLabel("");
+    menu.addLabel(say("    Water setting", "    Nastavenie vody"));
+    menu.addSlider(say("Change of velocity", "Zmena rychlosti"), -1, &scene.velocityChange, 0.0f, 1.0f, 0.3f);
+    menu.addSlider(say("Falling off in percent", "Utlm v percentach"), -1, &scene.dampingPercent, 0.0f, 10.0f, 1.0f);
+    menu.addSlider(say("Relative refraction index", "Relativny index lomu"), -1, &scene.relativeIndex, 0.0f, 3.0f, 1.33f);
+    menu.addKeyState(say("Reset height surface", "Reset vysky hladiny"), 'N', &scene.resetSurface);
+    menu.addLabel(say("Divide sets to use left and right arrow", "Delenie nastavuj sipkami vlavo a vpravo"));
+    menu.addChoiceList(say("Divide", "Delenie"), -1, &scene.gridDivision);
+    addGridChoices(menu, english);
+    menu.selectChoice(9);
+    scene.gridDivision = 100;
+    scene.switchLanguage = 0;
+    // Always the other language.
+    menu.addButton(english ? "Slovensky jazyk" : "English language", -1, &scene.switchLanguage);
+}
+
+}  // namespace
+
+void fillSettingsMenu(Menu& menu, Scene& scene, bool english, bool withCubeMap) {
+    addDrawingItems(menu, scene, english, withCubeMap);
+    addWaterItems(menu, scene, english);
+}
+
+void buildSettingsMenus(Scene& scene) {
+    scene.englishMenu = new Menu(scene.font);
+    fillSettingsMenu(*scene.englishMenu, scene, true, glCapabilities.hasCubeMap);
+    scene.slovakMenu = new Menu(scene.font);
+    fillSettingsMenu(*scene.slovakMenu, scene, false, glCapabilities.hasCubeMap);
+}
+
+void copyMenuState(const Menu& from, Menu& to) {
+    const std::size_t count = from.items.size() < to.items.size() ? from.items.size() : to.items.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        to.items[i].hotkey = from.items[i].hotkey;
+        to.items[i].currentChoice = from.items[i].currentChoice;
+        to.items[i].position = from.items[i].position;
+    }
+}

@@ -1,0 +1,19 @@
+// The scene's two settings menus: the same items in the same order, one with English and one
+// with Slovak labels, bound to the same fields of the Scene; and the language switch's copy of
+// what the user changed on the items (hotkeys, current choices, slider knobs) from one menu to
+// the other. The menu machinery itself is ui/Menu; when to switch is the scene's frame.
+#pragma once
+
+class Menu;
+class Scene;
+
+// Appends the settings items to `menu` (empty, on the scene's font) in one language, writing
+// each bound field's start value and pointing the water's ratio and quality settings at the
+// scene. Without cube maps the "Use cubemapping" item is left out and useCubeMap becomes 0.
+void fillSettingsMenu(Menu& menu, Scene& scene, bool english, bool withCubeMap);
+// Creates and fills scene.englishMenu, then scene.slovakMenu, on scene.font; cube maps per
+// glCapabilities. A menu without a font sets sceneBuildFailed.
+void buildSettingsMenus(Scene& scene);
+// Copies each item's hotkey, current choice and slider position from `from` to the item of
+// the same index in `to` (as many items as both have).
+void copyMenuState(const Menu& from, Menu& to);

@@ -1,0 +1,17 @@
+// The scene's two text overlays, drawn inside the font's text mode after the 3-D picture and
+// before the menu: the frame rate in the top-left cell every frame, and, while the help key is
+// held, the help page on a translucent dark panel in the current language. The font draws;
+// when to show the page and what the frame rate is are the scene's.
+#pragma once
+
+#include <cstddef>
+
+class BitmapFont;
+
+// Formats framesPerSecond (four significant digits) into text (size bytes, always terminated)
+// and prints it at column 0, row 0 with the first character set in the current colour.
+void drawFrameRateText(BitmapFont& font, float framesPerSecond, char* text, std::size_t size);
+// The help page: a black panel at 60 % opacity over everything below the top text row, then
+// the page's lines in white (the credit line light blue) in English or Slovak. Only inside the
+// text mode; leaves the colour white, the text mode's blend function and 2-D texturing on.
+void drawHelpOverlay(BitmapFont& font, bool english);

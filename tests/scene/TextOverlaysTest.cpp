@@ -1,0 +1,184 @@
+// The frame-rate text and the help page: what is printed where, in which set and colour, the
+// darkening panel that spares the top row, and the condensed long line. Read back through the
+// glyph-index font on a headless 800 x 600 text screen.
+#include "scene/TextOverlays.h"
+
+#include "app/ShellState.h"
+#include "support/FakePlatform.h"
+#include "support/TextScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+class TextOverlaysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
+        fake::reset();
+        resetShellState();
+        screen = std::make_unique<TextScreen>();
+        ASSERT_TRUE(screen->ok());
+    }
+    void TearDown() override {
+        screen.reset();
+        fake::reset();
+        resetShellState();
+    }
+    void drawHelp(bool english) {
+        screen->clear();
+        screen->font->beginText();
+        drawHelpOverlay(*screen->font, english);
+        screen->font->endText();
+    }
+
+    std::unique_ptr<TextScreen> screen;
+};
+
+TEST_F(TextOverlaysTest, FrameRateInTheTopLeftCell) {
+    struct Case {
+        float fps;
+        const char* text;
+    };
+    const Case cases[] = {{59.87f, "59.87"}, {60.0f, "60."}, {123.0f, "123."}, {1600.0f, "1600"}, {20000.0f, "2.e+004"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        char text[32];
+        std::memset(text, 'x', sizeof text);
+        screen->clear();
+        screen->font->beginText();
+        drawFrameRateText(*screen->font, c.fps, text, sizeof text);
+        screen->font->endText();
+        EXPECT_STREQ(text, c.text);
+        const std::size_t length = std::strlen(c.text);
+        EXPECT_EQ(screen->textAt(0, 0, static_cast<int>(length) + 1), std::string(c.text) + " ");
+    }
+    // A short buffer keeps what fits and stays terminated.
+    char shortText[3];
+    screen->font->beginText();
+    drawFrameRateText(*screen->font, 59.87f, shortText, sizeof shortText);
+    screen->font->endText();
+    EXPECT_STREQ(shortText, "59");
+}
+
+struct HelpLine {
+    int column, row, set;
+    const char* text;
+};
+
+// Every plain line of each page where it belongs; between them nothing else is drawn.
+TEST_F(TextOverlaysTest, HelpPageLinesInBothLanguages) {
+    const HelpLine english[] = {
+        {15, 1, 0, "Program: Lumora"},
+        {10, 3, 0, "Controls:"},
+        {2, 4, 1, "F1 - show/hide menu"},
+        {2, 5, 1, "Menu is to control arrow and mouse."},
+        {2, 6, 1, "Character on right is to use to control item out of menu."},
+        {2, 7, 1, "Setting press relevant key, cancellation press backspace"},
+        {2, 8, 1, "Setting of numeric value, arrow right, left, shift, mouse"},
+        {2, 9, 1, "In program, press key increase, shift+key. decrease"},
+        {2, 10, 1, "F4 - switch to window"},
+        {2, 11, 1, "F12 - take screenshot"},
+        {2, 12, 1, "H - help"},
+        {2, 14, 0, "Controls of camera:"},
+        {2, 16, 1, "A,D,Delete,Insert - move left and right"},
+        {2, 17, 1, "Home,End - move up and down"},
+        {2, 18, 1, "arrow right,left and moving mouse <-> - rotation about y axis"},
+        {2, 19, 1, "Page Up, Page Down a moving mouse | - rotation about x axis"},
+        {2, 20, 1, "Shift - slow moving"},
+        {2, 21, 1, "R - reset camera"},
+    };
+    const HelpLine slovak[] = {
+        {15, 1, 0, "Program: Lumora"},
+        {10, 3, 0, "Pouzivane klavesy:"},
+        {2, 4, 1, "F1 - zobrazy/skryje menu"},
+        {2, 5, 1, "Menu sa ovlada sipkamy a mysov."},
+        {2, 6, 1, "Znak na pravo sa pouziva na ovladanie danej polozky mimo menu"},
+        {2, 7, 1, "Nastavenie stlacenim prislusnej klavesy, zrusenie backspace"},
+        {2, 8, 1, "Nastavenie ciselnej hodnoty, sipky vpravo vlavo, shift, mysov"},
+        {2, 9, 1, "V programe, klavesov zvysovanie, shift+klav. znizovanie"},
+        {2, 10, 1, "F4 - prepne do okna"},
+        {2, 11, 1, "F12 - urobi screenshot"},
+        {2, 13, 0, "Ovladanie kamery:"},
+        {2, 15, 1, "A,D,Delete,Insert - pohyb do boka vlavo vpravo"},
+        {2, 16, 1, "Home,End - pohyb hore, dole"},
+        {2, 17, 1, "sipka vpravo,vlavo a pohyb mysov <->  - rotacia okolo osi y"},
+        {2, 18, 1, "Page Up, Page Down a pohyb mysov | - rotacia okolo osi x"},
+        {2, 19, 1, "Shift - pomalsi pohyb"},
+        {2, 20, 1, "R - reset kamery"},
+    };
+    struct Page {
+        bool english;
+        const HelpLine* lines;
+        std::size_t count;
+        int emptyRow;  // the row between the key list and the camera block
+    };
+    for (const Page& page : {Page{true, english, std::size(english), 13}, Page{false, slovak, std::size(slovak), 12}}) {
+        SCOPED_TRACE(page.english ? "English" : "Slovak");
+        drawHelp(page.english);
+        for (std::size_t i = 0; i < page.count; ++i) {
+            const HelpLine& line = page.lines[i];
+            const int length = static_cast<int>(std::strlen(line.text));
+            EXPECT_EQ(screen->textAt(line.column - 1, line.row, length + 2, line.set),
+                      " " + std::string(line.text) + " ");
+            EXPECT_FALSE(screen->redAt(line.column, line.row));
+        }
+        EXPECT_EQ(screen->textAt(0, page.emptyRow, 72), std::string(72, ' '));
+        EXPECT_EQ(screen->textAt(0, 0, 72), std::string(72, ' '));  // the frame-rate row is left free
+        EXPECT_EQ(screen->textAt(0, 23, 72), std::string(72, ' '));
+    }
+}
+
+// The credit line in light blue (0.9, 0.9, 1) and the colour back to white after it.
+TEST_F(TextOverlaysTest, CreditLineIsLightBlue) {
+    for (bool english : {true, false}) {
+        drawHelp(english);
+        const Rgba credit = screen->cellPixel(8, 2);
+        ASSERT_GT(credit.b, 0);
+        EXPECT_NEAR(credit.r, 0.9 * credit.b, 1.0);
+        EXPECT_NEAR(credit.g, 0.9 * credit.b, 1.0);
+        const Rgba after = screen->cellPixel(10, 3);
+        EXPECT_EQ(after.r, after.b);
+        EXPECT_GT(after.r, 0);
+    }
+}
+
+// The longest line is drawn at 94 % width from its cell: the English one (67 characters) ends
+// near x = 22 + 0.94 x 742 = 719.5 instead of 764, the Slovak one (66) near 709.1 instead of 753.
+TEST_F(TextOverlaysTest, LongestCameraLineIsCondensed) {
+    struct Case {
+        bool english;
+        int row, lastInk;
+    };
+    for (const Case& c : {Case{true, 15, 718}, Case{false, 14, 708}}) {
+        SCOPED_TRACE(c.english ? "English" : "Slovak");
+        drawHelp(c.english);
+        const int y = 584 - 16 * c.row + 8;
+        EXPECT_EQ(screen->gl.pixel(21, y).r, 0);
+        EXPECT_NE(screen->gl.pixel(22, y).r, 0);
+        EXPECT_NE(screen->gl.pixel(c.lastInk, y).r, 0);
+        EXPECT_EQ(screen->gl.pixel(c.lastInk + 3, y).r, 0);
+    }
+}
+
+// The panel darkens everything below the top text row to 40 %; the top row stays as it was,
+// so the frame rate drawn there stays readable.
+TEST_F(TextOverlaysTest, PanelSparesTheTopRow) {
+    glClearColor(200.0f / 255.0f, 200.0f / 255.0f, 200.0f / 255.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    screen->font->beginText();
+    drawHelpOverlay(*screen->font, true);
+    screen->font->endText();
+    EXPECT_EQ(screen->gl.pixel(790, 584).g, 200);
+    EXPECT_EQ(screen->gl.pixel(400, 599).g, 200);
+    EXPECT_NEAR(screen->gl.pixel(790, 583).g, 80, 1);
+    EXPECT_NEAR(screen->gl.pixel(790, 0).g, 80, 1);
+    EXPECT_NEAR(screen->gl.pixel(5, 300).g, 80, 1);
+}
+
+}  // namespace
