@@ -24,7 +24,12 @@ trap e2e_cleanup EXIT
 
 # Prints what the test saw and keeps the working folder, then fails the test.
 fail() {
-  echo "FAIL (${BASH_SOURCE[2]##*/} line ${BASH_LINENO[1]}): $*" >&2
+  local where="" depth=0 frame
+  while frame=$(caller "$depth"); do
+    where="$where ${frame##*/}:${frame%% *}"
+    depth=$((depth + 1))
+  done
+  echo "FAIL ($where ): $*" >&2
   mkdir -p "$E2E_OUT"
   if [ -n "${DISPLAY:-}" ]; then
     echo "--- windows on $DISPLAY:" >&2
@@ -185,15 +190,14 @@ pass() {
   exit 0
 }
 
-# shot NAME: F12 in the program; the next screenNNN.bmp it writes is moved to NAME.bmp.
-SHOT_INDEX=0
+# shot NAME: F12 in the program; the screenshot it writes (under the first free name) is
+# moved to NAME.bmp.
 shot() {
-  local file
-  file=$(printf '%s/screen%03d.bmp' "$WORK" "$SHOT_INDEX")
+  local file index=0
+  while file=$(printf '%s/screen%03d.bmp' "$WORK" "$index"); [ -e "$file" ]; do index=$((index + 1)); done
   press Lumora F12
   wait_file "$file"
   mv "$file" "$WORK/$1.bmp"
-  SHOT_INDEX=$((SHOT_INDEX + 1))
 }
 
 # differing_pixels A B [FUZZ%]: how many pixels of two screenshots differ by more than FUZZ.
@@ -219,3 +223,20 @@ mean_rgb() {
 capture() {
   import -window root "BMP3:$WORK/$1.bmp"
 }
+
+# mask NAME [PERCENT]: NAME-mask.bmp, white where the screenshot is brighter than PERCENT
+# (default 4%), so the outline of what is drawn can be compared while the water moves inside.
+mask() {
+  convert "$WORK/$1.bmp" -colorspace Gray -threshold "${2:-4}%" "BMP3:$WORK/$1-mask.bmp"
+}
+
+# white_pixels NAME [GEOMETRY]: pixels of a capture that are (almost) pure white: text.
+white_pixels() {
+  local crop=()
+  [ -n "${2:-}" ] && crop=(-crop "$2")
+  convert "$WORK/$1.bmp" "${crop[@]}" -colorspace Gray -threshold 97% -format '%[fx:int(w*h*mean)]' info:
+}
+
+# keys_down KEY...: presses and keeps keys held (release with keys_up).
+keys_down() { local k; for k in "$@"; do xdotool keydown "$k"; done; }
+keys_up() { local k; for k in "$@"; do xdotool keyup "$k"; done; }
