@@ -7,6 +7,11 @@
 #include "app/ShellState.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(LUMORA_HAVE_X11)
+#include <X11/Xlib.h>
+#undef None  // an Xlib macro; the seam has an enumerator of that name
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -311,7 +316,28 @@ void postQuitMessage(int code) {
     pending.push_back(quit);
 }
 
-void getCursorPos(int& x, int& y) { SDL_GetGlobalMouseState(&x, &y); }
+void getCursorPos(int& x, int& y) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(LUMORA_HAVE_X11)
+    // SDL keeps the global position from its last raw-input event, so right after a warp
+    // (the camera re-centres the cursor every frame) it still answers the old place; ask the
+    // X server itself, as GetCursorPos would.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        Display* display = info.info.x11.display;
+        ::Window root, child;
+        int rootX, rootY, windowX, windowY;
+        unsigned int buttons;
+        if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &windowX, &windowY,
+                          &buttons)) {
+            x = rootX;
+            y = rootY;
+            return;
+        }
+    }
+#endif
+    SDL_GetGlobalMouseState(&x, &y);
+}
 void setCursorPos(int x, int y) { SDL_WarpMouseGlobal(x, y); }
 
 void showCursor(bool show) {

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Soak under load: the real program at 500 x 500 grid points, mode 6, rain at 10 drops per
+# second, under a seeded random stream of its own keys, mouse moves and clicks for
+# SOAK_SECONDS (default 60), with two F4 rebuilds at chosen moments. It passes when the
+# program still answers at the end (F12 writes a screenshot), ends with status 0 on Escape,
+# and its resident memory grows by less than 5 % after the first third of the run
+# (a minute in long runs). Usage: soak.sh [seconds] [seed]
+source "$(dirname "$0")/../e2e/lib.sh"
+SECONDS_TOTAL=${1:-${SOAK_SECONDS:-60}}
+RANDOM=${2:-${SOAK_SEED:-20261222}}
+E2E_TIMEOUT=60
+
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$LUMORA_PID/status" 2>/dev/null; }
+
+# The heavy settings, made through the menu as a user would (they return to their start
+# values after every F4): grid 500 by the arrows on "Divide", rain 10 per second by dragging
+# the "Raindrops per second" slider to its right end.
+heavy_settings() {
+  wait_window Lumora
+  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1
+  xdotool mousemove --window "$WINDOW" 200 472
+  sleep 0.3
+  local i
+  for i in $(seq 1 9); do xdotool keydown Right; sleep 0.12; xdotool keyup Right; sleep 0.12; done
+  xdotool mousemove --window "$WINDOW" 300 328
+  sleep 0.3
+  xdotool mousedown 1
+  for i in $(seq 1 20); do xdotool mousemove_relative -- 20 0; sleep 0.05; done
+  xdotool mouseup 1
+}
+
+# One random action from the program's own keys and the mouse; never Escape or F4.
+KEYS=(w s a d Up Down Left Right Prior Next Home End Insert Delete k b n h F1 F12 BackSpace 1 2 3 shift+w)
+random_action() {
+  case $((RANDOM % 10)) in
+    0|1|2|3|4|5)
+      local key=${KEYS[$((RANDOM % ${#KEYS[@]}))]}
+      xdotool keydown "$key"; sleep "0.0$((RANDOM % 9 + 1))"; xdotool keyup "$key" ;;
+    6) keys_down ctrl+l; sleep 0.05; keys_up ctrl+l ;;
+    7|8) xdotool mousemove --window "$WINDOW" $((RANDOM % 800)) $((RANDOM % 600)) ;;
+    9) xdotool mousemove --window "$WINDOW" $((RANDOM % 800)) $((RANDOM % 600)) click $((RANDOM % 2 * 2 + 1)) ;;
+  esac
+}
+
+start_x 800x600
+start_lumora
+heavy_settings
+start=$(date +%s)
+rebuilds=(0 $((SECONDS_TOTAL / 4)) $((SECONDS_TOTAL / 2)))
+next_rebuild=1
+baseline=
+while :; do
+  now=$(( $(date +%s) - start ))
+  [ "$now" -ge "$SECONDS_TOTAL" ] && break
+  running || fail "lumora ended during the soak after ${now}s"
+  if [ "$next_rebuild" -lt ${#rebuilds[@]} ] && [ "$now" -ge "${rebuilds[$next_rebuild]}" ]; then
+    press Lumora F4
+    sleep 1
+    heavy_settings
+    next_rebuild=$((next_rebuild + 1))
+  fi
+  if [ -z "$baseline" ] && [ "$now" -ge $((SECONDS_TOTAL / 3)) ] && [ "$next_rebuild" -ge ${#rebuilds[@]} ]; then
+    baseline=$(rss_kb)
+  fi
+  wait_window Lumora
+  random_action
+done
+[ -n "$baseline" ] || baseline=$(rss_kb)
+final=$(rss_kb)
+echo "resident memory: ${baseline} kB after the rebuilds, ${final} kB at the end"
+[ "$final" -lt $((baseline * 105 / 100)) ] || fail "resident memory grew from ${baseline} kB to ${final} kB"
+
+# Still answering: a screenshot on request.
+rm -f "$WORK"/screen*.bmp
+keys_up shift ctrl
+shot answer
+press Lumora Escape
+wait_exit
+expect_eq "$EXIT_STATUS" 0 "exit status after Escape"
+pass
