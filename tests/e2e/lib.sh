@@ -240,3 +240,124 @@ white_pixels() {
 # keys_down KEY...: presses and keeps keys held (release with keys_up).
 keys_down() { local k; for k in "$@"; do xdotool keydown "$k"; done; }
 keys_up() { local k; for k in "$@"; do xdotool keyup "$k"; done; }
+
+# spread NAME [GEOMETRY]: standard deviation of the brightness 0..255 of a screenshot or of a
+# part of it. A flat surface in mode 2 is one even grey (0); ripples raise it.
+spread() {
+  local crop=()
+  [ -n "${2:-}" ] && crop=(-crop "$2")
+  convert "$WORK/$1.bmp" "${crop[@]}" -colorspace Gray -format '%[fx:int(255*standard_deviation)]' info:
+}
+
+# yellow_pixels NAME [GEOMETRY]: pixels whose red and green both exceed blue by more than half
+# the range: the yellow of the normal vectors (grey, white and red stay out).
+yellow_pixels() {
+  local crop=()
+  [ -n "${2:-}" ] && crop=(-crop "$2")
+  convert "$WORK/$1.bmp" "${crop[@]}" +repage -write mpr:picture +delete \
+    \( mpr:picture -channel R -separate +channel \) \( mpr:picture -channel G -separate +channel \) \
+    -compose darken -composite \( mpr:picture -channel B -separate +channel \) -compose minus_src -composite \
+    -threshold 50% -format '%[fx:int(w*h*mean)]' info:
+}
+
+# red_pixels NAME [GEOMETRY]: pixels of a capture that are clearly red: the selected menu row.
+red_pixels() {
+  local crop=()
+  [ -n "${2:-}" ] && crop=(-crop "$2")
+  convert "$WORK/$1.bmp" "${crop[@]}" +repage -write mpr:picture +delete \
+    \( mpr:picture -channel R -separate +channel \) \( mpr:picture -channel G -separate +channel \) \
+    -compose minus_src -composite -threshold 50% -format '%[fx:int(w*h*mean)]' info:
+}
+
+# The menu of an 800 x 600 window: 26 items, item 0 on text row 5, text row r covering
+# pixel rows 16r to 16r + 15; the English item texts start at x 77, the suffixes (":", value,
+# hotkey) of both languages lie between x 560 and 715.
+ITEM_DRAWING=3 ITEM_NORMALS=9 ITEM_WAVELENGTH=13 ITEM_AMPLITUDE=14 ITEM_RAIN=15 ITEM_EMPTY_LINE=2
+menu_y() { echo $((16 * (5 + $1) + 8)); }
+# menu_row ITEM: the geometry of an item's whole row; menu_suffix ITEM: of its value and hotkey.
+menu_row() { echo "630x16+77+$((16 * (5 + $1)))"; }
+menu_suffix() { echo "155x16+560+$((16 * (5 + $1)))"; }
+
+# text_change A B GEOMETRY: pixels of a part of two captures where the text differs. Text is
+# drawn white, or red on the selected row, so its red channel is at full strength; the water
+# under the darkened menu panel never gets that bright, so its motion does not count.
+text_change() {
+  local name
+  for name in "$1" "$2"; do
+    convert "$WORK/$name.bmp" -crop "$3" +repage -channel R -separate +channel -threshold 97% "BMP3:$WORK/$name-text.bmp"
+  done
+  differing_pixels "$1-text" "$2-text" 0
+}
+
+# Without a window manager a full-screen SDL window installs its own colour map: that is what
+# tells it apart from a framed window of the same size here.
+is_fullscreen() { xwininfo -id "$1" 2>/dev/null | grep -q 'Colormap: .*(installed)'; }
+
+# wait_fullscreen yes|no: waits until the program's window (rebuilt by F4) is or is not full
+# screen; WINDOW is then that window.
+wait_fullscreen() {
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    wait_window Lumora
+    if is_fullscreen "$WINDOW"; then [ "$1" = yes ] && return 0; else [ "$1" = no ] && return 0; fi
+    sleep 0.1
+  done
+  fail "the window did not become full screen = $1"
+}
+
+# wait_menu NAME: captures the screen as NAME.bmp until the menu's text is on it (the first
+# frames of a new window may not be drawn yet). The part looked at lies inside the menu panel
+# of both languages, where the panel darkens the water below any white.
+INSIDE_MENU=580x433+110+72
+wait_menu() {
+  for _ in $(seq 1 $((E2E_TIMEOUT * 4))); do
+    capture "$1"
+    [ "$(white_pixels "$1" "$INSIDE_MENU")" -gt 3000 ] && return 0
+    running || fail "lumora ended while waiting for its menu"
+    sleep 0.25
+  done
+  fail "no menu on the screen after ${E2E_TIMEOUT}s"
+}
+
+# point_at X Y: moves the pointer to a pixel of the program's window (WINDOW).
+point_at() { xdotool mousemove --window "$WINDOW" "$1" "$2"; sleep 0.2; }
+
+# click: the left button pressed and released, held long enough for a frame to see it.
+click() { xdotool mousedown 1; sleep "$PRESS_HOLD"; xdotool mouseup 1; sleep 0.2; }
+
+# drag PIXELS: holds the left button and moves the pointer that far right (left when negative).
+drag() {
+  xdotool mousedown 1; sleep "$PRESS_HOLD"
+  xdotool mousemove_relative -- "$1" 0; sleep "$PRESS_HOLD"
+  xdotool mouseup 1; sleep 0.2
+}
+
+# answer_box CAPTION [KEY]: waits for a message box, answers it (Return by default) and waits
+# until that box is gone, so that a next box with the same caption is not taken for it.
+answer_box() {
+  wait_window "$1"
+  local box=$WINDOW
+  xdotool windowfocus --sync "$box" >/dev/null 2>&1 || xdotool windowfocus "$box"
+  xdotool key "${2:-Return}"
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    xwininfo -id "$box" >/dev/null 2>&1 || return 0
+    [ "$(xwininfo -id "$box" 2>/dev/null | awk '/Map State:/ { print $3 }')" = IsViewable ] || return 0
+    sleep 0.1
+  done
+  fail "box \"$1\" still open after ${E2E_TIMEOUT}s"
+}
+
+# box_picture NAME: the message box WINDOW as NAME.bmp, once its text is drawn.
+box_picture() {
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    import -window "$WINDOW" "BMP3:$WORK/$1.bmp" 2>/dev/null
+    [ "$(box_text_width "$1")" -gt 10 ] && return 0
+    sleep 0.1
+  done
+  fail "box \"$1\" shows no text"
+}
+
+# box_text_width NAME: width in pixels of the text line of a message box picture (the button
+# lies below its top 50 rows).
+box_text_width() {
+  convert "$WORK/$1.bmp" -crop x50+0+0 +repage -fuzz 20% -trim -format '%w' info: 2>/dev/null || echo 0
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The camera moves only while the menu is hidden: with the menu shown, holding W changes
-# nothing of the picture's outline; after F1 hides it, W and the mouse move the view; F1
-# again freezes it. Mode 2 (K three times from mode 6) draws the lit surface, whose outline
+# nothing of the picture's outline; after F1 hides it, W, S, A, D and the mouse move the view,
+# and R puts it back to its home pose (whatever the pose before); F1 again freezes it. Mode 2 (K three times from mode 6) draws the lit surface, whose outline
 # against the black background shows where the camera looks while the water moves inside.
 source "$(dirname "$0")/lib.sh"
 start_x 800x600
@@ -30,6 +30,39 @@ shot turned
 mask turned
 moved=$(differing_pixels hidden2-mask turned-mask)
 [ "$moved" -gt 10000 ] || fail "the mouse did not turn the camera ($moved pixels)"
+
+for key in s a d; do
+  shot "before-$key"
+  hold Lumora "$key" 1
+  shot "after-$key"
+  mask "before-$key"; mask "after-$key"
+  moved=$(differing_pixels "before-$key-mask" "after-$key-mask")
+  [ "$moved" -gt 10000 ] || fail "$key did not move the camera ($moved pixels)"
+done
+
+# R from two different poses. The home pose looks along the water, which shows almost
+# nothing; the same mouse turn after each R, which goes by pixels and not by time, makes
+# both views of the surface comparable. N keeps the water flat for the outline.
+home_view() {
+  press Lumora r
+  xdotool mousemove_relative -- 0 80
+  sleep 0.5
+  keys_down n; sleep 0.5
+  shot "$1"
+  keys_up n
+  mask "$1"
+}
+home_view home1
+hold Lumora w 1
+xdotool mousemove_relative -- -90 40
+sleep 0.5
+shot elsewhere
+mask elsewhere
+home_view home2
+moved=$(differing_pixels home1-mask home2-mask)
+[ "$moved" -lt 3000 ] || fail "R gave two different poses ($moved pixels)"
+moved=$(differing_pixels home1-mask elsewhere-mask)
+[ "$moved" -gt 10000 ] || fail "the view before R was already the home view ($moved pixels)"
 
 press Lumora F1
 shot frozen1

@@ -5,32 +5,18 @@
 # the graphics-mode boxes, and "Yes" continues in a window of the requested client size.
 source "$(dirname "$0")/lib.sh"
 
-# Without a window manager a full-screen SDL window installs its own colour map: that is what
-# tells it apart from the framed window of the same size here.
-colormap_installed() { xwininfo -id "$1" | grep -q 'Colormap: .*(installed)'; }
-
 start_x 800x600
 start_lumora
 wait_window Lumora
 expect_eq "$(window_geometry "$WINDOW")" 800x600 "window size"
-colormap_installed "$WINDOW" && fail "the first window is already full screen"
+is_fullscreen "$WINDOW" && fail "the first window is already full screen"
 
 press Lumora F4
-for _ in $(seq 1 100); do
-  wait_window Lumora
-  colormap_installed "$WINDOW" && break
-  sleep 0.1
-done
-colormap_installed "$WINDOW" || fail "F4 did not switch to full screen"
+wait_fullscreen yes
 expect_eq "$(window_geometry "$WINDOW")" 800x600 "full-screen size"
 
 press Lumora F4
-for _ in $(seq 1 100); do
-  wait_window Lumora
-  colormap_installed "$WINDOW" || break
-  sleep 0.1
-done
-colormap_installed "$WINDOW" && fail "second F4 did not return to a window"
+wait_fullscreen no
 running || fail "lumora ended after two F4 switches"
 
 press Lumora Escape

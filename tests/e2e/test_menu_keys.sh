@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The menu by keyboard: Down and Up move the selection (Up wrapping past the first row), Right
+# and Left change the selected setting: "Drawing" steps through the modes (6 -> points ->
+# lines -> triangles and back), "Draw normal vectors" is switched on and off. A digit pressed
+# on the "Amplitude" row becomes its hotkey (shown at the row's end); held with the menu
+# hidden it raises the amplitude shown, in English and, after Control+L, in Slovak.
+source "$(dirname "$0")/lib.sh"
+surface=400x300+200+220
+start_x 800x600
+start_lumora
+wait_window Lumora
+
+press Lumora Down Down Down Right
+shot points
+press Lumora Right
+shot lines
+press Lumora Right
+shot triangles
+press Lumora Left
+shot lines-again
+p=$(mean_grey points "$surface") l=$(mean_grey lines "$surface") t=$(mean_grey triangles "$surface")
+[ "$p" -lt "$l" ] && [ "$l" -lt "$t" ] || fail "points, lines, triangles not told apart (means $p, $l, $t)"
+[ "$(spread triangles "$surface")" -lt 30 ] || fail "mode 2 is no closed surface"
+again=$(mean_grey lines-again "$surface")
+[ $((again - l)) -le 10 ] && [ $((l - again)) -le 10 ] || fail "Left did not go back to lines (means $l, $again)"
+
+# 20 times Up from row 3 wraps round to row 9, "Draw normal vectors".
+press Lumora $(printf 'Up %.0s' $(seq 1 20))
+press Lumora Right
+shot on
+press Lumora Right
+shot still-on
+press Lumora Left
+shot off
+[ "$(yellow_pixels on)" -gt 2000 ] || fail "Right did not switch the normals on"
+[ "$(yellow_pixels still-on)" -gt 2000 ] || fail "a second Right switched the normals off"
+[ "$(yellow_pixels off)" -lt 200 ] || fail "Left did not switch the normals off"
+
+# A hotkey for the "Amplitude" slider.
+point_at 300 "$(menu_y "$ITEM_AMPLITUDE")"
+capture unassigned
+press Lumora 5
+capture assigned
+[ "$(text_change unassigned assigned "$(menu_suffix "$ITEM_AMPLITUDE")")" -gt 10 ] || fail "the hotkey is not shown on its row"
+press Lumora F1
+hold Lumora 5 3
+press Lumora F1
+sleep 0.3
+capture raised
+[ "$(text_change assigned raised "$(menu_suffix "$ITEM_AMPLITUDE")")" -gt 20 ] || fail "holding the hotkey did not change the value"
+
+keys_down ctrl+l; sleep 0.3; keys_up ctrl+l; sleep 0.3
+capture slovak
+press Lumora F1
+hold Lumora 5 3
+press Lumora F1
+sleep 0.3
+capture slovak-raised
+[ "$(text_change slovak slovak-raised "$(menu_suffix "$ITEM_AMPLITUDE")")" -gt 20 ] || fail "the hotkey does nothing in the Slovak menu"
+
+press Lumora Escape
+wait_exit
+expect_eq "$EXIT_STATUS" 0 "exit status"
+pass

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The scene's keys of data/init.txt as the user meets them: "showMenu = 0" starts with the
+# menu hidden and the mouse already turning the camera, F1 then shows the menu; "language = 1"
+# starts with the Slovak menu, the very menu the shipped (English) settings show after
+# Control+L.
+source "$(dirname "$0")/lib.sh"
+start_x 800x600
+
+settings "fullscreen = n" "showMenu = 0"
+start_lumora
+wait_window Lumora
+press Lumora k k k
+shot before-turn
+capture hidden
+[ "$(white_pixels hidden "$INSIDE_MENU")" -lt 1500 ] || fail "showMenu = 0 shows the menu"
+xdotool mousemove_relative -- 60 0
+sleep 0.5
+shot after-turn
+mask before-turn; mask after-turn
+moved=$(differing_pixels before-turn-mask after-turn-mask)
+[ "$moved" -gt 10000 ] || fail "with the menu hidden at start the mouse does not turn the camera ($moved pixels)"
+press Lumora F1
+sleep 0.3
+capture shown
+[ "$(white_pixels shown "$INSIDE_MENU")" -gt 3000 ] || fail "F1 did not show the menu"
+press Lumora Escape
+wait_exit
+expect_eq "$EXIT_STATUS" 0 "exit status"
+
+cp "$LUMORA_DATA/init.txt" "$WORK/data/init.txt"
+start_lumora
+wait_menu english
+keys_down ctrl+l; sleep 0.3; keys_up ctrl+l; sleep 0.5
+capture switched
+press Lumora Escape
+wait_exit
+
+settings "fullscreen = n" "language = 1"
+start_lumora
+wait_menu slovak
+changed=$(text_change english slovak "$INSIDE_MENU")
+[ "$changed" -gt 2000 ] || fail "language = 1 shows the English menu ($changed pixels differ)"
+changed=$(text_change switched slovak "$INSIDE_MENU")
+[ "$changed" -lt 100 ] || fail "language = 1 shows another menu than the Slovak one ($changed pixels differ)"
+press Lumora Escape
+wait_exit
+expect_eq "$EXIT_STATUS" 0 "exit status"
+pass
