@@ -5,6 +5,7 @@
 // each frame applies the settings, steps the water, draws the selected mode and the overlays.
 #pragma once
 
+#include "image/Texture.h"
 #include "scene/FrameTimer.h"
 #include "water/WaterSurface.h"
 
@@ -44,6 +45,8 @@ public:
     float frameTime = 0.005f;       // seconds, duration of the last frame; drives the simulation
     float farPlane = 100.0f;        // far clipping distance
     int filterForTexture = 2;       // 0..3, texture filter of every load; from the settings file
+    Texture reflectionCubeMap, refractionCubeMap;      // pool cube maps, built only with cube maps
+    Texture reflectionSphereMap, refractionSphereMap;  // pool sphere maps
 
     // Settings edited by the menus (ranges are the menus' business).
     int showMenu = 1;               // menu visible; F1 flips it
@@ -70,4 +73,5 @@ public:
 private:
     void updateFrameRate();
     void drawSurface();
+    void drawEnvironmentMode();
 };

@@ -93,8 +93,15 @@ GLuint makeCoordinateTexture(std::uint8_t blue) {
     return makeTexture2d(64, [blue](double s, double t) { return Colour{channel(255 * s), channel(255 * t), blue}; });
 }
 
-GLuint makeSolidTexture(Colour colour) {
-    return makeTexture2d(1, [colour](double, double) { return colour; });
+GLuint makeSolidTexture(Colour colour, std::uint8_t alpha) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const std::uint8_t texel[4] = {colour.r, colour.g, colour.b, alpha};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return name;
 }
 
 void SurfaceDrawing::SetUp() {

@@ -32,8 +32,8 @@ GLuint makeSolidCubeMap(const Colour faces[6]);
 GLuint makeCoordinateCubeMap();
 // 64 x 64 2-D texture: red = 255 s, green = 255 t, blue = `blue`; linear filter, clamped.
 GLuint makeCoordinateTexture(std::uint8_t blue);
-// 2-D texture of one texel.
-GLuint makeSolidTexture(Colour colour);
+// 2-D RGBA texture of one texel.
+GLuint makeSolidTexture(Colour colour, std::uint8_t alpha = 255);
 
 // The colours of makeSolidCubeMap's faces in the tests: +X, -X, +Y, -Y, +Z, -Z.
 extern const Colour faceColours[6];
