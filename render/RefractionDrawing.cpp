@@ -6,15 +6,9 @@
 
 #include <GL/glext.h>
 
-namespace {
-
-constexpr int keyJ = 0x4A;  // virtual-key code of J
-
-}  // namespace
-
 void drawRefractionCubeMap(const WaterSurface& water, const Vector3& eye, float relativeIndex,
                            GLuint cubeTexture) {
-    if (keyState[keyJ]) return;
+    if (keyState['J']) return;  // virtual-key codes of letters are their capitals
     glEnable(GL_TEXTURE_CUBE_MAP_ARB);
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cubeTexture);
     const RefractionSetup refraction = refractionSetupFor(water, relativeIndex);

@@ -54,11 +54,11 @@ TEST_F(RefractionDrawing, RayStraightDownShowsFloorBelowTheVertex) {
 TEST_F(RefractionDrawing, JKeyHidesOnlyTheCubeMapSurface) {
     const GLuint cube = makePatternCubeMap();
     const GLuint sphere = makeCoordinateTexture(90);
-    keyState[0x4A] = 1;
+    keyState['J'] = 1;
     EXPECT_EQ(coveredPixels(draw([&] { drawRefractionCubeMap(water, eye, 1.33f, cube); })), 0);
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP_ARB));
     EXPECT_GT(coveredPixels(draw([&] { drawRefractionSphereMap(water, eye, 1.33f, sphere); })), size * size / 4);
-    keyState[0x4A] = 0;
+    keyState['J'] = 0;
     glDisable(GL_TEXTURE_2D);
     EXPECT_GT(coveredPixels(draw([&] { drawRefractionCubeMap(water, eye, 1.33f, cube); })), size * size / 4);
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP_ARB));

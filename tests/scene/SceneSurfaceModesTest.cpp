@@ -137,7 +137,7 @@ TEST_F(SceneSurfaceModes, EachModeDrawsWithItsMaps) {
 TEST_F(SceneSurfaceModes, HoldingJHidesTheRefractingSurface) {
     useFlatMaps(true);
     scene->drawMode = DrawRefraction;
-    keyState[0x4A] = 1;
+    keyState['J'] = 1;
     expectColour(frameCentre(), 0, 0, 0);
     scene->useCubeMap = 0;
     expectColour(frameCentre(), refractionSphereColour.r, refractionSphereColour.g, refractionSphereColour.b);
