@@ -5,6 +5,10 @@
 #include "app/ShellState.h"
 #include "app/SettingsFile.h"
 #include "camera/Camera.h"
+#include "render/CombinedDrawing.h"
+#include "render/FresnelView.h"
+#include "render/ReflectionDrawing.h"
+#include "render/RefractionDrawing.h"
 #include "scene/Screenshot.h"
 #include "scene/SettingsMenus.h"
 #include "scene/TextOverlays.h"
@@ -250,8 +254,46 @@ void Scene::drawSurface() {
         glEnable(GL_LIGHTING);
         water.drawTriangles();
         break;
+    case DrawFresnel:
+        drawFresnelView(water, camera->position, relativeIndex, fresnelFormula);
+        break;
+    case DrawReflection:
+    case DrawRefraction:
+    case DrawReflectionRefraction:
+        drawEnvironmentMode();
+        break;
     default:
         break;
+    }
+}
+
+// Modes 4 to 6: cube maps when chosen and the driver has them (the menu can turn the setting
+// on without them), sphere maps otherwise; mode 6 in one pass where multitexture and
+// env_combine allow it, else in two passes, which always take the sphere maps.
+void Scene::drawEnvironmentMode() {
+    const bool cube = useCubeMap && glCapabilities.hasCubeMap;
+    const Vector3 eye = camera->position;
+    if (drawMode == DrawReflection) {
+        if (cube) {
+            drawReflectionCubeMap(water, reflectionCubeMap.glName);
+        } else {
+            drawReflectionSphereMap(water, reflectionSphereMap.glName);
+        }
+    } else if (drawMode == DrawRefraction) {
+        if (cube) {
+            drawRefractionCubeMap(water, eye, relativeIndex, refractionCubeMap.glName);
+        } else {
+            drawRefractionSphereMap(water, eye, relativeIndex, refractionSphereMap.glName);
+        }
+    } else if (!glCapabilities.hasMultitexture || !glCapabilities.hasEnvCombine) {
+        drawCombinedTwoPass(water, eye, relativeIndex, reflectionSphereMap.glName,
+                            refractionSphereMap.glName, fresnelFormula);
+    } else if (cube) {
+        drawCombinedCubeMap(water, eye, relativeIndex, reflectionCubeMap.glName,
+                            refractionCubeMap.glName, fresnelFormula);
+    } else {
+        drawCombinedSphereMap(water, eye, relativeIndex, reflectionSphereMap.glName,
+                              refractionSphereMap.glName, fresnelFormula);
     }
 }
 

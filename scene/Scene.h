@@ -5,6 +5,7 @@
 // each frame applies the settings, steps the water, draws the selected mode and the overlays.
 #pragma once
 
+#include "image/Texture.h"
 #include "scene/FrameTimer.h"
 #include "water/WaterSurface.h"
 
@@ -47,6 +48,8 @@ public:
     float frameTime = 0.005f;       // seconds, duration of the last frame; drives the simulation
     float farPlane = 100.0f;        // far clipping distance
     int filterForTexture = 2;       // 0..3, texture filter of every load; from the settings file
+    Texture reflectionCubeMap, refractionCubeMap;      // pool cube maps, built only with cube maps
+    Texture reflectionSphereMap, refractionSphereMap;  // pool sphere maps
     Menu* englishMenu = nullptr;    // owned; the settings menu in English
     Menu* slovakMenu = nullptr;     // owned; the same items in Slovak
 
@@ -75,4 +78,5 @@ public:
 private:
     void updateFrameRate();
     void drawSurface();
+    void drawEnvironmentMode();
 };

@@ -5,6 +5,162 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr float diagonalWeight = 0.70710677f;  // spring weight of the four diagonal neighbours
+
+// The heights of one row of points, side by side.
+void gatherHeights(const Vector3* __restrict row, int columns, float* __restrict heights) {
+    for (int c = 0; c < columns; ++c) heights[c] = row[c].y;
+}
+
+void scatterHeights(const float* __restrict heights, int columns, Vector3* __restrict row) {
+    for (int c = 0; c < columns; ++c) row[c].y = heights[c];
+}
+
+// x distance from column c to column c + 1, the same in every row (setup lays x out by column).
+void columnSpacing(const Vector3* __restrict row, int columns, float* __restrict spacing) {
+    for (int c = 0; c + 1 < columns; ++c) spacing[c] = row[c + 1].x - row[c].x;
+}
+
+// The spring exchange, gathered per point. An interior point gives to all eight neighbours and
+// every interior neighbour gives to it, so a neighbour n counts (p interior) + (n interior)
+// times: twice between interior points, once between an interior and a boundary point, never
+// between two boundary points. nearby holds the old heights of rows r - 1, r, r + 1 (nullptr
+// outside the grid); interior[k] says whether that row is an interior row.
+float edgeForce(const float* const nearby[3], const bool interior[3], int columns, int c) {
+    const auto inside = [&](int k, int column) {
+        return interior[k] && column >= 1 && column <= columns - 2;
+    };
+    const float h = nearby[1][c];
+    const int self = inside(1, c) ? 1 : 0;
+    float force = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        if (nearby[k] == nullptr) continue;
+        for (int n = std::max(c - 1, 0); n <= std::min(c + 1, columns - 1); ++n) {
+            if (k == 1 && n == c) continue;
+            const int count = self + (inside(k, n) ? 1 : 0);
+            if (count == 0) continue;
+            const float w = (k == 1 || n == c) ? 1.0f : diagonalWeight;
+            force += static_cast<float>(count) * (w * (nearby[k][n] - h));
+        }
+    }
+    return force;
+}
+
+// Forces of interior points in columns from..to-1 of an interior row whose neighbours are all
+// interior columns: every same-row pair counts twice, the rows above and below twice when
+// they are interior rows and once when they are the boundary (up, down: 2 or 1).
+void interiorForces(const float* __restrict above, const float* __restrict here,
+                    const float* __restrict below, float up, float down, int from, int to,
+                    float* __restrict forces) {
+    for (int c = from; c < to; ++c) {
+        const float h = here[c];
+        const float side = (here[c - 1] - h) + (here[c + 1] - h);
+        const float top = (above[c] - h) + diagonalWeight * ((above[c - 1] - h) + (above[c + 1] - h));
+        const float bottom = (below[c] - h) + diagonalWeight * ((below[c - 1] - h) + (below[c + 1] - h));
+        forces[c] = 2.0f * side + up * top + down * bottom;
+    }
+}
+
+// Every force of row r from the old heights nearby it.
+void rowForces(const float* const nearby[3], int r, int rows, int columns, float* forces) {
+    const auto interiorRow = [&](int k) { return k >= 1 && k <= rows - 2; };
+    const bool interior[3] = {interiorRow(r - 1), interiorRow(r), interiorRow(r + 1)};
+    // Columns 0, 1 and the last two have a boundary neighbour or are boundary points; so has
+    // every point of a boundary row.
+    const int from = interior[1] ? std::min(2, columns) : columns;
+    const int to = interior[1] ? std::max(from, columns - 2) : columns;
+    for (int c = 0; c < from; ++c) forces[c] = edgeForce(nearby, interior, columns, c);
+    if (from < to) {
+        interiorForces(nearby[0], nearby[1], nearby[2], interior[0] ? 2.0f : 1.0f,
+                       interior[2] ? 2.0f : 1.0f, from, to, forces);
+    }
+    for (int c = to; c < columns; ++c) forces[c] = edgeForce(nearby, interior, columns, c);
+}
+
+// Velocity gains e x force x 0.2, then the height moves by e x velocity and is damped by t.
+void integrateRow(const float* __restrict heights, const float* __restrict forces, float e,
+                  float t, int columns, float* __restrict velocities, float* __restrict fresh) {
+    for (int c = 0; c < columns; ++c) {
+        const float v = velocities[c] + e * forces[c] * 0.2f;
+        velocities[c] = v;
+        fresh[c] = (heights[c] + e * v) * t;
+    }
+}
+
+// One normal from a row's edges dz = (0, hz, dZ) and dx = (dX, hx, 0): x depends on the
+// column only and z on the row only, so their other components are exactly 0. The zero terms
+// stay in the cross product dz x dx, which makes the result the full product's to the bit;
+// normalised by true division like normalize(), (0, 0, 0) for a zero length.
+inline Vector3 edgeNormal(float hx, float hz, float dX, float dZ) {
+    const float x = hz * 0.0f - dZ * hx;
+    const float y = dZ * dX - 0.0f * 0.0f;
+    const float z = 0.0f * hx - hz * dX;
+    const float len = std::sqrt(x * x + y * y + z * z);
+    if (len == 0.0f) return Vector3(0.0f, 0.0f, 0.0f);
+    return Vector3(x / len, y / len, z / len);
+}
+
+#if defined(__SSE2__)
+static_assert(sizeof(Vector3) == 3 * sizeof(float), "normals are stored as packed floats");
+
+// edgeNormal for the four columns from c, forward x edges, in SSE registers: the compiler
+// cannot vectorise std::sqrt itself (it keeps errno), and sqrtps and divps round exactly like
+// their one-lane forms. Returns the lanes whose length was 0 as a 4-bit mask.
+inline int fourNormals(const float* heights, const float* above, const float* below, __m128 dZ,
+                       const float* spacing, int c, Vector3* normals) {
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 hx = _mm_sub_ps(_mm_loadu_ps(heights + c + 1), _mm_loadu_ps(heights + c));
+    const __m128 hz = _mm_sub_ps(_mm_loadu_ps(below + c), _mm_loadu_ps(above + c));
+    const __m128 dX = _mm_loadu_ps(spacing + c);
+    const __m128 x = _mm_sub_ps(_mm_mul_ps(hz, zero), _mm_mul_ps(dZ, hx));
+    const __m128 y = _mm_sub_ps(_mm_mul_ps(dZ, dX), _mm_mul_ps(zero, zero));
+    const __m128 z = _mm_sub_ps(_mm_mul_ps(zero, hx), _mm_mul_ps(hz, dX));
+    const __m128 len = _mm_sqrt_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
+    const __m128 nx = _mm_div_ps(x, len), ny = _mm_div_ps(y, len), nz = _mm_div_ps(z, len);
+    // Four (x, y, z) triples from the three lane vectors: x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3.
+    const __m128 xyLow = _mm_unpacklo_ps(nx, ny);   // x0 y0 x1 y1
+    const __m128 xyHigh = _mm_unpackhi_ps(nx, ny);  // x2 y2 x3 y3
+    const __m128 zx = _mm_shuffle_ps(nz, xyLow, _MM_SHUFFLE(2, 2, 0, 0));    // z0 z0 x1 x1
+    const __m128 yz = _mm_shuffle_ps(xyLow, nz, _MM_SHUFFLE(1, 1, 3, 3));    // y1 y1 z1 z1
+    const __m128 zxy = _mm_shuffle_ps(nz, xyHigh, _MM_SHUFFLE(3, 2, 3, 2));  // z2 z3 x3 y3
+    float* out = &normals[c].x;
+    _mm_storeu_ps(out, _mm_shuffle_ps(xyLow, zx, _MM_SHUFFLE(2, 0, 1, 0)));
+    _mm_storeu_ps(out + 4, _mm_shuffle_ps(yz, xyHigh, _MM_SHUFFLE(1, 0, 2, 0)));
+    _mm_storeu_ps(out + 8, _mm_shuffle_ps(zxy, zxy, _MM_SHUFFLE(1, 3, 2, 0)));
+    return _mm_movemask_ps(_mm_cmpeq_ps(len, zero));
+}
+#endif
+
+// Normals of one row: hx from the row's own heights (forward, backward in the last column),
+// hz = below - above, dZ the z distance of the two rows, spacing the x distances of the
+// columns.
+void normalRow(const float* heights, const float* above, const float* below, float dZ,
+               const float* spacing, int columns, Vector3* normals) {
+    int c = 0;
+#if defined(__SSE2__)
+    const __m128 dZ4 = _mm_set1_ps(dZ);
+    for (; c + 4 < columns; c += 4) {
+        const int zeros = fourNormals(heights, above, below, dZ4, spacing, c, normals);
+        for (int lane = 0; zeros != 0 && lane < 4; ++lane) {
+            if (zeros & (1 << lane)) normals[c + lane] = Vector3(0.0f, 0.0f, 0.0f);
+        }
+    }
+#endif
+    for (; c + 1 < columns; ++c) {
+        normals[c] = edgeNormal(heights[c + 1] - heights[c], below[c] - above[c], spacing[c], dZ);
+    }
+    normals[c] = edgeNormal(heights[c] - heights[c - 1], below[c] - above[c], spacing[c - 1], dZ);
+}
+
+}  // namespace
+
 WaterSurface::WaterSurface() {
     setup(100, 100, 10.0f, 10.0f);
     speed = 0.3f;
@@ -24,6 +180,7 @@ void WaterSurface::setup(int columns_, int rows_, float sizeX_, float sizeZ_) {
     std::vector<Vector3>(count).swap(normals);
     std::vector<float>(count, 0.0f).swap(forces);
     std::vector<float>(count, 0.0f).swap(velocities);
+    std::vector<float>(6 * static_cast<std::size_t>(columns)).swap(workRows);
     for (int r = 0; r < rows; ++r) {
         const float z = (static_cast<float>(r) / static_cast<float>(rows - 1) - 0.5f) * sizeZ;
         for (int c = 0; c < columns; ++c) {
@@ -34,49 +191,58 @@ void WaterSurface::setup(int columns_, int rows_, float sizeX_, float sizeZ_) {
     rainTimer = 0.0f;
 }
 
+// The step walks the grid once, row by row. Row r's forces need the old heights of rows r - 1
+// to r + 1, so those three rows are copied side by side into workRows before row r's heights
+// change; row r - 1's normals follow as soon as row r has its new heights. Each stage runs
+// over contiguous floats, which the compiler turns into vector code.
 void WaterSurface::step(float dt) {
-    std::fill(forces.begin(), forces.end(), 0.0f);
-
-    // Spring exchange: each interior point pulls on its eight neighbours and they on it.
-    // Boundary points receive force from interior neighbours but give none of their own.
-    const float diagonal = 0.70710677f;
-    const int offsets[8] = {-1, +1, -columns, +columns, -columns + 1, -columns - 1, columns + 1, columns - 1};
-    const float weights[8] = {1.0f, 1.0f, 1.0f, 1.0f, diagonal, diagonal, diagonal, diagonal};
-    for (int r = 1; r < rows - 1; ++r) {
-        for (int c = 1; c < columns - 1; ++c) {
-            const int i = index(r, c);
-            const float h = positions[i].y;
-            for (int k = 0; k < 8; ++k) {
-                const int n = i + offsets[k];
-                const float s = weights[k] * (h - positions[n].y);
-                forces[i] -= s;
-                forces[n] += s;
-            }
-        }
-    }
-
     const float e = std::min(dt * speed * 100.0f, 1.0f);
     const float t = std::pow(1.0f - 0.01f * damping, 250.0f * dt);
-    const std::size_t count = positions.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        velocities[i] += e * forces[i] * 0.2f;
-        float h = positions[i].y + e * velocities[i];
-        positions[i].y = h * t;
+    const int C = columns;
+    float* const oldRows = workRows.data();  // old heights, row k in slot k % 3
+    float* const newRows = oldRows + 3 * C;  // new heights, row k in slot k % 2
+    float* const spacing = newRows + 2 * C;  // x distance of column c + 1 from column c
+    columnSpacing(positions.data(), C, spacing);
+    gatherHeights(&positions[0], C, oldRows);
+    for (int r = 0; r < rows; ++r) {
+        if (r + 1 < rows) gatherHeights(&positions[index(r + 1, 0)], C, oldRows + (r + 1) % 3 * C);
+        const float* const nearby[3] = {r > 0 ? oldRows + (r - 1) % 3 * C : nullptr,
+                                      oldRows + r % 3 * C,
+                                      r + 1 < rows ? oldRows + (r + 1) % 3 * C : nullptr};
+        float* const fresh = newRows + r % 2 * C;
+        rowForces(nearby, r, rows, C, &forces[index(r, 0)]);
+        integrateRow(nearby[1], &forces[index(r, 0)], e, t, C, &velocities[index(r, 0)], fresh);
+        scatterHeights(fresh, C, &positions[index(r, 0)]);
+        if (r > 0) {
+            const float* const above = newRows + (r - 1) % 2 * C;
+            normalRow(above, above, fresh, rowSpacing(r - 1), spacing, C, &normals[index(r - 1, 0)]);
+        }
     }
-
-    computeNormals();
+    // The last row looks back at the row before it for its z edge.
+    const float* const last = newRows + (rows - 1) % 2 * C;
+    const float* const before = newRows + (rows - 2) % 2 * C;
+    normalRow(last, before, last, rowSpacing(rows - 2), spacing, C, &normals[index(rows - 1, 0)]);
 }
 
 void WaterSurface::computeNormals() {
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const int i = index(r, c);
-            const Vector3& p = positions[i];
-            const Vector3 dz = r < rows - 1 ? positions[i + columns] - p : p - positions[i - columns];
-            const Vector3 dx = c < columns - 1 ? positions[i + 1] - p : p - positions[i - 1];
-            normals[i] = normalize(cross(dz, dx));
-        }
+    const int C = columns;
+    float* const heights = workRows.data() + 3 * C;  // row k in slot k % 2
+    float* const spacing = heights + 2 * C;
+    columnSpacing(positions.data(), C, spacing);
+    gatherHeights(&positions[0], C, heights);
+    for (int r = 0; r + 1 < rows; ++r) {
+        float* const here = heights + r % 2 * C;
+        float* const below = heights + (r + 1) % 2 * C;
+        gatherHeights(&positions[index(r + 1, 0)], C, below);
+        normalRow(here, here, below, rowSpacing(r), spacing, C, &normals[index(r, 0)]);
     }
+    const float* const last = heights + (rows - 1) % 2 * C;
+    const float* const before = heights + (rows - 2) % 2 * C;
+    normalRow(last, before, last, rowSpacing(rows - 2), spacing, C, &normals[index(rows - 1, 0)]);
+}
+
+float WaterSurface::rowSpacing(int r) const {
+    return positions[index(r + 1, 0)].z - positions[index(r, 0)].z;
 }
 
 void WaterSurface::reset() {

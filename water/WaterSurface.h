@@ -22,10 +22,12 @@ public:
     // columns and rows must be at least 2.
     void setup(int columns, int rows, float sizeX, float sizeZ);
     // One simulation step of dt seconds (spring forces, integration, damping), then normals.
-    // Allocates nothing.
+    // Allocates nothing. Equal to the plain loop-by-loop step up to float rounding (each
+    // force is summed in another order); normals as computeNormals gives them.
     void step(float dt);
     // Recomputes every normal from the current positions (forward differences, backward on
-    // the last row and column).
+    // the last row and column), exactly as normalize(cross(dz, dx)) would. Both rely on x and
+    // z as setup laid them out: x the same down each column, z the same along each row.
     void computeNormals();
     // Every height and velocity to 0, rainTimer to 0; normals and forces are left as they are.
     void reset();
@@ -68,4 +70,12 @@ public:
     float rainTimer = 0.0f;             // seconds since the last raindrop
     const float* ratioSetting = nullptr;  // the scene's reflection ratio (set by the scene)
     const int* qualitySetting = nullptr;  // the scene's refraction quality (set by the scene)
+
+private:
+    // z distance from row r to row r + 1, the same in every column.
+    float rowSpacing(int r) const;
+
+    // Heights of a few rows side by side and the column spacings, the working space of step
+    // and computeNormals; sized by setup (6 x columns) so that neither allocates.
+    std::vector<float> workRows;
 };

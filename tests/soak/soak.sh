@@ -3,8 +3,10 @@
 # second, under a seeded random stream of its own keys, mouse moves and clicks for
 # SOAK_SECONDS (default 60), with two F4 rebuilds at chosen moments. It passes when the
 # program still answers at the end (F12 writes a screenshot), ends with status 0 on Escape,
-# and its resident memory grows by less than 5 % after the first third of the run
-# (a minute in long runs). Usage: soak.sh [seconds] [seed]
+# and its resident memory grows by less than 5 % after the first minute (after the first
+# half in runs of two minutes or less). Before that point every draw mode and overlay has
+# been shown at least once, so the driver's compiled-state caches are already filled.
+# Usage: soak.sh [seconds] [seed]
 source "$(dirname "$0")/../e2e/lib.sh"
 SECONDS_TOTAL=${1:-${SOAK_SECONDS:-60}}
 RANDOM=${2:-${SOAK_SEED:-20261222}}
@@ -29,6 +31,16 @@ heavy_settings() {
   xdotool mouseup 1
 }
 
+# Every draw mode with the menu shown and hidden, and the help page.
+warm_up() {
+  local mode
+  for mode in 0 1 2 3 4 5 6; do
+    press Lumora k F1
+    xdotool keydown h; sleep 0.2; xdotool keyup h
+    press Lumora F1
+  done
+}
+
 # One random action from the program's own keys and the mouse; never Escape or F4.
 KEYS=(w s a d Up Down Left Right Prior Next Home End Insert Delete k b n h F1 F12 BackSpace 1 2 3 shift+w)
 random_action() {
@@ -46,9 +58,10 @@ start_x 800x600
 start_lumora
 heavy_settings
 start=$(date +%s)
-rebuilds=(0 $((SECONDS_TOTAL / 4)) $((SECONDS_TOTAL / 2)))
+rebuilds=(0 $((SECONDS_TOTAL / 8)) $((SECONDS_TOTAL / 4)))
 next_rebuild=1
 baseline=
+baseline_at=$((SECONDS_TOTAL > 120 ? 60 : SECONDS_TOTAL / 2))
 while :; do
   now=$(( $(date +%s) - start ))
   [ "$now" -ge "$SECONDS_TOTAL" ] && break
@@ -59,7 +72,8 @@ while :; do
     heavy_settings
     next_rebuild=$((next_rebuild + 1))
   fi
-  if [ -z "$baseline" ] && [ "$now" -ge $((SECONDS_TOTAL / 3)) ] && [ "$next_rebuild" -ge ${#rebuilds[@]} ]; then
+  if [ -z "$baseline" ] && [ "$now" -ge "$baseline_at" ] && [ "$next_rebuild" -ge ${#rebuilds[@]} ]; then
+    warm_up
     baseline=$(rss_kb)
   fi
   wait_window Lumora
@@ -67,7 +81,7 @@ while :; do
 done
 [ -n "$baseline" ] || baseline=$(rss_kb)
 final=$(rss_kb)
-echo "resident memory: ${baseline} kB after the rebuilds, ${final} kB at the end"
+echo "resident memory: ${baseline} kB after ${baseline_at}s, ${final} kB after ${SECONDS_TOTAL}s"
 [ "$final" -lt $((baseline * 105 / 100)) ] || fail "resident memory grew from ${baseline} kB to ${final} kB"
 
 # Still answering: a screenshot on request.

@@ -1,0 +1,90 @@
+// Water simulation speed: one step at 100, 250 and 500 points per side beside one streaming
+// copy of as many bytes as the surface's four arrays hold (the memory floor a step cannot
+// beat), and one drop on the largest grid. Prints the step/copy ratio per size; the target
+// holds at 500 x 500, the largest grid the scene offers.
+#include "harness/BenchRatios.h"
+#include "water/WaterSurface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr float frameTime = 1.0f / 60.0f;  // one frame at 60 Hz
+constexpr int stepsPerDrop = 64;           // keeps waves up without denormal heights
+
+// Bytes of positions and normals (Vector3) and of velocities and forces (float).
+std::size_t surfaceBytes(int side) {
+    const std::size_t points = static_cast<std::size_t>(side) * side;
+    return points * (2 * sizeof(Vector3) + 2 * sizeof(float));
+}
+
+void WaterStep(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    WaterSurface water;
+    water.setup(side, side, 10.0f, 10.0f);
+    water.addDrop(Vector3(0.0f, 1.0f, 0.0f), 1.0f);
+    int steps = 0;
+    for (auto _ : state) {
+        water.step(frameTime);
+        // Damping shrinks the heights by 4 % a step; a fresh drop now and then keeps them
+        // in the range the program sees instead of sinking into denormals.
+        if (++steps == stepsPerDrop) {
+            state.PauseTiming();
+            water.addDrop(Vector3(1.0f, 0.5f, -1.0f), 1.0f);
+            steps = 0;
+            state.ResumeTiming();
+        }
+    }
+    benchmark::DoNotOptimize(water.normals.data());
+    state.SetItemsProcessed(state.iterations() * side * side);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(surfaceBytes(side)));
+}
+
+void StreamingCopy(benchmark::State& state) {
+    const std::size_t bytes = surfaceBytes(static_cast<int>(state.range(0)));
+    std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+
+void AddDrop(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    WaterSurface water;
+    water.setup(side, side, 10.0f, 10.0f);
+    float amplitude = 0.5f;
+    for (auto _ : state) {
+        water.addDrop(Vector3(0.5f, amplitude, -0.5f), 1.0f);
+        amplitude = -amplitude;  // up and down again: the heights stay bounded
+    }
+    benchmark::DoNotOptimize(water.positions.data());
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+// Step and copy of one size run back to back, each repeated, so that both medians come from
+// the same stretch of the run.
+void registerCases() {
+    for (int side : {100, 250, 500}) {
+        benchmark::RegisterBenchmark("WaterStep", WaterStep)
+            ->Arg(side)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("StreamingCopy", StreamingCopy)
+            ->Arg(side)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("AddDrop", AddDrop)->Arg(500)->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    registerCases();
+    return bench::runBenchmarks(argc, argv, {
+        {"WaterStep / StreamingCopy at 100", "WaterStep/100", "StreamingCopy/100", 0.0},
+        {"WaterStep / StreamingCopy at 250", "WaterStep/250", "StreamingCopy/250", 0.0},
+        {"WaterStep / StreamingCopy at 500", "WaterStep/500", "StreamingCopy/500", 5.0},
+    });
+}

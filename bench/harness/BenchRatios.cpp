@@ -1,0 +1,87 @@
+#include "harness/BenchRatios.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+
+#include <unistd.h>
+
+namespace bench {
+namespace {
+
+// The console reporter, also keeping every case's time per iteration in seconds. Google
+// Benchmark hands results to a reporter object only; overriding ReportRuns is its interface.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    // Counters in columns; colours only on a terminal, so that logs stay plain text.
+    RecordingReporter()
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) record(run);
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, double> seconds;  // case name -> wall seconds per iteration
+
+private:
+    void record(const Run& run) {
+        if (run.error_occurred) return;
+        std::string name = run.run_name.function_name;
+        if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+        const double value =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        // Of repeated runs the median stands for the case; a single run stands for itself.
+        if (run.run_type == Run::RT_Aggregate) {
+            if (run.aggregate_name != "median") return;
+            medians.insert(name);
+        } else if (medians.count(name) != 0) {
+            return;
+        }
+        seconds[name] = value;
+    }
+
+    std::set<std::string> medians;  // cases whose median has been recorded
+};
+
+// Prints the ratio table; returns false when a target is missed.
+bool printRatios(const std::map<std::string, double>& seconds, const std::vector<Ratio>& ratios) {
+    bool allMet = true;
+    bool header = false;
+    for (const Ratio& ratio : ratios) {
+        const auto top = seconds.find(ratio.numerator);
+        const auto bottom = seconds.find(ratio.denominator);
+        if (top == seconds.end() || bottom == seconds.end() || !(bottom->second > 0.0)) continue;
+        if (!header) {
+            std::printf("\n%-40s %10s  %s\n", "Ratio", "value", "target");
+            header = true;
+        }
+        const double value = top->second / bottom->second;
+        if (ratio.limit > 0.0) {
+            const bool met = value <= ratio.limit;
+            allMet = allMet && met;
+            std::printf("%-40s %10.2f  <= %.2f %s\n", ratio.label, value, ratio.limit,
+                        met ? "met" : "MISSED");
+        } else {
+            std::printf("%-40s %10.2f\n", ratio.label, value);
+        }
+    }
+    std::fflush(stdout);
+    return allMet;
+}
+
+}  // namespace
+
+int runBenchmarks(int argc, char** argv, const std::vector<Ratio>& ratios) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return printRatios(reporter.seconds, ratios) ? 0 : 1;
+}
+
+}  // namespace bench

@@ -1,0 +1,142 @@
+#include "render/CombinedDrawing.h"
+
+#include "app/GlCapabilities.h"
+#include "render/ReflectionDrawing.h"
+#include "render/SphereMap.h"
+#include "render/SurfacePass.h"
+#include "render/TextureUnits.h"
+#include "render/WorldAlignedEyeSpace.h"
+
+#include <cassert>
+
+namespace {
+
+// Unit 0 hands the reflection texel on unchanged (replace reads source 0 only).
+void setupReflectionUnit() {
+    setupCombineUnit(0, GL_REPLACE, GL_TEXTURE, GL_SRC_COLOR, GL_TEXTURE, GL_SRC_COLOR, GL_TEXTURE,
+                     GL_SRC_ALPHA);
+}
+
+// Unit 1: refraction x w + reflection x (1 - w), w the primary colour's alpha.
+void setupRefractionUnit() {
+    setupCombineUnit(1, GL_INTERPOLATE_ARB, GL_TEXTURE, GL_SRC_COLOR, GL_PREVIOUS_ARB, GL_SRC_COLOR,
+                     GL_PRIMARY_COLOR_ARB, GL_SRC_ALPHA);
+}
+
+void setReflectionGeneration(GLint mode) {
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, mode);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, mode);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+}
+
+void disableGeneration() {
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_GEN_R);
+}
+
+[[maybe_unused]] bool hasOnePassEntryPoints() {
+    return glCapabilities.glActiveTextureARB && glCapabilities.glMultiTexCoord2fARB &&
+           glCapabilities.glMultiTexCoord3fvARB;
+}
+
+}  // namespace
+
+void drawCombinedCubeMap(const WaterSurface& water, const Vector3& eye, float relativeIndex,
+                         GLuint reflectionCube, GLuint refractionCube, int formula) {
+    assert(hasOnePassEntryPoints() && "the one-pass paths need GL_ARB_multitexture");
+    beginWorldAlignedEyeSpace();
+    setupReflectionUnit();
+    setReflectionGeneration(GL_REFLECTION_MAP_ARB);
+    glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP_ARB);
+    glEnable(GL_TEXTURE_GEN_R);
+    glDisable(GL_TEXTURE_1D);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_CUBE_MAP_ARB);
+    glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, reflectionCube);
+
+    setupRefractionUnit();
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_CUBE_MAP_ARB);
+    glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, refractionCube);
+    disableGeneration();
+
+    const RefractionSetup refraction = refractionSetupFor(water, relativeIndex);
+    const FresnelSetup fresnel = fresnelSetupFor(water, relativeIndex, formula);
+    const PFNGLMULTITEXCOORD3FVARBPROC multiTexCoord3fv = glCapabilities.glMultiTexCoord3fvARB;
+    drawSurfaceStrips(water, [&](const Vector3& P, const Vector3& N) {
+        const Vector3 u = normalize(P - eye);
+        const Vector3 Tc = refractedRayCoord(P, u, N, refraction);
+        multiTexCoord3fv(GL_TEXTURE1_ARB, &Tc.x);
+        glColor4f(1.0f, 1.0f, 1.0f, fresnelWeight(u, N, fresnel));
+        glNormal3fv(&N.x);  // unit 0's reflection vector needs it
+        glVertex3fv(&P.x);
+    });
+
+    resetTextureUnits();
+    glDisable(GL_TEXTURE_CUBE_MAP_ARB);
+    glEnable(GL_TEXTURE_2D);
+    disableGeneration();
+    endWorldAlignedEyeSpace();
+    glDisable(GL_TEXTURE_CUBE_MAP_ARB);
+}
+
+void drawCombinedSphereMap(const WaterSurface& water, const Vector3& eye, float relativeIndex,
+                           GLuint reflectionSphere, GLuint refractionSphere, int formula) {
+    assert(hasOnePassEntryPoints() && "the one-pass paths need GL_ARB_multitexture");
+    beginWorldAlignedEyeSpace();
+    setupReflectionUnit();
+    setReflectionGeneration(GL_SPHERE_MAP);
+    glDisable(GL_TEXTURE_GEN_R);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, reflectionSphere);
+
+    // Unit 1's 2-D target is on and its coordinate generation off already.
+    setupRefractionUnit();
+    glBindTexture(GL_TEXTURE_2D, refractionSphere);
+
+    const RefractionSetup refraction = refractionSetupFor(water, relativeIndex);
+    const FresnelSetup fresnel = fresnelSetupFor(water, relativeIndex, formula);
+    const PFNGLMULTITEXCOORD2FARBPROC multiTexCoord2f = glCapabilities.glMultiTexCoord2fARB;
+    drawSurfaceStrips(water, [&](const Vector3& P, const Vector3& N) {
+        const Vector3 u = normalize(P - eye);
+        const SphereMapCoord st = sphereMapCoord(normalize(refractedRayCoord(P, u, N, refraction)));
+        multiTexCoord2f(GL_TEXTURE1_ARB, st.s, st.t);
+        glColor4f(1.0f, 1.0f, 1.0f, fresnelWeight(u, N, fresnel));
+        glNormal3fv(&N.x);
+        glVertex3fv(&P.x);
+    });
+
+    resetTextureUnits();
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    endWorldAlignedEyeSpace();
+}
+
+void drawCombinedTwoPass(const WaterSurface& water, const Vector3& eye, float relativeIndex,
+                         GLuint reflectionSphere, GLuint refractionSphere, int formula) {
+    drawReflectionSphereMap(water, reflectionSphere);
+
+    // The second copy lies at the first one's depths; the offset pulls it in front so that it
+    // passes the GL_LESS test everywhere.
+    glPolygonOffset(-1.0f, -1.0f);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, refractionSphere);
+
+    const RefractionSetup refraction = refractionSetupFor(water, relativeIndex);
+    const FresnelSetup fresnel = fresnelSetupFor(water, relativeIndex, formula);
+    drawSurfaceStrips(water, [&](const Vector3& P, const Vector3& N) {
+        const Vector3 u = normalize(P - eye);
+        const SphereMapCoord st = sphereMapCoord(normalize(refractedRayCoord(P, u, N, refraction)));
+        glColor4f(1.0f, 1.0f, 1.0f, fresnelWeight(u, N, fresnel));
+        glTexCoord2f(st.s, st.t);
+        glVertex3fv(&P.x);
+    });
+
+    glDisable(GL_BLEND);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}

@@ -1,0 +1,44 @@
+// The shared frame of the per-vertex surface modes (Fresnel view, refraction, both together):
+// the surface goes out as one GL_TRIANGLE_STRIP per pair of adjacent grid rows, row i then row
+// i + 1 in every column, and each mode turns every vertex it sends into its attributes. Also
+// the per-call constants of those modes, taken once per drawing call from the live settings
+// the water points at. Immediate-mode OpenGL; allocates nothing.
+#pragma once
+
+#include "render/Fresnel.h"
+#include "render/RefractionRays.h"
+#include "water/WaterSurface.h"
+
+#include <GL/gl.h>
+
+// Calls sendVertex(P, N) for every vertex of every strip, in strip order, between one
+// glBegin(GL_TRIANGLE_STRIP) / glEnd pair per row pair. sendVertex ends with the glVertex call.
+template <class SendVertex>
+inline void drawSurfaceStrips(const WaterSurface& water, SendVertex&& sendVertex) {
+    const Vector3* positions = water.positions.data();
+    const Vector3* normals = water.normals.data();
+    for (int r = 0; r + 1 < water.rows; ++r) {
+        const int first = water.index(r, 0), next = water.index(r + 1, 0);
+        glBegin(GL_TRIANGLE_STRIP);
+        for (int c = 0; c < water.columns; ++c) {
+            sendVertex(positions[first + c], normals[first + c]);
+            sendVertex(positions[next + c], normals[next + c]);
+        }
+        glEnd();
+    }
+}
+
+// The refraction constants for one drawing call: eta of relativeIndex, the refraction quality
+// the water's qualitySetting holds now (Medium, the start setting, while it points nowhere)
+// and the pool's size from the surface's extent.
+inline RefractionSetup refractionSetupFor(const WaterSurface& water, float relativeIndex) {
+    const int quality = water.qualitySetting ? *water.qualitySetting : RefractionMedium;
+    return RefractionSetup(relativeIndex, quality, water.sizeX, water.sizeZ);
+}
+
+// The Fresnel constants for one drawing call: R0 of relativeIndex, the formula, and the ratio
+// the water's ratioSetting holds now (0.5, the start setting, while it points nowhere).
+inline FresnelSetup fresnelSetupFor(const WaterSurface& water, float relativeIndex, int formula) {
+    const float ratio = water.ratioSetting ? *water.ratioSetting : 0.5f;
+    return FresnelSetup(relativeIndex, formula, ratio);
+}

@@ -1,0 +1,45 @@
+#include "render/TextureUnits.h"
+
+#include "app/GlCapabilities.h"
+
+#include <cassert>
+
+void setupCombineUnit(int unit, GLint function, GLint source0, GLint operand0, GLint source1,
+                      GLint operand1, GLint source2, GLint operand2) {
+    assert(glCapabilities.glActiveTextureARB && "setupCombineUnit needs GL_ARB_multitexture");
+    glCapabilities.glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, function);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB, source0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB_ARB, operand0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB_ARB, source1);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB_ARB, operand1);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB_ARB, source2);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB_ARB, operand2);
+}
+
+void resetTextureUnits() {
+    if (glCapabilities.hasMultitexture && glCapabilities.glActiveTextureARB) {
+        for (int unit = 1; unit < glCapabilities.maxTextureUnits; ++unit) {
+            glCapabilities.glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+            glDisable(GL_TEXTURE_2D);
+            // The target is an unknown enum on a driver without cube maps.
+            if (glCapabilities.hasCubeMap) glDisable(GL_TEXTURE_CUBE_MAP_ARB);
+        }
+        glCapabilities.glActiveTextureARB(GL_TEXTURE0_ARB);
+    }
+    glEnable(GL_TEXTURE_2D);
+    if (!glCapabilities.hasEnvCombine) {
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        return;
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB, GL_PREVIOUS_ARB);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB_ARB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB_ARB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB_ARB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB_ARB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB_ARB, GL_SRC_ALPHA);
+}

@@ -1,0 +1,162 @@
+// Mode 6 on pictures read back: the mix by the Fresnel weight at its limits equals the single
+// images, the one-pass and two-pass paths agree, and nothing of unit 1 outlives the drawing.
+#include "render/CombinedDrawing.h"
+
+#include "app/GlCapabilities.h"
+#include "render/Fresnel.h"
+#include "render/ReflectionDrawing.h"
+#include "render/RefractionDrawing.h"
+#include "render/SurfaceDrawingFixture.h"
+
+#include <GL/glext.h>
+
+namespace {
+
+class CombinedDrawing : public SurfaceDrawing {
+protected:
+    void SetUp() override {
+        SurfaceDrawing::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(glCapabilities.hasMultitexture && glCapabilities.hasEnvCombine && glCapabilities.hasCubeMap);
+        makeRipples();
+        reflectionCube = makePatternCubeMap();
+        refractionCube = makeCoordinateCubeMap();
+        reflectionSphere = makeCoordinateTexture(60);
+        refractionSphere = makeCoordinateTexture(220);
+    }
+    void TearDown() override {
+        const GLuint names[] = {reflectionCube, refractionCube, reflectionSphere, refractionSphere};
+        glDeleteTextures(4, names);
+        SurfaceDrawing::TearDown();
+    }
+
+    // The three paths of mode 6 on the fixture's maps.
+    enum Path { CubeMap, SphereMap, TwoPass };
+    Picture drawCombined(Path path, int formula, float relativeIndex = 1.33f) {
+        return draw([&] {
+            if (path == CubeMap) {
+                drawCombinedCubeMap(water, eye, relativeIndex, reflectionCube, refractionCube, formula);
+            } else if (path == SphereMap) {
+                drawCombinedSphereMap(water, eye, relativeIndex, reflectionSphere, refractionSphere, formula);
+            } else {
+                drawCombinedTwoPass(water, eye, relativeIndex, reflectionSphere, refractionSphere, formula);
+            }
+            glDisable(GL_TEXTURE_2D);  // as the scene does before each surface
+        });
+    }
+    Picture drawReflection(Path path) {
+        return draw([&] {
+            if (path == CubeMap) drawReflectionCubeMap(water, reflectionCube);
+            else drawReflectionSphereMap(water, reflectionSphere);
+            glDisable(GL_TEXTURE_2D);
+        });
+    }
+    Picture drawRefraction(Path path) {
+        return draw([&] {
+            if (path == CubeMap) drawRefractionCubeMap(water, eye, 1.33f, refractionCube);
+            else drawRefractionSphereMap(water, eye, 1.33f, refractionSphere);
+            glDisable(GL_TEXTURE_2D);
+        });
+    }
+
+    GLuint reflectionCube = 0, refractionCube = 0, reflectionSphere = 0, refractionSphere = 0;
+};
+
+const char* pathName(int path) { return path == 0 ? "cube map" : path == 1 ? "sphere map" : "two passes"; }
+
+// "Set ratio" 0 is pure reflection (mode 4 on the same maps), 1 pure refraction (mode 5), on
+// every path: the combiner's interpolation and the two-pass blend reach both ends exactly.
+TEST_F(CombinedDrawing, SetRatioEndsEqualReflectionAndRefraction) {
+    for (Path path : {CubeMap, SphereMap, TwoPass}) {
+        SCOPED_TRACE(pathName(path));
+        int covered = 0;
+        ratio = 0.0f;
+        EXPECT_LE(maxDifference(drawCombined(path, FresnelSetRatio), drawReflection(path), &covered), 1);
+        EXPECT_GT(covered, size * size / 4);
+        ratio = 1.0f;
+        EXPECT_LE(maxDifference(drawCombined(path, FresnelSetRatio), drawRefraction(path)), 1);
+        // The two images differ, so the comparisons above tell the ends apart.
+        EXPECT_GT(maxDifference(drawReflection(path), drawRefraction(path)), 60);
+    }
+}
+
+// The one-pass and the two-pass sphere-map paths give nearly the same picture for weights
+// that vary over the surface; both are a real mix, far from the reflection alone.
+TEST_F(CombinedDrawing, OnePassAndTwoPassAgree) {
+    for (int formula : {FresnelPower5, FresnelPower1, FresnelSetRatio}) {
+        SCOPED_TRACE(formula);
+        const Picture onePass = drawCombined(SphereMap, formula);
+        EXPECT_LE(maxDifference(onePass, drawCombined(TwoPass, formula)), 3);
+        EXPECT_GT(maxDifference(onePass, drawReflection(SphereMap)), 40);
+    }
+}
+
+// Seen from below, the weight falls below 0 (index 1: R0 = 0, w = cos^5 with cos < 0) and is
+// clamped to reflection only.
+TEST_F(CombinedDrawing, EyeBelowTheSurfaceShowsReflectionOnly) {
+    lookAt(Vector3(0.5f, -4.0f, 5.0f), Vector3(0, 0, 0));
+    for (Path path : {CubeMap, SphereMap, TwoPass}) {
+        SCOPED_TRACE(pathName(path));
+        int covered = 0;
+        EXPECT_LE(maxDifference(drawCombined(path, FresnelPower5, 1.0f), drawReflection(path), &covered), 1);
+        EXPECT_GT(covered, size * size / 8);
+    }
+}
+
+// An index of 0 and one below 1 (total internal reflection at grazing views) keep every
+// coordinate and weight finite: the pictures are drawn whole, without errors, and the mirror
+// limit (w = 1 everywhere, refraction rays mirrored) shows mode 5's mirror picture.
+TEST_F(CombinedDrawing, IndexZeroAndTotalReflectionStayFinite) {
+    quality = 0;
+    glDisable(GL_TEXTURE_2D);
+    const Picture mirror = draw([&] { drawRefractionCubeMap(water, eye, 0.0f, refractionCube); });
+    EXPECT_LE(maxDifference(drawCombined(CubeMap, FresnelPower5, 0.0f), mirror), 1);
+    lookAt(Vector3(0, 1.5f, 9), Vector3(0, 0, 0));
+    for (Path path : {CubeMap, SphereMap, TwoPass}) {
+        SCOPED_TRACE(pathName(path));
+        const Picture picture = drawCombined(path, FresnelPower5, 0.6f);
+        EXPECT_GT(coveredPixels(picture), size * size / 8);
+    }
+}
+
+// After a one-pass drawing, what follows on unit 0 alone looks as it did before: a textured
+// quad as the pool box draws it, and the lit triangles of mode 2. Unit 1 is off, unit 0
+// modulates, no generated coordinates remain.
+TEST_F(CombinedDrawing, LeavesNoTraceOfUnitOne) {
+    const GLuint wall = makeCoordinateTexture(128);
+    const GLfloat diffuse[] = {0.7f, 0.7f, 0.7f, 1.0f}, lightPosition[] = {0.0f, 0.0f, 1.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glPushMatrix();
+    glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
+    glPopMatrix();
+    glEnable(GL_LIGHT0);
+    const auto laterDrawing = [&] {
+        glEnable(GL_TEXTURE_2D);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glBindTexture(GL_TEXTURE_2D, wall);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0); glVertex3f(-5, -5, -5);
+        glTexCoord2f(1, 0); glVertex3f(5, -5, -5);
+        glTexCoord2f(1, 1); glVertex3f(5, 5, -5);
+        glTexCoord2f(0, 1); glVertex3f(-5, 5, -5);
+        glEnd();
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_LIGHTING);
+        water.drawTriangles();
+        glDisable(GL_LIGHTING);
+    };
+    const Picture before = draw(laterDrawing);
+    for (Path path : {CubeMap, SphereMap}) {
+        SCOPED_TRACE(pathName(path));
+        drawCombined(path, FresnelPower5);
+        EXPECT_EQ(maxDifference(draw(laterDrawing), before), 0);
+        GLint active = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
+        EXPECT_EQ(active, GL_TEXTURE0_ARB);
+    }
+    glDisable(GL_LIGHT0);
+    glDeleteTextures(1, &wall);
+}
+
+}  // namespace

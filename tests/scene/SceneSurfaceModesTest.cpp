@@ -1,0 +1,196 @@
+// The scene's dispatch of the textured surface modes 3 to 6, on a whole Scene in a headless
+// context with environment maps of one flat colour each, so that the colour in the middle of
+// the picture tells which map (and which path of mode 6) drew the water.
+#include "scene/Scene.h"
+
+#include "app/GlCapabilities.h"
+#include "app/ShellState.h"
+#include "render/Fresnel.h"
+#include "render/SurfaceDrawingFixture.h"
+#include "support/DataFolder.h"
+#include "support/FakePlatform.h"
+
+#include <GL/glext.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+const Colour reflectionCubeColour{200, 0, 0}, refractionCubeColour{0, 200, 0};
+const Colour reflectionSphereColour{0, 0, 200}, refractionSphereColour{200, 200, 0};
+
+class SceneSurfaceModes : public ::testing::Test {
+protected:
+    static constexpr int width = 80, height = 60;
+
+    void SetUp() override {
+        if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
+        ASSERT_TRUE(data.ok());
+        fake::reset();
+        resetShellState();
+        glCapabilities = GlCapabilities();
+        screenWidth = width;
+        screenHeight = height;
+        gl = std::make_unique<GlContext>(width, height);
+        ASSERT_TRUE(gl->ok()) << gl->error();
+        scene = std::make_unique<Scene>();
+        ASSERT_FALSE(sceneBuildFailed);
+        scene->drawSkyBox = 0;
+        scene->raindropsPerSecond = 0.0f;
+    }
+    void TearDown() override {
+        scene.reset();
+        gl.reset();
+        fake::reset();
+        resetShellState();
+        glCapabilities = GlCapabilities();
+    }
+
+    // Puts the test's own maps in place of the scene's. The refraction sphere map is
+    // transparent unless `opaqueRefraction`: the two-pass path blends by the texel's alpha
+    // times w and so shows only the reflection, where the one-pass path mixes by w alone.
+    void useFlatMaps(bool opaqueRefraction) {
+        if (glCapabilities.hasCubeMap) {
+            const Colour reflection[6] = {reflectionCubeColour, reflectionCubeColour, reflectionCubeColour,
+                                          reflectionCubeColour, reflectionCubeColour, reflectionCubeColour};
+            const Colour refraction[6] = {refractionCubeColour, refractionCubeColour, refractionCubeColour,
+                                          refractionCubeColour, refractionCubeColour, refractionCubeColour};
+            replace(scene->reflectionCubeMap, makeSolidCubeMap(reflection));
+            replace(scene->refractionCubeMap, makeSolidCubeMap(refraction));
+        }
+        replace(scene->reflectionSphereMap, makeSolidTexture(reflectionSphereColour));
+        replace(scene->refractionSphereMap, makeSolidTexture(refractionSphereColour, opaqueRefraction ? 255 : 0));
+    }
+    static void replace(Texture& texture, GLuint name) {
+        if (texture.glName) glDeleteTextures(1, &texture.glName);
+        texture.glName = name;
+    }
+    // One frame; the pixel in the middle of the picture (the water below the start camera).
+    Rgba frameCentre() {
+        fake::state.counter += fake::state.frequency / 100;
+        scene->frame();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return gl->pixel(width / 2, height / 2);
+    }
+
+    DataFolder data;
+    std::unique_ptr<GlContext> gl;
+    std::unique_ptr<Scene> scene;
+};
+
+void expectColour(const Rgba& pixel, int r, int g, int b) {
+    EXPECT_NEAR(pixel.r, r, 2);
+    EXPECT_NEAR(pixel.g, g, 2);
+    EXPECT_NEAR(pixel.b, b, 2);
+}
+
+// Every row of the dispatch table, by the map whose colour shows. "Set ratio" 0 shows the
+// reflection, 1 the refraction, 0.5 their mix; the driver's flags are switched off after the
+// scene is built to stand for drivers without them.
+TEST_F(SceneSurfaceModes, EachModeDrawsWithItsMaps) {
+    struct Case {
+        const char* what;
+        int drawMode, useCubeMap;
+        float ratio;
+        bool multitexture, combine, cubeMaps;
+        Colour expected;
+    };
+    const Colour sphereMix{100, 100, 100};
+    const Case cases[] = {
+        {"reflection, cube map", 4, 1, 0, true, true, true, reflectionCubeColour},
+        {"reflection, sphere map", 4, 0, 0, true, true, true, reflectionSphereColour},
+        {"reflection, cube map chosen but missing", 4, 1, 0, true, true, false, reflectionSphereColour},
+        {"refraction, cube map", 5, 1, 0, true, true, true, refractionCubeColour},
+        {"refraction, sphere map", 5, 0, 0, true, true, true, refractionSphereColour},
+        {"refraction, cube map chosen but missing", 5, 1, 0, true, true, false, refractionSphereColour},
+        {"both, cube map, ratio 0", 6, 1, 0, true, true, true, reflectionCubeColour},
+        {"both, cube map, ratio 1", 6, 1, 1, true, true, true, refractionCubeColour},
+        {"both, sphere map, ratio 0", 6, 0, 0, true, true, true, reflectionSphereColour},
+        {"both, sphere map, ratio 1", 6, 0, 1, true, true, true, refractionSphereColour},
+        {"both, sphere map, ratio 0.5", 6, 0, 0.5f, true, true, true, sphereMix},
+        {"both, cube map chosen but missing", 6, 1, 0.5f, true, true, false, sphereMix},
+        // Two passes: the transparent refraction map leaves the reflection alone.
+        {"both without env_combine", 6, 1, 0.5f, true, false, true, reflectionSphereColour},
+        {"both without multitexture", 6, 1, 0.5f, false, true, true, reflectionSphereColour},
+        {"Fresnel view, ratio 0.25", 3, 1, 0.25f, true, true, true, {191, 191, 191}},
+    };
+    const GlCapabilities probed = glCapabilities;
+    ASSERT_TRUE(probed.hasMultitexture && probed.hasEnvCombine && probed.hasCubeMap);
+    useFlatMaps(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        glCapabilities = probed;
+        glCapabilities.hasMultitexture = c.multitexture;
+        glCapabilities.hasEnvCombine = c.combine;
+        glCapabilities.hasCubeMap = c.cubeMaps;
+        scene->drawMode = c.drawMode;
+        scene->useCubeMap = c.useCubeMap;
+        scene->fresnelFormula = FresnelSetRatio;
+        scene->reflectionRatio = c.ratio;
+        expectColour(frameCentre(), c.expected.r, c.expected.g, c.expected.b);
+    }
+}
+
+// Holding J in mode 5 with cube maps shows the pool without its water: here nothing at all.
+TEST_F(SceneSurfaceModes, HoldingJHidesTheRefractingSurface) {
+    useFlatMaps(true);
+    scene->drawMode = DrawRefraction;
+    keyState['J'] = 1;
+    expectColour(frameCentre(), 0, 0, 0);
+    scene->useCubeMap = 0;
+    expectColour(frameCentre(), refractionSphereColour.r, refractionSphereColour.g, refractionSphereColour.b);
+}
+
+// After mode 6 frames on either one-pass path, the lit triangles of mode 2 look exactly as
+// they did before any of them (a trace of unit 1 would tint them with its map).
+TEST_F(SceneSurfaceModes, LitTrianglesAfterModeSixShowNoTraceOfUnitOne) {
+    useFlatMaps(true);
+    scene->resetSurface = 1;  // the same flat surface in every frame
+    scene->drawMode = DrawTriangles;
+    frameCentre();
+    const Picture before = gl->readPixels();
+    ASSERT_GT(coveredPixels(before), width * height / 4);
+    for (int useCubeMap : {1, 0}) {
+        SCOPED_TRACE(useCubeMap);
+        scene->useCubeMap = useCubeMap;
+        scene->drawMode = DrawReflectionRefraction;
+        frameCentre();
+        scene->drawMode = DrawTriangles;
+        frameCentre();
+        EXPECT_EQ(maxDifference(gl->readPixels(), before), 0);
+    }
+}
+
+// ---- A driver without multitexture, env_combine and cube maps (own process) ----
+
+class SceneSurfaceModesHiddenOldDriver : public SceneSurfaceModes {
+protected:
+    void SetUp() override {
+        if (!std::getenv("LUMORA_HIDDEN_EXTENSIONS")) GTEST_SKIP() << "runs with extensions hidden only";
+        SceneSurfaceModes::SetUp();
+    }
+};
+
+// Mode 6 takes the two-pass path on the sphere maps (the one-pass paths would need entry
+// points this driver does not have), even with cube mapping turned on; modes 4 and 5 use the
+// sphere maps too.
+TEST_F(SceneSurfaceModesHiddenOldDriver, ModeSixBlendsTwoPassesOnSphereMaps) {
+    ASSERT_FALSE(glCapabilities.hasEnvCombine);
+    ASSERT_FALSE(glCapabilities.hasMultitexture);
+    useFlatMaps(true);
+    scene->useCubeMap = 1;
+    scene->fresnelFormula = FresnelSetRatio;
+    scene->reflectionRatio = 0.5f;
+    scene->drawMode = DrawReflectionRefraction;
+    expectColour(frameCentre(), 100, 100, 100);
+    scene->reflectionRatio = 0.0f;
+    expectColour(frameCentre(), reflectionSphereColour.r, reflectionSphereColour.g, reflectionSphereColour.b);
+    scene->drawMode = DrawReflection;
+    expectColour(frameCentre(), reflectionSphereColour.r, reflectionSphereColour.g, reflectionSphereColour.b);
+    scene->drawMode = DrawRefraction;
+    expectColour(frameCentre(), refractionSphereColour.r, refractionSphereColour.g, refractionSphereColour.b);
+}
+
+}  // namespace
