@@ -5,6 +5,8 @@
 // each frame applies the settings, steps the water, draws the selected mode and the overlays.
 #pragma once
 
+#include "image/PoolBox.h"
+#include "image/Texture.h"
 #include "scene/FrameTimer.h"
 #include "water/WaterSurface.h"
 
@@ -44,6 +46,14 @@ public:
     float frameTime = 0.005f;       // seconds, duration of the last frame; drives the simulation
     float farPlane = 100.0f;        // far clipping distance
     int filterForTexture = 2;       // 0..3, texture filter of every load; from the settings file
+
+    // The pool as environment maps and as walls. Destroyed in reverse order: walls first, the
+    // reflection cube map last.
+    Texture reflectionCubeMap;      // built only when the driver has cube maps
+    Texture refractionCubeMap;      // built only when the driver has cube maps
+    Texture reflectionSphereMap;
+    Texture refractionSphereMap;
+    Texture poolWalls[poolWallCount];  // right, left, ceiling, floor, back, front
 
     // Settings edited by the menus (ranges are the menus' business).
     int showMenu = 1;               // menu visible; F1 flips it

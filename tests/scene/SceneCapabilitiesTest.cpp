@@ -5,7 +5,7 @@
 #include "app/ShellState.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
-#include "support/ScratchDirectory.h"
+#include "support/DataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ class SceneCapabilitiesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
-        ASSERT_TRUE(scratch.ok());  // no data/ here: the scene runs on its defaults
+        ASSERT_TRUE(scratch.ok());  // data/ without init.txt: the scene runs on its defaults
         fake::reset();
         resetShellState();
         glCapabilities = GlCapabilities();
@@ -38,7 +38,7 @@ protected:
         glCapabilities = GlCapabilities();
     }
 
-    ScratchDirectory scratch;
+    DataFolder scratch;
     std::unique_ptr<GlContext> gl;
 };
 
