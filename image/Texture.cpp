@@ -41,8 +41,16 @@ bool replaceBy(Image& image, Step step) {
     return image.pixels != nullptr;
 }
 
-// Format passed and internal format for an image's layout; false for layouts with no format.
-bool chooseFormats(const Image& image, bool compressed, GLenum& format, GLint& internalFormat) {
+void setSamplingParameters(int repeat, int filterMode) {
+    const GLint wrap = repeat ? GL_REPEAT : glCapabilities.hasEdgeClamp ? GL_CLAMP_TO_EDGE : GL_CLAMP;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    Texture::setFilters(GL_TEXTURE_2D, filterMode);
+}
+
+}  // namespace
+
+bool Texture::chooseFormats(const Image& image, bool compressed, GLenum& format, GLint& internalFormat) {
     const bool blueFirst = image.bgrOrder && glCapabilities.hasBgra;
     switch (image.bytesPerPixel) {
         case 1:
@@ -62,16 +70,11 @@ bool chooseFormats(const Image& image, bool compressed, GLenum& format, GLint& i
     }
 }
 
-void setSamplingParameters(int repeat, int filterMode) {
-    const GLint wrap = repeat ? GL_REPEAT : glCapabilities.hasEdgeClamp ? GL_CLAMP_TO_EDGE : GL_CLAMP;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+void Texture::setFilters(GLenum target, int filterMode) {
     static const GLint minFilters[4] = {GL_NEAREST, GL_LINEAR, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filterMode == 0 ? GL_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilters[filterMode]);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filterMode == 0 ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilters[filterMode]);
 }
-
-}  // namespace
 
 Texture::Texture() : glName(0) {}
 

@@ -2,8 +2,9 @@
 // image readers, brings the picture to power-of-two sides no larger than the driver's maximum
 // texture size and uploads it with the wrap mode, filter and internal format asked for,
 // building mipmaps when the filter uses them. The environment maps reuse prepareSize and
-// upload for their own pictures. Reads GlCapabilities; needs a current OpenGL context for
-// load, upload and destruction of a texture that has a name.
+// upload for their own pictures; their builders (buildCubeMap, buildSphereMap) live in
+// image/EnvironmentMap.cpp. Reads GlCapabilities; needs a current OpenGL context for load,
+// upload, the builders and destruction of a texture that has a name.
 #pragma once
 
 #include "image/Image.h"
@@ -40,6 +41,20 @@ public:
     // a bytesPerPixel other than 1, 3 and 4, or when mipmaps cannot be built.
     bool upload(int repeat, int filterMode, int compress);
 
+    // Environment maps from the six pool pictures directory + "right." ... "front." +
+    // extension (image/EnvironmentMap.h has the face order and the reading rules). A null
+    // directory rebuilds from sourcePath and sourceExtension (false when there are none).
+    // Missing pictures: one box per picture, sceneBuildFailed set, false, and no texture
+    // object created or changed; a failed resampling, halving or allocation gives false
+    // without a box.
+    // buildCubeMap: false at once without glCapabilities.hasCubeMap. Faces are halved until
+    // they fit maxCubeMapSize; the new cube map stays bound to GL_TEXTURE_CUBE_MAP_ARB, edge
+    // clamped, filtered like upload's filterMode.
+    bool buildCubeMap(const char* directory, const char* extension, int filterMode, int compress);
+    // buildSphereMap: a GL_TEXTURE_2D sphere map of twice the face side, repeating, black
+    // outside the disc, as upload leaves it (bound to GL_TEXTURE_2D, pixels released).
+    bool buildSphereMap(const char* directory, const char* extension, int filterMode, int compress);
+
     // New images; the source is left untouched and the caller releases it. Null pixels when
     // the source has none or the result cannot be allocated.
     // Bilinear resampling to width x height (both >= 1): the first and last column and row of
@@ -51,6 +66,13 @@ public:
     static Image halveWidth(const Image& source);
     static Image halveHeight(const Image& source);
     static Image halveBoth(const Image& source);
+
+    // Format passed to OpenGL and internal format for an image's layout (blue-first layouts
+    // as GL_BGR(A)_EXT only with glCapabilities.hasBgra); false for layouts with no format.
+    static bool chooseFormats(const Image& image, bool compressed, GLenum& format, GLint& internalFormat);
+    // Magnification and minification filters of the texture bound to `target` for filterMode
+    // 0..3 (nearest; linear; linear with nearest mipmap; trilinear).
+    static void setFilters(GLenum target, int filterMode);
 
     Image image;                  // the picture between reading and upload; no pixels at rest
     GLuint glName;                // texture object name; 0 until the first upload

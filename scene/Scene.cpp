@@ -5,6 +5,7 @@
 #include "app/ShellState.h"
 #include "app/SettingsFile.h"
 #include "camera/Camera.h"
+#include "image/PoolBox.h"
 #include "render/CombinedDrawing.h"
 #include "render/FresnelView.h"
 #include "render/ReflectionDrawing.h"
@@ -42,6 +43,10 @@ void warnAboutMissingExtensions() {
     }
 }
 
+// Where the six pool pictures are and what they are stored as.
+const char* const poolDirectory = "data/bazen/";
+const char* const poolExtension = "jpg";
+
 }  // namespace
 
 Scene::Scene() {
@@ -67,6 +72,16 @@ Scene::Scene() {
     currentFps = 200.0f;
     frameTime = 0.005f;
     farPlane = 100.0f;
+
+    // The pool's pictures: environment maps, then the walls. A missing picture has shown its
+    // box and set sceneBuildFailed; construction goes on to the end of the loads and stops below.
+    if (glCapabilities.hasCubeMap) {
+        refractionCubeMap.buildCubeMap(poolDirectory, poolExtension, filterForTexture, 0);
+        reflectionCubeMap.buildCubeMap(poolDirectory, poolExtension, filterForTexture, 0);
+    }
+    refractionSphereMap.buildSphereMap(poolDirectory, poolExtension, filterForTexture, 0);
+    reflectionSphereMap.buildSphereMap(poolDirectory, poolExtension, filterForTexture, 0);
+    loadPoolWalls(poolDirectory, poolExtension, poolWalls, filterForTexture, 3, 0);
 
     camera = new Camera();
 
@@ -215,6 +230,14 @@ void Scene::frame() {
 
     glDisable(GL_LIGHTING);
     if (drawNormals) water.drawNormalVectors(0.1f);
+
+    // The pool box around the reflecting and refracting modes, seen only from inside.
+    glEnable(GL_TEXTURE_2D);
+    if (drawSkyBox && drawMode > DrawFresnel) {
+        glEnable(GL_CULL_FACE);
+        drawPoolBox(poolWalls, 5.0f);
+        glDisable(GL_CULL_FACE);
+    }
 
     glDisable(GL_LIGHTING);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

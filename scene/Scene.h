@@ -5,6 +5,7 @@
 // each frame applies the settings, steps the water, draws the selected mode and the overlays.
 #pragma once
 
+#include "image/PoolBox.h"
 #include "image/Texture.h"
 #include "scene/FrameTimer.h"
 #include "water/WaterSurface.h"
@@ -48,8 +49,13 @@ public:
     float frameTime = 0.005f;       // seconds, duration of the last frame; drives the simulation
     float farPlane = 100.0f;        // far clipping distance
     int filterForTexture = 2;       // 0..3, texture filter of every load; from the settings file
-    Texture reflectionCubeMap, refractionCubeMap;      // pool cube maps, built only with cube maps
-    Texture reflectionSphereMap, refractionSphereMap;  // pool sphere maps
+    // The pool as environment maps and as walls. Destroyed in reverse order: walls first, the
+    // reflection cube map last.
+    Texture reflectionCubeMap;      // built only when the driver has cube maps
+    Texture refractionCubeMap;      // built only when the driver has cube maps
+    Texture reflectionSphereMap;
+    Texture refractionSphereMap;
+    Texture poolWalls[poolWallCount];  // right, left, ceiling, floor, back, front
     Menu* englishMenu = nullptr;    // owned; the settings menu in English
     Menu* slovakMenu = nullptr;     // owned; the same items in Slovak
 

@@ -123,12 +123,29 @@ wait_no_window() {
   fail "window \"$1\" still there after ${E2E_TIMEOUT}s"
 }
 
-# press TITLE KEY...: focuses the window and types the keys (xdotool key names). Each key is
-# held for PRESS_HOLD seconds: the program reads keys once per frame, so a key released within
-# the same frame would never be seen held (a loaded machine draws few frames a second).
+# wait_drawn: waits until window WINDOW shows a drawn frame. The program shows each window
+# before it builds the scene (loading the pool pictures takes a while), and a key pressed and
+# released before the first frame would never be seen held. Checked before every press: X
+# hands a rebuilt window (F4, a new run) the same id again. Gives up quietly after the
+# timeout (a picture that stays black only slows the test down).
+wait_drawn() {
+  local brightest
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    brightest=$(import -window "$WINDOW" -format '%[fx:maxima]' info: 2>/dev/null)
+    [ -n "$brightest" ] && [ "$brightest" != 0 ] && return 0
+    running || return 0
+    sleep 0.1
+  done
+}
+
+# press TITLE KEY...: focuses the window and types the keys (xdotool key names), once the
+# window shows a frame. Each key is held for PRESS_HOLD seconds: the program reads keys once
+# per frame, so a key released within the same frame would never be seen held (a loaded
+# machine draws few frames a second).
 PRESS_HOLD=${PRESS_HOLD:-0.25}
 press() {
   wait_window "$1"
+  wait_drawn
   shift
   xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || xdotool windowfocus "$WINDOW"
   local k
@@ -140,9 +157,10 @@ press() {
   done
 }
 
-# hold TITLE KEY SECONDS: holds a key down for a while.
+# hold TITLE KEY SECONDS: holds a key down for a while (once the window shows a frame).
 hold() {
   wait_window "$1"
+  wait_drawn
   xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1
   xdotool keydown "$2"
   sleep "$3"

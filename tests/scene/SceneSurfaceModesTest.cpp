@@ -13,6 +13,8 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <memory>
 
@@ -28,6 +30,7 @@ protected:
     void SetUp() override {
         if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
         ASSERT_TRUE(data.ok());
+        data.writeSettings("showMenu = 0\n");  // no menu panel over the water under test
         fake::reset();
         resetShellState();
         glCapabilities = GlCapabilities();
@@ -147,10 +150,15 @@ TEST_F(SceneSurfaceModes, HoldingJHidesTheRefractingSurface) {
 // they did before any of them (a trace of unit 1 would tint them with its map).
 TEST_F(SceneSurfaceModes, LitTrianglesAfterModeSixShowNoTraceOfUnitOne) {
     useFlatMaps(true);
-    scene->resetSurface = 1;  // the same flat surface in every frame
+    keyState['N'] = 1;  // the reset key: the same flat surface in every frame
     scene->drawMode = DrawTriangles;
     frameCentre();
-    const Picture before = gl->readPixels();
+    // The frame-rate text in the top rows changes from frame to frame; it is not compared.
+    const auto withoutText = [](Picture picture) {
+        std::fill(picture.end() - 4 * width * 4, picture.end(), 0);
+        return picture;
+    };
+    const Picture before = withoutText(gl->readPixels());
     ASSERT_GT(coveredPixels(before), width * height / 4);
     for (int useCubeMap : {1, 0}) {
         SCOPED_TRACE(useCubeMap);
@@ -159,7 +167,7 @@ TEST_F(SceneSurfaceModes, LitTrianglesAfterModeSixShowNoTraceOfUnitOne) {
         frameCentre();
         scene->drawMode = DrawTriangles;
         frameCentre();
-        EXPECT_EQ(maxDifference(gl->readPixels(), before), 0);
+        EXPECT_EQ(maxDifference(withoutText(gl->readPixels()), before), 0);
     }
 }
 

@@ -360,6 +360,9 @@ TEST_F(SettingsMenusTest, MissingFontStopsConstruction) {
 // or menu, while the frame shows all three.
 TEST_F(SettingsMenusTest, ScreenshotHoldsNoTextButTheFrameDoes) {
     build(1);
+    // A few lit points in the middle of a black picture: the rows of text stay black in 3-D.
+    scene->drawMode = DrawPoints;
+    scene->gridDivision = 10;
     keyState['H'] = 1;
     keyState[vk::F12] = 1;
     frame();
@@ -367,19 +370,31 @@ TEST_F(SettingsMenusTest, ScreenshotHoldsNoTextButTheFrameDoes) {
     std::ifstream file("screen000.bmp", std::ios::binary);
     const std::vector<std::uint8_t> shot((std::istreambuf_iterator<char>(file)), {});
     ASSERT_EQ(shot.size(), 54u + 3u * width * height);
-    for (std::size_t i = 54; i < shot.size(); ++i) ASSERT_EQ(shot[i], 0) << i;  // mode 6 draws nothing yet
 
-    const auto inkIn = [&frameShown](int x0, int y0, int x1, int y1) {
+    // Bright pixels in a rectangle (y from the bottom), of the frame or of the screenshot.
+    const auto inkIn = [&](bool inShot, int x0, int y0, int x1, int y1) {
         int ink = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) ink += frameShown[(y * width + x) * 4] > 100 ? 1 : 0;
+            for (int x = x0; x < x1; ++x) {
+                const int red = inShot ? shot[54 + (y * width + x) * 3 + 2] : frameShown[(y * width + x) * 4];
+                ink += red > 100 ? 1 : 0;
+            }
         return ink;
     };
-    EXPECT_GT(inkIn(0, 584, 44, 600), 0);        // the frame rate, row 0
-    EXPECT_GT(inkIn(165, 568, 330, 584), 0);     // "Program: Lumora", row 1 from column 15
     const MenuLayout layout = scene->englishMenu->layout();
     const int frameTop = 600 - 16 * layout.topRow;
-    EXPECT_GT(inkIn(11 * layout.textColumn, frameTop, 11 * layout.rightColumn, frameTop + 16), 0);
+    const struct {
+        const char* what;
+        int x0, y0, x1, y1;
+    } texts[] = {
+        {"the frame rate, row 0", 0, 584, 44, 600},
+        {"\"Program: Lumora\", row 1 from column 15", 165, 568, 330, 584},
+        {"the menu's top frame row", 11 * layout.textColumn, frameTop, 11 * layout.rightColumn, frameTop + 16},
+    };
+    for (const auto& text : texts) {
+        EXPECT_GT(inkIn(false, text.x0, text.y0, text.x1, text.y1), 0) << text.what;
+        EXPECT_EQ(inkIn(true, text.x0, text.y0, text.x1, text.y1), 0) << text.what;
+    }
 }
 
 // ---- A driver without cube maps (own process, see HiddenExtensions.cmake) ----

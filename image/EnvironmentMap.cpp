@@ -1,0 +1,285 @@
+#include "image/EnvironmentMap.h"
+
+#include "app/GlCapabilities.h"
+#include "app/Platform.h"
+#include "app/ShellState.h"
+#include "image/BmpReader.h"
+#include "image/JpegReader.h"
+#include "image/TgaReader.h"
+#include "image/Texture.h"
+
+#include <GL/glext.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+const char* const environmentFaceWords[environmentFaceCount] = {"right.", "left.", "top.", "bottom.", "back.", "front."};
+const char* const floorFallbackWord = "down.";
+
+namespace {
+
+// "Nenájdený súbor" in Windows-1250 (split where a letter would extend the escape).
+const char* const MissingFileCaption = "Nen\xE1jden\xFD s\xFA" "bor";
+
+using Reader = Image (*)(const char*);
+
+// The reader a face extension names, compared without regard to case; null for any other.
+Reader readerFor(const std::string& extension) {
+    std::string lower = extension;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "bmp") return readBmp;
+    if (lower == "jpg" || lower == "jpeg") return readJpeg;
+    if (lower == "tga") return readTga;
+    return nullptr;
+}
+
+void releaseAll(EnvironmentFaces& set) {
+    for (Image& face : set.faces) releasePixels(face);
+}
+
+std::int32_t powerOfTwoAtLeast(std::int32_t n) {
+    std::int32_t power = 1;
+    while (power < n) power *= 2;
+    return power;
+}
+
+// The cube-map target of each face; the four side faces are turned before upload so that,
+// with OpenGL's face coordinates (s from -z and t from -y on +X, and so on), each appears
+// upright and unmirrored from the box centre as the pool box shows it.
+const GLenum cubeTargets[environmentFaceCount] = {
+    GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB, GL_TEXTURE_CUBE_MAP_NEGATIVE_X_ARB, GL_TEXTURE_CUBE_MAP_POSITIVE_Y_ARB,
+    GL_TEXTURE_CUBE_MAP_NEGATIVE_Y_ARB, GL_TEXTURE_CUBE_MAP_POSITIVE_Z_ARB, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z_ARB};
+const bool turnedFaces[environmentFaceCount] = {true, true, false, false, true, true};
+
+}  // namespace
+
+EnvironmentFaces::~EnvironmentFaces() { releaseAll(*this); }
+
+void reportMissingPicture(const std::string& path) {
+    platform::messageBox(path.c_str(), MissingFileCaption, platform::BoxButtons::Ok, platform::BoxIcon::None, true);
+    sceneBuildFailed = true;
+}
+
+bool readEnvironmentFaces(const std::string& directory, const std::string& extension, EnvironmentFaces& set) {
+    releaseAll(set);
+    const Reader reader = readerFor(extension);
+    std::string paths[environmentFaceCount];
+    for (int face = 0; face < environmentFaceCount; ++face) {
+        paths[face] = directory + environmentFaceWords[face] + extension;
+        if (reader) set.faces[face] = reader(paths[face].c_str());
+    }
+    if (!set.faces[FaceBottom].pixels) {
+        paths[FaceBottom] = directory + floorFallbackWord + extension;
+        if (reader) set.faces[FaceBottom] = reader(paths[FaceBottom].c_str());
+    }
+    bool complete = true;
+    for (int face = 0; face < environmentFaceCount; ++face) {
+        if (set.faces[face].pixels) continue;
+        reportMissingPicture(paths[face]);
+        complete = false;
+    }
+    bool ready = complete;
+    for (int face = 0; face < environmentFaceCount && ready; ++face) ready = widenGreyToRgb(set.faces[face]);
+    if (ready) ready = squareFaces(set);
+    if (!ready) releaseAll(set);
+    return ready;
+}
+
+bool squareFaces(EnvironmentFaces& set) {
+    std::int32_t side = 1;
+    for (const Image& face : set.faces) {
+        if (!face.pixels) return false;
+        side = std::max({side, powerOfTwoAtLeast(face.width), powerOfTwoAtLeast(face.height)});
+    }
+    for (Image& face : set.faces) {
+        if (face.width == side && face.height == side) continue;
+        Image square = Texture::resampleBilinear(face, side, side);
+        if (!square.pixels) return false;
+        releasePixels(face);
+        face = square;
+    }
+    return true;
+}
+
+bool widenGreyToRgb(Image& image) {
+    if (!image.pixels || image.bytesPerPixel != 1) return true;
+    const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+    std::uint8_t* wide = allocatePixels(count * 3);
+    if (!wide) return false;
+    for (std::size_t i = 0; i < count; ++i) wide[3 * i] = wide[3 * i + 1] = wide[3 * i + 2] = image.pixels[i];
+    releasePixels(image);
+    image.pixels = wide;
+    image.bytesPerPixel = 3;
+    image.bgrOrder = 0;
+    return true;
+}
+
+void rotateHalfTurn(Image& image) {
+    if (!image.pixels || image.bytesPerPixel < 3) return;
+    const int bytes = image.bytesPerPixel;
+    const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+    std::uint8_t* turned = allocatePixels(count * bytes);
+    if (!turned) return;
+    // Pixel (j, i) from (width - 1 - j, height - 1 - i): pixel index n from count - 1 - n.
+    for (std::size_t n = 0; n < count; ++n) std::copy_n(image.pixels + (count - 1 - n) * bytes, bytes, turned + n * bytes);
+    releasePixels(image);
+    image.pixels = turned;
+}
+
+FaceTexel faceTexelFor(const Vector3& r, const EnvironmentFaces& set) {
+    const float ax = std::fabs(r.x), ay = std::fabs(r.y), az = std::fabs(r.z);
+    FaceTexel texel;
+    float sc, tc, m;
+    if (ax > ay && ax > az) {
+        texel.face = r.x > 0.0f ? FaceRight : FaceLeft;
+        sc = r.x > 0.0f ? r.z : -r.z;
+        tc = r.y;
+        m = ax;
+    } else if (ay > az) {
+        texel.face = r.y > 0.0f ? FaceTop : FaceBottom;
+        sc = r.x;
+        tc = r.y > 0.0f ? r.z : -r.z;
+        m = ay;
+    } else {
+        texel.face = r.z > 0.0f ? FaceBack : FaceFront;
+        sc = r.z > 0.0f ? -r.x : r.x;
+        tc = r.y;
+        m = az;
+    }
+    const Image& face = set.faces[texel.face];
+    // On a seam sc equals m and the position is the face size itself: take the last texel.
+    const auto place = [](float coordinate, float major, std::int32_t size) {
+        const auto index = static_cast<std::int32_t>(std::floor((coordinate / major + 1.0f) * 0.5f * size));
+        return std::clamp(index, 0, size - 1);
+    };
+    texel.column = place(sc, m, face.width);
+    texel.row = place(tc, m, face.height);
+    return texel;
+}
+
+Image generateSphereMap(const EnvironmentFaces& set) {
+    const std::int32_t n = 2 * set.faces[0].width;
+    if (n < 2) return Image();
+    Image map;
+    map.bytesPerPixel = 3;
+    map.width = n;
+    map.height = n;
+    map.pixels = allocatePixels(static_cast<std::size_t>(n) * n * 3);
+    if (!map.pixels) return Image();
+    std::uint8_t* out = map.pixels;
+    for (std::int32_t k = 0; k < n; ++k) {
+        const float b = (static_cast<float>(k) / (n - 1) - 0.5f) * 2.0f;
+        for (std::int32_t l = 0; l < n; ++l, out += 3) {
+            const float a = (static_cast<float>(l) / (n - 1) - 0.5f) * 2.0f;
+            const float rho = a * a + b * b;
+            if (rho > 1.0f) continue;  // outside the disc: stays black
+            // The view direction (0, 0, 1) mirrored about the sphere normal (a, b, z).
+            const float z = std::sqrt(1.0f - rho);
+            const FaceTexel texel = faceTexelFor(Vector3(2.0f * a * z, 2.0f * b * z, 2.0f * z * z - 1.0f), set);
+            const Image& face = set.faces[texel.face];
+            const std::uint8_t* source =
+                face.pixels + (static_cast<std::size_t>(texel.row) * face.width + texel.column) * face.bytesPerPixel;
+            std::copy_n(source, 3, out);
+        }
+    }
+    return map;
+}
+
+namespace {
+
+// The directory and extension a build uses: the given ones, or for a null directory the
+// stored ones; false when a rebuild finds nothing stored.
+bool buildSource(const Texture& texture, const char* directory, const char* extension, std::string& dir, std::string& ext) {
+    if (directory) {
+        dir = directory;
+        ext = extension ? extension : "";
+        return true;
+    }
+    dir = texture.sourcePath;
+    ext = texture.sourceExtension;
+    return !ext.empty();
+}
+
+// Uploads level 0 of face `index` (and its mipmaps when the filter uses them) to its target of
+// the bound cube map. False when the layout has no format or GLU cannot build the levels.
+bool uploadCubeFace(Image& face, int index, int filterMode, int compress) {
+    const GLenum target = cubeTargets[index];
+    if (face.bgrOrder && !glCapabilities.hasBgra) swapRedBlue(face);
+    GLenum format = 0;
+    GLint internalFormat = 0;
+    if (!Texture::chooseFormats(face, compress && glCapabilities.hasTextureCompression, format, internalFormat)) return false;
+    if (turnedFaces[index]) rotateHalfTurn(face);
+    if (filterMode >= 2 && !glCapabilities.hasGenerateMipmap) {
+        return gluBuild2DMipmaps(target, internalFormat, face.width, face.height, format, GL_UNSIGNED_BYTE, face.pixels) == 0;
+    }
+    if (filterMode >= 2) {
+        glHint(GL_GENERATE_MIPMAP_HINT_SGIS, GL_NICEST);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP_ARB, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
+    }
+    glTexImage2D(target, 0, internalFormat, face.width, face.height, 0, format, GL_UNSIGNED_BYTE, face.pixels);
+    return true;
+}
+
+}  // namespace
+
+bool Texture::buildCubeMap(const char* directory, const char* extension, int filterMode, int compress) {
+    if (!glCapabilities.hasCubeMap) return false;
+    std::string dir, ext;
+    if (!buildSource(*this, directory, extension, dir, ext)) return false;
+    EnvironmentFaces set;
+    if (!readEnvironmentFaces(dir, ext, set)) return false;
+    for (Image& face : set.faces) {
+        while (face.width > glCapabilities.maxCubeMapSize) {
+            Image half = halveBoth(face);
+            if (!half.pixels) return false;
+            releasePixels(face);
+            face = half;
+        }
+    }
+    if (directory) {
+        sourceExtension = ext;
+        sourcePath = dir;
+    }
+    filterMode = std::clamp(filterMode, 0, 3);
+
+    if (glName != 0) glDeleteTextures(1, &glName);
+    glGenTextures(1, &glName);
+    glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, glName);
+    const GLint wrap = glCapabilities.hasEdgeClamp ? GL_CLAMP_TO_EDGE : GL_CLAMP;
+    glTexParameteri(GL_TEXTURE_CUBE_MAP_ARB, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP_ARB, GL_TEXTURE_WRAP_T, wrap);
+    setFilters(GL_TEXTURE_CUBE_MAP_ARB, filterMode);
+
+    // Faces as small as 1 or 2 texels have rows that are not a multiple of 4 bytes.
+    GLint oldAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    bool uploaded = true;
+    for (int face = 0; face < environmentFaceCount && uploaded; ++face) {
+        uploaded = uploadCubeFace(set.faces[face], face, filterMode, compress);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
+    return uploaded;
+}
+
+bool Texture::buildSphereMap(const char* directory, const char* extension, int filterMode, int compress) {
+    std::string dir, ext;
+    if (!buildSource(*this, directory, extension, dir, ext)) return false;
+    EnvironmentFaces set;
+    if (!readEnvironmentFaces(dir, ext, set)) return false;
+    if (directory) {
+        sourceExtension = ext;
+        sourcePath = dir;
+    }
+    for (Image& face : set.faces) swapRedBlue(face);
+    releasePixels(image);
+    image = generateSphereMap(set);
+    if (!image.pixels) return false;
+    releaseAll(set);
+    const bool ready = prepareSize() && upload(1, filterMode, compress);
+    releasePixels(image);
+    return ready;
+}

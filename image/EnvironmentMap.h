@@ -1,0 +1,83 @@
+// Environment maps: the six pool pictures as a cube map and as a sphere map generated on the
+// CPU, both showing every picture in the directions the pool box shows it from its centre.
+// Here are the face order, the reading of the six faces (with the floor's "down." fallback
+// and one box per missing picture), the half turn of the side faces and the sphere-map
+// generation; the two builders themselves are Texture members (declared in image/Texture.h,
+// defined in EnvironmentMap.cpp). Drawing with the maps is left to the renderers.
+#pragma once
+
+#include "common/Vector3.h"
+#include "image/Image.h"
+
+#include <cstdint>
+#include <string>
+
+// Faces in the order shared by the cube map, the sphere map and the pool walls.
+enum EnvironmentFace { FaceRight = 0, FaceLeft = 1, FaceTop = 2, FaceBottom = 3, FaceBack = 4, FaceFront = 5 };
+constexpr int environmentFaceCount = 6;
+
+// File words of the faces: directory + word + extension names a face's picture.
+extern const char* const environmentFaceWords[environmentFaceCount];  // "right." ... "front."
+// The floor's second choice when "bottom." cannot be had.
+extern const char* const floorFallbackWord;  // "down."
+
+// Six face pictures held while a map is built; released on destruction.
+struct EnvironmentFaces {
+    EnvironmentFaces() = default;
+    ~EnvironmentFaces();
+    EnvironmentFaces(const EnvironmentFaces&) = delete;
+    EnvironmentFaces& operator=(const EnvironmentFaces&) = delete;
+
+    Image faces[environmentFaceCount];  // in EnvironmentFace order; null pixels until read
+};
+
+// Reads the six faces from directory + word + extension with the reader the lowercased
+// extension names ("bmp", "jpg" or "jpeg", "tga"; any other reads nothing). A floor that
+// cannot be read is tried again as directory + "down." + extension. Every face still missing
+// shows, in face order, its own box "Nenájdený súbor" owned by the main window with its path
+// (for the floor the "down." path), sets sceneBuildFailed and makes the result false.
+// Read faces are then made alike (one-byte greyscale faces widened to red-green-blue, all
+// resampled to one square power-of-two side, see squareFaces); false without a box when that
+// fails. On false every face is released.
+bool readEnvironmentFaces(const std::string& directory, const std::string& extension, EnvironmentFaces& set);
+
+// Brings every face to one common side: each face's sides are rounded up to powers of two,
+// the largest of all of them is the side, and every face that is not already side x side is
+// resampled bilinearly to it. A cube map needs six equal square faces to be complete, so
+// pictures of different sizes all take the largest one's detail rather than losing it. False
+// when a face has no pixels or a resampling fails.
+bool squareFaces(EnvironmentFaces& set);
+
+// Widens a one-byte (greyscale) image to three equal bytes per pixel, so that greyscale
+// pictures serve as colour faces and walls (uploaded as they are, they would become alpha
+// textures). Other images are left as they are. False when the new buffer cannot be had (the
+// image is then unchanged).
+bool widenGreyToRgb(Image& image);
+
+// Turns an image with 3 or 4 bytes per pixel by 180 degrees in place: pixel (j, i) takes the
+// old pixel (width - 1 - j, height - 1 - i). Images with fewer bytes per pixel, or without
+// pixels, are left as they are; so is the image when the new buffer cannot be had.
+void rotateHalfTurn(Image& image);
+
+// Which face texel the sphere-map generation takes for the reflected direction r (nonzero):
+// the major axis is X when |rx| beats both others, else Y when |ry| beats |rz|, else Z (so ties
+// go to Z, then Y), the face by its sign, and column and row from the face coordinates over
+// the major component, limited to the face's last column and row.
+struct FaceTexel {
+    int face = 0;             // EnvironmentFace
+    std::int32_t column = 0;  // 0 .. face width - 1
+    std::int32_t row = 0;     // 0 .. face height - 1 (row 0 is the picture's bottom row)
+};
+FaceTexel faceTexelFor(const Vector3& r, const EnvironmentFaces& set);
+
+// The sphere map of red-first faces with 3 or 4 bytes per pixel: an N x N red-green-blue
+// image, N = twice the side of face 0, black outside the inscribed disc; inside it the texel
+// at column l, row k shows what lies in the direction reflected about the normal (a, b, z) of
+// a mirror sphere, a and b running from -1 to 1 across the image. Its centre shows the middle
+// of the back picture, its rim the middle of the front picture. Null pixels when the result
+// cannot be allocated.
+Image generateSphereMap(const EnvironmentFaces& set);
+
+// Shows the box "Nenájdený súbor" with `path` as its text, owned by the main window, and sets
+// sceneBuildFailed: how every missing pool picture is reported.
+void reportMissingPicture(const std::string& path);

@@ -1,0 +1,34 @@
+// Pool box: the cube from -h to +h on every axis whose six inner walls show the six pool
+// pictures, in the face order of the environment maps (image/EnvironmentMap.h), so that the
+// walls, the cube map and the sphere map agree on where every picture lies. Loads the wall
+// textures and draws the box; when it is drawn (modes, culling, depth) is the scene's call.
+#pragma once
+
+#include "common/Vector3.h"
+#include "image/Texture.h"
+
+constexpr int poolWallCount = 6;
+
+// Loads walls[i] from directory + "right." ... "front." + extension (face order), the floor
+// from directory + "down." + extension when the "bottom." file cannot be opened. Each picture
+// is fitted and uploaded as Texture::load does (repeat, filterMode, compress alike), one-byte
+// greyscale pictures widened to red-green-blue first so that they show as grey walls rather
+// than as alpha textures. A wall that fails does not stop the others; each missing picture
+// shows its own box "Nenájdený súbor" with its path and sets sceneBuildFailed. True when all
+// six loaded.
+bool loadPoolWalls(const char* directory, const char* extension, Texture (&walls)[poolWallCount], int repeat,
+                   int filterMode, int compress);
+
+// One quad as a four-vertex triangle strip: normal set once, texture coordinates (0, 0) at
+// origin, (1, 0) at origin + edgeU, (0, 1) at origin + edgeV, (1, 1) at the far corner. It
+// winds counter-clockwise seen from the side edgeU x edgeV points to. Changes no state but the
+// current normal and texture coordinate.
+void drawWallQuad(const Vector3& origin, const Vector3& normal, const Vector3& edgeU, const Vector3& edgeV);
+
+// Draws the six walls of the box of half size h, each bound to GL_TEXTURE_2D in turn (the
+// last wall stays bound). Every wall faces into the box and winds counter-clockwise from
+// inside, so with back faces culled a camera outside loses the walls turned towards it. Seen
+// from inside, the side pictures stand upright and unmirrored; the ceiling's s follows +x and
+// t +z, the floor's s +x and t -z (its picture's top edge at z = -h). Relies on GL_TEXTURE_2D
+// being enabled and lighting off; uses the current colour and texture environment as they are.
+void drawPoolBox(const Texture (&walls)[poolWallCount], float h);

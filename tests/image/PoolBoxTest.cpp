@@ -1,0 +1,204 @@
+// Pool box: loading the six walls (the floor's "down." fallback, one box per missing picture,
+// a failure not stopping the others, the settings passed through, greyscale pictures) and one
+// wall quad drawn and read back (texture layout and winding).
+#include "image/PoolBox.h"
+
+#include "ImageFixtures.h"
+#include "PoolFixtures.h"
+#include "app/GlCapabilities.h"
+#include "app/ShellState.h"
+#include "image/EnvironmentMap.h"
+#include "support/FakePlatform.h"
+#include "support/GlContext.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using fixture::Bytes;
+
+namespace {
+
+class PoolBoxGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
+        saved = glCapabilities;
+        fake::reset();
+        resetShellState();
+        gl = std::make_unique<GlContext>(16, 16);
+        ASSERT_TRUE(gl->ok()) << gl->error();
+        pool::probeDriver();
+    }
+    void TearDown() override {
+        gl.reset();
+        glCapabilities = saved;
+        fake::reset();
+        resetShellState();
+    }
+
+    GlCapabilities saved;
+    std::unique_ptr<GlContext> gl;
+};
+
+GLint parameter(GLuint name, GLenum which) {
+    GLint value = 0;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexParameteriv(GL_TEXTURE_2D, which, &value);
+    return value;
+}
+
+// The first texel of a wall's level 0, as red-green-blue.
+pool::Marker firstTexel(GLuint name) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    Bytes rgb(static_cast<std::size_t>(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return pool::decode(rgb[0], rgb[1], rgb[2]);
+}
+
+TEST_F(PoolBoxGl, LoadsEveryWallItCanAndReportsEachMissingOne) {
+    struct Case {
+        const char* name;
+        std::vector<int> missing;
+        bool writeDown;
+        std::vector<std::string> boxes;  // file names, in order
+    };
+    const Case cases[] = {
+        {"all six", {}, false, {}},
+        {"floor from down.", {FaceBottom}, true, {}},
+        {"bottom. preferred over down.", {}, true, {}},
+        {"no floor at all", {FaceBottom}, false, {"down.bmp"}},
+        {"one wall missing", {FaceLeft}, false, {"left.bmp"}},
+        {"walls on both sides of the floor missing", {FaceTop, FaceBottom, FaceFront}, false,
+         {"top.bmp", "down.bmp", "front.bmp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::TempDir folder;
+        pool::writeMarkerFaces(folder, 4, 4, c.missing);
+        if (c.writeDown) {
+            // down.bmp shows the ceiling's picture, so the test can tell which file was used.
+            fixture::BmpFields fields;
+            fields.width = fields.height = 4;
+            fields.rows = fixture::bmpRows24(pool::markerFace(FaceTop, 4, 4), 4, 4);
+            folder.write("down.bmp", fixture::bmpFile(fields));
+        }
+        fake::state.boxes.clear();
+        sceneBuildFailed = false;
+        Texture walls[poolWallCount];
+        const std::string dir = folder.path("");
+        EXPECT_EQ(loadPoolWalls(dir.c_str(), "bmp", walls, 1, 3, 0), c.boxes.empty());
+        EXPECT_EQ(sceneBuildFailed, !c.boxes.empty());
+        ASSERT_EQ(fake::state.boxes.size(), c.boxes.size());
+        for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+            EXPECT_EQ(fake::state.boxes[i].text, dir + c.boxes[i]);
+            EXPECT_EQ(fake::state.boxes[i].caption, "Nen\xE1jden\xFD s\xFA" "bor");
+        }
+        for (int wall = 0; wall < poolWallCount; ++wall) {
+            const bool missing = std::find(c.missing.begin(), c.missing.end(), wall) != c.missing.end();
+            const bool fromDown = wall == FaceBottom && missing && c.writeDown;
+            if (missing && !fromDown) {
+                EXPECT_EQ(walls[wall].glName, 0u) << "wall " << wall;
+                continue;
+            }
+            ASSERT_NE(walls[wall].glName, 0u) << "wall " << wall;
+            EXPECT_EQ(firstTexel(walls[wall].glName).face, fromDown ? FaceTop : wall) << "wall " << wall;
+            EXPECT_EQ(walls[wall].sourcePath, dir + (fromDown ? "down." : environmentFaceWords[wall]) + "bmp");
+        }
+    }
+}
+
+// repeat, filterMode and compress reach every wall's texture.
+TEST_F(PoolBoxGl, SettingsReachEveryWall) {
+    fixture::TempDir folder;
+    pool::writeMarkerFaces(folder, 4, 4);
+    struct Case {
+        int repeat, filterMode;
+        GLint wrap, minFilter;
+    };
+    const Case cases[] = {{1, 3, GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR}, {0, 0, GL_CLAMP_TO_EDGE, GL_NEAREST}};
+    for (const Case& c : cases) {
+        Texture walls[poolWallCount];
+        ASSERT_TRUE(loadPoolWalls(folder.path("").c_str(), "bmp", walls, c.repeat, c.filterMode, 0));
+        for (const Texture& wall : walls) {
+            EXPECT_EQ(parameter(wall.glName, GL_TEXTURE_WRAP_S), glCapabilities.hasEdgeClamp || c.repeat ? c.wrap : GL_CLAMP);
+            EXPECT_EQ(parameter(wall.glName, GL_TEXTURE_MIN_FILTER), c.minFilter);
+        }
+    }
+}
+
+// A greyscale picture makes a grey colour wall, not an alpha texture that would draw white.
+TEST_F(PoolBoxGl, GreyscaleWallIsGrey) {
+    fixture::TempDir folder;
+    for (int face = 0; face < poolWallCount; ++face) {
+        folder.write(std::string(pool::faceNames[face]) + ".jpg", fixture::jpegFile(Bytes(8 * 8, 90), 8, 8, 1));
+    }
+    Texture walls[poolWallCount];
+    ASSERT_TRUE(loadPoolWalls(folder.path("").c_str(), "jpg", walls, 1, 1, 0));
+    GLint internalFormat = 0;
+    glBindTexture(GL_TEXTURE_2D, walls[FaceBack].glName);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
+    EXPECT_EQ(internalFormat, GL_RGB8);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(1, 1, 1);
+    drawWallQuad({-1, -1, 0}, {0, 0, 1}, {2, 0, 0}, {0, 2, 0});
+    const Rgba p = gl->pixel(8, 8);
+    EXPECT_NEAR(p.r, 90, 3);
+    EXPECT_NEAR(p.g, 90, 3);
+    EXPECT_NEAR(p.b, 90, 3);
+}
+
+// One quad over the whole framebuffer: s runs along edgeU and t along edgeV, so the picture
+// lies the way round its edges say; it winds counter-clockwise seen from the side edgeU x edgeV
+// points to, so with back faces culled it shows only from there.
+TEST_F(PoolBoxGl, WallQuadLayoutAndWinding) {
+    fixture::TempDir folder;
+    pool::writeMarkerFaces(folder, 4, 4);
+    Texture walls[poolWallCount];
+    ASSERT_TRUE(loadPoolWalls(folder.path("").c_str(), "bmp", walls, 0, 0, 0));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glBindTexture(GL_TEXTURE_2D, walls[FaceFront].glName);
+    struct Case {
+        Vector3 origin, edgeU, edgeV;
+        int quadrants[4];  // picture quadrant seen at screen bottom-left, bottom-right, top-left, top-right; -1 culled
+    };
+    const Case cases[] = {
+        {{-1, -1, 0}, {2, 0, 0}, {0, 2, 0}, {0, 1, 2, 3}},    // as is
+        {{1, -1, 0}, {-2, 0, 0}, {0, 2, 0}, {-1, -1, -1, -1}},  // mirrored: faces away, culled
+        {{1, 1, 0}, {-2, 0, 0}, {0, -2, 0}, {3, 2, 1, 0}},    // half turn
+        {{-1, 1, 0}, {0, -2, 0}, {2, 0, 0}, {1, 3, 0, 2}},    // quarter turn
+    };
+    const int probes[4][2] = {{4, 4}, {12, 4}, {4, 12}, {12, 12}};
+    for (const Case& c : cases) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawWallQuad(c.origin, {0, 0, 1}, c.edgeU, c.edgeV);
+        for (int i = 0; i < 4; ++i) {
+            const Rgba p = gl->pixel(probes[i][0], probes[i][1]);
+            const pool::Marker seen = pool::decode(p.r, p.g, p.b);
+            if (c.quadrants[i] < 0) {
+                EXPECT_EQ(p.r + p.g + p.b, 0) << "probe " << i << ": " << pool::describe(seen);
+            } else {
+                EXPECT_EQ(seen, (pool::Marker{FaceFront, c.quadrants[i]})) << "probe " << i << ": " << pool::describe(seen);
+            }
+        }
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// Synthetic pool pictures for the environment-map and pool-box tests: each face a colour of
+// its own, split into four quadrants of different green so that a turned or mirrored face
+// shows at once; the colour of any texel names its face and quadrant. Plus the box geometry
+// as the tests expect it (which picture point a world direction from the centre meets) and
+// the capability record read from the current driver.
+#pragma once
+
+#include "ImageFixtures.h"
+
+#include <GL/gl.h>
+
+#include <string>
+#include <vector>
+
+namespace pool {
+
+extern const char* const faceNames[6];  // "right", "left", "top", "bottom", "back", "front"
+
+// Quadrant of a picture position: 0 bottom-left, 1 bottom-right, 2 top-left, 3 top-right
+// (u across from the left, v up from the bottom, both 0..1).
+int quadrantOf(float u, float v);
+
+// Colour of quadrant `quadrant` of face `face`; every pair gives a different colour.
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Rgb& other) const { return r == other.r && g == other.g && b == other.b; }
+};
+Rgb markerColour(int face, int quadrant);
+
+// The face and quadrant a colour stands for, -1 each when it is none (tolerance 8 per channel).
+struct Marker {
+    int face = -1, quadrant = -1;
+    bool operator==(const Marker& other) const { return face == other.face && quadrant == other.quadrant; }
+};
+Marker decode(int r, int g, int b);
+std::string describe(const Marker& marker);
+
+// Red-green-blue pixels of face `face`, width x height, bottom row first.
+fixture::Bytes markerFace(int face, int width, int height);
+
+// Writes the six marker faces as 24-bit BMP files right.bmp ... front.bmp in `dir`, each
+// width x height; faces listed in `skip` are not written.
+void writeMarkerFaces(const fixture::TempDir& dir, int width, int height, const std::vector<int>& skip = {});
+
+// Where a direction from the box centre meets the pool box (half size 5): the wall and the
+// picture position on it, u across and v up as the pool box lays the picture out.
+struct BoxPoint {
+    int face = -1;
+    float u = 0.0f, v = 0.0f;
+};
+BoxPoint boxPointOf(float dx, float dy, float dz);
+// The world point of picture position (u, v) on wall `face` of the box of half size 5.
+void wallPoint(int face, float u, float v, float& x, float& y, float& z);
+
+// Clears glCapabilities and fills it by probing the current context.
+void probeDriver();
+
+}  // namespace pool

@@ -1,0 +1,230 @@
+// The scene's pool: the four environment maps and the six walls built at construction from
+// data/bazen with the scene's texture filter, construction failing on missing pictures (one box
+// per picture and build, the floor's "down." fallback), and the pool box drawn in modes 4 to 6
+// only, with culling just around it.
+#include "scene/Scene.h"
+
+#include "app/GlCapabilities.h"
+#include "app/Platform.h"
+#include "app/ShellState.h"
+#include "image/PoolFixtures.h"
+#include "support/DataFolder.h"
+#include "support/FakePlatform.h"
+#include "support/GlContext.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ScenePool : public ::testing::Test {
+protected:
+    static constexpr int width = 200, height = 150;
+
+    void SetUp() override {
+        if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
+        fake::reset();
+        resetShellState();
+        glCapabilities = GlCapabilities();
+        fullscreen = false;
+        ASSERT_TRUE(folder.ok());
+    }
+    void TearDown() override {
+        scene.reset();
+        fake::reset();
+        resetShellState();
+        glCapabilities = GlCapabilities();
+    }
+
+    // data/bazen as a folder of its own holding links to the pool pictures named in `files`
+    // (file name in the folder, picture of the source it shows).
+    void poolPictures(const std::vector<std::pair<std::string, std::string>>& files) {
+        const fs::path bazen = folder.path() / "data" / "bazen";
+        fs::remove(bazen);
+        fs::create_directory(bazen);
+        for (const auto& [name, source] : files) {
+            fs::create_symlink(fs::path(LUMORA_SOURCE_DIR) / "data" / "bazen" / source, bazen / name);
+        }
+    }
+
+    // data/bazen as six JPEG pictures of one colour each (pool::markerColour of quadrant 0).
+    void solidPictures() {
+        const fs::path bazen = folder.path() / "data" / "bazen";
+        fs::remove(bazen);
+        fs::create_directory(bazen);
+        for (int face = 0; face < 6; ++face) {
+            const pool::Rgb c = pool::markerColour(face, 0);
+            fixture::Bytes pixels;
+            for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b)});
+            const fixture::Bytes file = fixture::jpegFile(pixels, 16, 16, 3);
+            std::FILE* out = std::fopen((bazen / (std::string(pool::faceNames[face]) + ".jpg")).c_str(), "wb");
+            ASSERT_NE(out, nullptr);
+            std::fwrite(file.data(), 1, file.size(), out);
+            std::fclose(out);
+        }
+    }
+
+    void build(const std::string& settings = "showMenu = 1\n") {
+        folder.writeSettings(settings);
+        ASSERT_TRUE(platform::createWindow("Lumora", width, height, 32, false));
+        ASSERT_TRUE(platform::createContext());
+        ASSERT_TRUE(platform::makeCurrent());
+        scene = std::make_unique<Scene>();
+    }
+
+    std::vector<std::string> boxTexts() const {
+        std::vector<std::string> texts;
+        for (const fake::Box& box : fake::state.boxes) texts.push_back(box.text);
+        return texts;
+    }
+
+    DataFolder folder;
+    std::unique_ptr<Scene> scene;
+};
+
+GLint parameter(GLenum target, GLuint name, GLenum which) {
+    GLint value = 0;
+    glBindTexture(target, name);
+    glGetTexParameteriv(target, which, &value);
+    return value;
+}
+
+// Every texture is built from data/bazen; the settings file's filterForTexture is the maps'
+// filter and the walls' repeat, while the walls are always trilinear.
+TEST_F(ScenePool, BuildsMapsAndWallsWithTheSceneFilter) {
+    struct Case {
+        const char* settings;
+        GLint mapMinFilter, wallWrap;
+    };
+    const Case cases[] = {
+        {"filterForTexture = 0\n", GL_NEAREST, GL_CLAMP_TO_EDGE},
+        {"filterForTexture = 2\n", GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        scene.reset();
+        fake::reset();
+        build(c.settings);
+        ASSERT_FALSE(sceneBuildFailed);
+        EXPECT_TRUE(fake::state.boxes.empty());
+        ASSERT_TRUE(glCapabilities.hasCubeMap);
+        for (const Texture* map : {&scene->reflectionCubeMap, &scene->refractionCubeMap}) {
+            EXPECT_EQ(map->sourcePath, "data/bazen/");
+            EXPECT_EQ(map->sourceExtension, "jpg");
+            EXPECT_EQ(parameter(GL_TEXTURE_CUBE_MAP_ARB, map->glName, GL_TEXTURE_MIN_FILTER), c.mapMinFilter);
+        }
+        for (const Texture* map : {&scene->reflectionSphereMap, &scene->refractionSphereMap}) {
+            EXPECT_EQ(map->sourcePath, "data/bazen/");
+            EXPECT_EQ(parameter(GL_TEXTURE_2D, map->glName, GL_TEXTURE_MIN_FILTER), c.mapMinFilter);
+        }
+        EXPECT_NE(scene->reflectionCubeMap.glName, scene->refractionCubeMap.glName);
+        EXPECT_NE(scene->reflectionSphereMap.glName, scene->refractionSphereMap.glName);
+        const char* const files[poolWallCount] = {"right", "left", "top", "bottom", "back", "front"};
+        for (int wall = 0; wall < poolWallCount; ++wall) {
+            const Texture& texture = scene->poolWalls[wall];
+            EXPECT_EQ(texture.sourcePath, std::string("data/bazen/") + files[wall] + ".jpg");
+            EXPECT_EQ(parameter(GL_TEXTURE_2D, texture.glName, GL_TEXTURE_WRAP_S), c.wallWrap);
+            EXPECT_EQ(parameter(GL_TEXTURE_2D, texture.glName, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+        }
+    }
+}
+
+// From the start pose the top of the picture looks over the water at the front wall (culled
+// walls aside, nothing else is drawn there); the box shows in modes 4, 5 and 6 with drawSkyBox
+// on, never otherwise, and culling is off again after the frame.
+TEST_F(ScenePool, PoolBoxDrawnInModesFourToSixOnly) {
+    build();
+    ASSERT_FALSE(sceneBuildFailed);
+    struct Case {
+        int drawMode, drawSkyBox;
+        bool box;
+    };
+    const Case cases[] = {{0, 1, false}, {2, 1, false}, {3, 1, false}, {4, 1, true},
+                          {5, 1, true},  {6, 1, true},  {6, 0, false}, {4, 0, false}};
+    GlContext* gl = fake::glContext();
+    ASSERT_NE(gl, nullptr);
+    for (const Case& c : cases) {
+        scene->drawMode = c.drawMode;
+        scene->drawSkyBox = c.drawSkyBox;
+        scene->frame();
+        const Rgba top = gl->pixel(width / 2, height - 3);
+        EXPECT_EQ(top.r + top.g + top.b > 0, c.box) << "mode " << c.drawMode << ", sky box " << c.drawSkyBox;
+        EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    }
+}
+
+// The start pose is outside the box, above and behind the back wall: the walls turned towards
+// the camera (ceiling, back) are culled, so the corners of the picture look through them at the
+// inner side of the side walls; the top edge looks over the water at the front wall. (The
+// top-left probe stays below the frame-rate text and above the menu panel.)
+TEST_F(ScenePool, StartPoseSeesThroughTheCulledNearWalls) {
+    solidPictures();
+    build();
+    ASSERT_FALSE(sceneBuildFailed);
+    scene->drawMode = DrawReflection;
+    scene->frame();
+    GlContext* gl = fake::glContext();
+    struct Probe {
+        const char* where;
+        int x, y, face;
+    };
+    const Probe probes[] = {{"top centre", width / 2, height - 2, 5},  {"top left", 1, height - 8, 1},
+                            {"top right", width - 2, height - 2, 0},   {"bottom left", 1, 1, 1},
+                            {"bottom right", width - 2, 1, 0}};
+    for (const Probe& p : probes) {
+        const Rgba seen = gl->pixel(p.x, p.y);
+        EXPECT_EQ(pool::decode(seen.r, seen.g, seen.b).face, p.face) << p.where << ": " << int(seen.r) << ","
+                                                                     << int(seen.g) << "," << int(seen.b);
+    }
+}
+
+TEST_F(ScenePool, FloorFromDownWhenBottomIsMissing) {
+    poolPictures({{"right.jpg", "right.jpg"}, {"left.jpg", "left.jpg"}, {"top.jpg", "top.jpg"},
+                  {"down.jpg", "bottom.jpg"}, {"back.jpg", "back.jpg"}, {"front.jpg", "front.jpg"}});
+    build();
+    EXPECT_FALSE(sceneBuildFailed);
+    EXPECT_TRUE(fake::state.boxes.empty());
+    EXPECT_EQ(scene->poolWalls[3].sourcePath, "data/bazen/down.jpg");
+}
+
+// Each build names each picture it misses: two cube maps, two sphere maps and the walls, in
+// that order; then the scene stops and can still be destroyed.
+TEST_F(ScenePool, MissingPicturesFailTheScene) {
+    poolPictures({{"right.jpg", "right.jpg"}, {"top.jpg", "top.jpg"}, {"back.jpg", "back.jpg"},
+                  {"front.jpg", "front.jpg"}});
+    build();
+    EXPECT_TRUE(sceneBuildFailed);
+    std::vector<std::string> expected;
+    for (int build = 0; build < 5; ++build) {
+        expected.push_back("data/bazen/left.jpg");
+        expected.push_back("data/bazen/down.jpg");
+    }
+    EXPECT_EQ(boxTexts(), expected);
+    for (const fake::Box& box : fake::state.boxes) EXPECT_EQ(box.caption, "Nen\xE1jden\xFD s\xFA" "bor");
+    EXPECT_EQ(scene->reflectionSphereMap.glName, 0u);
+    EXPECT_NE(scene->poolWalls[0].glName, 0u) << "the walls found are loaded";
+    scene.reset();
+}
+
+// On a driver without cube maps (own process, see tests/HiddenExtensions.cmake) no cube map
+// is built and the sphere maps and walls still are.
+TEST_F(ScenePool, HiddenOldDriverBuildsSphereMapsOnly) {
+    if (!std::getenv("LUMORA_HIDDEN_EXTENSIONS")) GTEST_SKIP() << "runs with extensions hidden only";
+    build();
+    EXPECT_FALSE(sceneBuildFailed);
+    EXPECT_EQ(scene->reflectionCubeMap.glName, 0u);
+    EXPECT_EQ(scene->refractionCubeMap.glName, 0u);
+    EXPECT_NE(scene->reflectionSphereMap.glName, 0u);
+    EXPECT_NE(scene->poolWalls[5].glName, 0u);
+}
+
+}  // namespace
