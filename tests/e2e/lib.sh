@@ -53,14 +53,18 @@ fail() {
 
 # start_x WIDTHxHEIGHT: a private X server of that screen size. Servers started at the same
 # moment by parallel tests can pick the same display number, so the choice is serialised
-# with a lock shared by every test.
+# with a lock shared by every test. Its root window is black (-br), so a window not drawn yet
+# shows black rather than the white-speckled default pattern. Without -noreset the server
+# resets whenever its last client leaves, and a client connecting during the reset is
+# refused: the program's message boxes (each its own connection) come right after it closed
+# its window, and would fail now and then.
 start_x() {
   local size=${1:-1024x768}
   local fdfile="$WORK/display"
   exec 8>/tmp/lumora-e2e-xvfb.lock
   flock 8
   exec 9>"$fdfile"
-  Xvfb -displayfd 9 -screen 0 "${size}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 9 -screen 0 "${size}x24" -br -noreset -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   exec 9>&-
   for _ in $(seq 1 300); do
@@ -298,11 +302,12 @@ menu_suffix() { echo "155x16+560+$((16 * (5 + $1)))"; }
 
 # text_change A B GEOMETRY: pixels of a part of two captures where the text differs. Text is
 # drawn white, or red on the selected row, so its red channel is at full strength; the water
-# under the darkened menu panel never gets that bright, so its motion does not count.
+# under the darkened menu panel never gets that bright, so its motion does not count (only
+# along the soft edges of the letters, which are therefore left out by the high threshold).
 text_change() {
   local name
   for name in "$1" "$2"; do
-    convert "$WORK/$name.bmp" -crop "$3" +repage -channel R -separate +channel -threshold 97% "BMP3:$WORK/$name-text.bmp"
+    convert "$WORK/$name.bmp" -crop "$3" +repage -channel R -separate +channel -threshold 99.5% "BMP3:$WORK/$name-text.bmp"
   done
   differing_pixels "$1-text" "$2-text" 0
 }

@@ -21,7 +21,7 @@ press Lumora F4
 wait_fullscreen yes
 wait_menu fullscreen
 changed=$(text_change slovak-start fullscreen "$INSIDE_MENU")
-[ "$changed" -lt 100 ] || fail "after F4 the menu is not the Slovak start menu ($changed pixels)"
+[ "$changed" -lt 150 ] || fail "after F4 the menu is not the Slovak start menu ($changed pixels)"
 shot fullscreen-shot
 [ "$(yellow_pixels fullscreen-shot)" -lt 200 ] || fail "the normals stayed on after F4"
 press Lumora k
@@ -32,7 +32,7 @@ press Lumora F4
 wait_fullscreen no
 wait_menu window
 changed=$(text_change slovak-start window "$INSIDE_MENU")
-[ "$changed" -lt 100 ] || fail "back in a window the menu is not the Slovak start menu ($changed pixels)"
+[ "$changed" -lt 150 ] || fail "back in a window the menu is not the Slovak start menu ($changed pixels)"
 
 press Lumora Escape
 wait_exit

@@ -3,7 +3,7 @@
 # and Left change the selected setting: "Drawing" steps through the modes (6 -> points ->
 # lines -> triangles and back), "Draw normal vectors" is switched on and off. A digit pressed
 # on the "Amplitude" row becomes its hotkey (shown at the row's end); held with the menu
-# hidden it raises the amplitude shown, in English and, after Control+L, in Slovak.
+# hidden it raises the amplitude shown, and after Control+L, with Shift, lowers it in Slovak.
 source "$(dirname "$0")/lib.sh"
 surface=400x300+200+220
 start_x 800x600
@@ -43,7 +43,7 @@ press Lumora 5
 capture assigned
 [ "$(text_change unassigned assigned "$(menu_suffix "$ITEM_AMPLITUDE")")" -gt 10 ] || fail "the hotkey is not shown on its row"
 press Lumora F1
-hold Lumora 5 3
+hold Lumora 5 1.5
 press Lumora F1
 sleep 0.3
 capture raised
@@ -52,11 +52,11 @@ capture raised
 keys_down ctrl+l; sleep 0.3; keys_up ctrl+l; sleep 0.3
 capture slovak
 press Lumora F1
-hold Lumora 5 3
+hold Lumora shift+5 1.5
 press Lumora F1
 sleep 0.3
-capture slovak-raised
-[ "$(text_change slovak slovak-raised "$(menu_suffix "$ITEM_AMPLITUDE")")" -gt 20 ] || fail "the hotkey does nothing in the Slovak menu"
+capture slovak-lowered
+[ "$(text_change slovak slovak-lowered "$(menu_suffix "$ITEM_AMPLITUDE")")" -gt 20 ] || fail "Shift and the hotkey do nothing in the Slovak menu"
 
 press Lumora Escape
 wait_exit

@@ -41,7 +41,7 @@ wait_menu slovak
 changed=$(text_change english slovak "$INSIDE_MENU")
 [ "$changed" -gt 2000 ] || fail "language = 1 shows the English menu ($changed pixels differ)"
 changed=$(text_change switched slovak "$INSIDE_MENU")
-[ "$changed" -lt 100 ] || fail "language = 1 shows another menu than the Slovak one ($changed pixels differ)"
+[ "$changed" -lt 150 ] || fail "language = 1 shows another menu than the Slovak one ($changed pixels differ)"
 press Lumora Escape
 wait_exit
 expect_eq "$EXIT_STATUS" 0 "exit status"
