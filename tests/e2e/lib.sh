@@ -258,3 +258,22 @@ white_pixels() {
 # keys_down KEY...: presses and keeps keys held (release with keys_up).
 keys_down() { local k; for k in "$@"; do xdotool keydown "$k"; done; }
 keys_up() { local k; for k in "$@"; do xdotool keyup "$k"; done; }
+
+# drag_slider ROW PIXELS: drags the menu slider on text row ROW (800 x 600 window) by PIXELS
+# to the right (negative: left), holding the left button, in small steps.
+drag_slider() {
+  wait_window Lumora
+  wait_drawn
+  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1
+  local x=$(( $2 < 0 ? 650 : 150 )) steps=20 i
+  xdotool mousemove --window "$WINDOW" "$x" $((16 * $1 + 8))
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.2
+  for i in $(seq 1 "$steps"); do
+    xdotool mousemove_relative -- $(( $2 / steps )) 0
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 0.2
+}
