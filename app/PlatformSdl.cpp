@@ -183,12 +183,16 @@ BoxAnswer messageBox(const char* text, const char* caption, BoxButtons buttons, 
 
 bool registerWindowClass() {
     if (videoUp) return true;
-    // Every rebuild after the first uses the video driver the first window got: left to choose
-    // again, SDL would fall back to an invisible off-screen driver when the display refuses a
+    // The window goes to the display the user has: X11 when only DISPLAY is set. Left to
+    // choose, SDL falls back to an invisible off-screen driver when the display refuses a
     // connection for a moment, and the program would go on drawing where nobody sees it.
+    // Every rebuild after the first keeps the driver the first window got.
     static bool driverPinned = false;
-    const int attempts = driverPinned ? 10 : 1;
-    for (int attempt = 0; attempt < attempts && !videoUp; ++attempt) {
+    if (!driverPinned && !SDL_getenv("SDL_VIDEODRIVER") && SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    // A display that is busy may refuse a connection for a moment: try for about a second.
+    for (int attempt = 0; attempt < 10 && !videoUp; ++attempt) {
         if (attempt > 0) SDL_Delay(100);
         videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }

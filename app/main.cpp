@@ -10,6 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 const char* const Usage =
@@ -61,5 +65,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     findDataFolder();
+#if defined(__SSE__)
+    // Calm water damps its heights towards zero until they become denormal floats, which the
+    // processor handles many times slower; flushing them to zero keeps a still pool as fast
+    // as a rippling one (the difference is far below anything drawn).
+    _mm_setcsr(_mm_getcsr() | 0x8040);  // flush-to-zero and denormals-are-zero
+#endif
     return runShell();
 }

@@ -347,13 +347,6 @@ point_at() { xdotool mousemove --window "$WINDOW" "$1" "$2"; sleep 0.2; }
 # click: the left button pressed and released, held long enough for a frame to see it.
 click() { xdotool mousedown 1; sleep "$PRESS_HOLD"; xdotool mouseup 1; sleep 0.2; }
 
-# drag PIXELS: holds the left button and moves the pointer that far right (left when negative).
-drag() {
-  xdotool mousedown 1; sleep "$PRESS_HOLD"
-  xdotool mousemove_relative -- "$1" 0; sleep "$PRESS_HOLD"
-  xdotool mouseup 1; sleep 0.2
-}
-
 # answer_box CAPTION [KEY]: waits for a message box, answers it (Return by default) and waits
 # until that box is gone, so that a next box with the same caption is not taken for it.
 answer_box() {
@@ -383,4 +376,23 @@ box_picture() {
 # lies below its top 50 rows).
 box_text_width() {
   convert "$WORK/$1.bmp" -crop x50+0+0 +repage -fuzz 20% -trim -format '%w' info: 2>/dev/null || echo 0
+}
+
+# drag_slider ROW PIXELS: drags the menu slider on text row ROW (800 x 600 window) by PIXELS
+# to the right (negative: left), holding the left button, in small steps.
+drag_slider() {
+  wait_window Lumora
+  wait_drawn
+  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1
+  local x=$(( $2 < 0 ? 650 : 150 )) steps=20 i
+  xdotool mousemove --window "$WINDOW" "$x" $((16 * $1 + 8))
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.2
+  for i in $(seq 1 "$steps"); do
+    xdotool mousemove_relative -- $(( $2 / steps )) 0
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 0.2
 }

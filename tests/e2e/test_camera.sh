@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # The camera moves only while the menu is hidden: with the menu shown, holding W changes
 # nothing of the picture's outline; after F1 hides it, W, S, A, D and the mouse move the view,
-# and R puts it back to its home pose (whatever the pose before); F1 again freezes it. Mode 2 (K three times from mode 6) draws the lit surface, whose outline
-# against the black background shows where the camera looks while the water moves inside.
+# and R puts it back to its home pose (whatever the pose before); F1 again freezes it. Mode 2
+# (K three times from mode 6) draws the lit surface, whose outline against the black
+# background shows where the camera looks while the water moves inside.
+# The rain is turned off first (its drops near the edge would move the outline too): the
+# "Raindrops per second" slider, item 16 on text row 20, dragged to its left end.
 source "$(dirname "$0")/lib.sh"
 start_x 800x600
 start_lumora
 wait_window Lumora
 press Lumora k k k
+drag_slider 20 -400
 
 shot shown1
 hold Lumora w 1
 shot shown2
 mask shown1; mask shown2
 moved=$(differing_pixels shown1-mask shown2-mask)
+echo "outline change: $moved pixels"
 [ "$moved" -lt 3000 ] || fail "W moved the camera while the menu was shown ($moved pixels)"
 
 press Lumora F1
@@ -22,13 +27,15 @@ hold Lumora w 1
 shot hidden2
 mask hidden1; mask hidden2
 moved=$(differing_pixels hidden1-mask hidden2-mask)
+echo "outline change: $moved pixels"
 [ "$moved" -gt 10000 ] || fail "W did not move the camera with the menu hidden ($moved pixels)"
 
-xdotool mousemove_relative -- 60 0
+xdotool mousemove_relative -- 120 0
 sleep 0.5
 shot turned
 mask turned
 moved=$(differing_pixels hidden2-mask turned-mask)
+echo "outline change: $moved pixels"
 [ "$moved" -gt 10000 ] || fail "the mouse did not turn the camera ($moved pixels)"
 
 for key in s a d; do
@@ -67,11 +74,12 @@ moved=$(differing_pixels home1-mask elsewhere-mask)
 press Lumora F1
 shot frozen1
 hold Lumora w 1
-xdotool mousemove_relative -- 60 0
+xdotool mousemove_relative -- 120 0
 sleep 0.3
 shot frozen2
 mask frozen1; mask frozen2
 moved=$(differing_pixels frozen1-mask frozen2-mask)
+echo "outline change: $moved pixels"
 [ "$moved" -lt 3000 ] || fail "the camera moved after F1 showed the menu again ($moved pixels)"
 
 press Lumora Escape

@@ -30,9 +30,7 @@ done
 [ -n "$rained" ] || fail "no raindrop in 20 s after N was let go"
 
 # No rain: the slider dragged to its left end.
-wait_window Lumora
-point_at 600 "$(menu_y "$ITEM_RAIN")"
-drag -500
+drag_slider $((5 + ITEM_RAIN)) -500
 keys_down n; sleep 0.5; keys_up n
 shot still1
 sleep 2

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The menu is shown at start over the water and F1 hides it; H shows the help page while held;
 # Control+L switches every text to Slovak and back; F12 screenshots never contain text.
-# In mode 2 text is nearly the only pure white on screen (a raindrop's lit peak adds a few
-# hundred pixels), so thousands of white pixels mean text.
+# In mode 2 without rain, text is nearly the only pure white on screen (the start drop's lit
+# peak adds a few hundred pixels), so thousands of white pixels mean text.
 source "$(dirname "$0")/lib.sh"
 start_x 800x600
 start_lumora
 wait_window Lumora
 press Lumora k k k
+drag_slider 20 -400  # no rain: a raindrop's lit peak is white too
 sleep 0.5
 menu_area=560x450+60+60
 

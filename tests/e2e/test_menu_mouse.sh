@@ -24,9 +24,8 @@ shot after
 [ "$(yellow_pixels normals)" -gt 5000 ] || fail "the click drew no normals ($(yellow_pixels normals) yellow pixels)"
 [ "$(yellow_pixels after)" -lt 200 ] || fail "the second click left the normals on ($(yellow_pixels after) yellow pixels)"
 
-point_at 600 "$(menu_y "$ITEM_AMPLITUDE")"
 capture amplitude-before
-drag -500
+drag_slider $((5 + ITEM_AMPLITUDE)) -500
 capture amplitude-after
 changed=$(text_change amplitude-before amplitude-after "$(menu_suffix "$ITEM_AMPLITUDE")")
 [ "$changed" -gt 20 ] || fail "dragging the slider did not change the value shown ($changed pixels)"
