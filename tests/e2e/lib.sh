@@ -341,6 +341,18 @@ wait_menu() {
   fail "no menu on the screen after ${E2E_TIMEOUT}s"
 }
 
+# move_mouse DX DY: moves the pointer by DX, DY pixels in ten steps, as a hand does. While the
+# menu is hidden the program reads the cursor and puts it back to the screen centre every
+# frame; a step made between the two is lost, so no single step carries the whole movement.
+move_mouse() {
+  local i
+  for i in $(seq 1 10); do
+    xdotool mousemove_relative -- $(($1 / 10)) $(($2 / 10))
+    sleep 0.03
+  done
+  sleep 0.3
+}
+
 # point_at X Y: moves the pointer to a pixel of the program's window (WINDOW).
 point_at() { xdotool mousemove --window "$WINDOW" "$1" "$2"; sleep 0.2; }
 

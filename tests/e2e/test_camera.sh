@@ -30,8 +30,7 @@ moved=$(differing_pixels hidden1-mask hidden2-mask)
 echo "outline change: $moved pixels"
 [ "$moved" -gt 10000 ] || fail "W did not move the camera with the menu hidden ($moved pixels)"
 
-xdotool mousemove_relative -- 120 0
-sleep 0.5
+move_mouse 120 0
 shot turned
 mask turned
 moved=$(differing_pixels hidden2-mask turned-mask)
@@ -47,29 +46,27 @@ for key in s a d; do
   [ "$moved" -gt 10000 ] || fail "$key did not move the camera ($moved pixels)"
 done
 
-# R from two different poses. The home pose looks along the water, which shows almost
-# nothing; the same mouse turn after each R, which goes by pixels and not by time, makes
-# both views of the surface comparable. N keeps the water flat for the outline.
+# R from two different poses, in mode 6 (K four times from mode 2): the home pose looks along
+# the water from outside the pool, through its culled near wall, at the pool's inner walls,
+# so both views must be the same picture; N keeps the water flat.
+press Lumora k k k k
 home_view() {
   press Lumora r
-  xdotool mousemove_relative -- 0 80
-  sleep 0.5
   keys_down n; sleep 0.5
   shot "$1"
   keys_up n
-  mask "$1"
 }
 home_view home1
 hold Lumora w 1
-xdotool mousemove_relative -- -90 40
-sleep 0.5
+move_mouse -90 40
 shot elsewhere
-mask elsewhere
 home_view home2
-moved=$(differing_pixels home1-mask home2-mask)
-[ "$moved" -lt 3000 ] || fail "R gave two different poses ($moved pixels)"
-moved=$(differing_pixels home1-mask elsewhere-mask)
-[ "$moved" -gt 10000 ] || fail "the view before R was already the home view ($moved pixels)"
+moved=$(differing_pixels home1 home2)
+[ "$moved" -lt 3000 ] || fail "R gave two different views ($moved pixels)"
+moved=$(differing_pixels home1 elsewhere)
+[ "$moved" -gt 100000 ] || fail "the view before R was already the home view ($moved pixels)"
+press Lumora k k k
+move_mouse 0 80  # back to mode 2, looking down at the water again
 
 press Lumora F1
 shot frozen1

@@ -13,8 +13,7 @@ press Lumora k k k
 shot before-turn
 capture hidden
 [ "$(white_pixels hidden "$INSIDE_MENU")" -lt 1500 ] || fail "showMenu = 0 shows the menu"
-xdotool mousemove_relative -- 60 0
-sleep 0.5
+move_mouse 120 0
 shot after-turn
 mask before-turn; mask after-turn
 moved=$(differing_pixels before-turn-mask after-turn-mask)
