@@ -1,47 +1,51 @@
 #!/usr/bin/env bash
 # The water as the user disturbs it, seen in mode 2 (lit triangles), where a flat surface is
-# one even grey and every ripple shows as shading: N keeps the surface flat while held; rain
-# falls again once N is let go; B drops one drop on a still surface (with the rain turned off
-# by the "Raindrops per second" slider, so nothing else moves it).
+# one even grey and every ripple shows as shading. The rain is turned off and the damping
+# ("Falling off in percent") set to 0 by their sliders, so nothing but the user moves the
+# water and a ripple stays until something flattens it: N keeps the surface flat while held,
+# B drops a drop that stays, N flattens it again, and once the rain slider is raised
+# raindrops fall.
 source "$(dirname "$0")/lib.sh"
 surface=400x300+200+220  # inside the surface at the start pose
 start_x 800x600
 start_lumora
 wait_window Lumora
 press Lumora k k k
+drag_slider $((5 + ITEM_RAIN)) -500
+drag_slider $((5 + ITEM_DAMPING)) -500
 
-shot start
-[ "$(spread start "$surface")" -ge 3 ] || fail "no ripples of the start drop (spread $(spread start "$surface"))"
+flat() { [ "$(spread "$1" "$surface")" -le 1 ]; }
+rippled() { [ "$(spread "$1" "$surface")" -ge 3 ]; }
 
 keys_down n; sleep 0.5
 shot held
 keys_up n
-[ "$(spread held "$surface")" -le 1 ] || fail "the surface is not flat while N is held (spread $(spread held "$surface"))"
+flat held || fail "the surface is not flat while N is held (spread $(spread held "$surface"))"
+sleep 1
+shot still
+flat still || fail "the surface moves with neither rain nor drops (spread $(spread still "$surface"))"
 
-# Rain: a raindrop of random size at a random place every second, so within a few seconds one
-# shows.
+press Lumora b
+shot drop
+rippled drop || fail "B dropped no drop (spread $(spread drop "$surface"))"
+sleep 1
+shot drop-later
+rippled drop-later || fail "without damping the drop's ripples died away (spread $(spread drop-later "$surface"))"
+
+keys_down n; sleep 0.5
+shot flattened
+keys_up n
+flat flattened || fail "N did not flatten the drop's ripples (spread $(spread flattened "$surface"))"
+
+drag_slider $((5 + ITEM_RAIN)) 500
 deadline=$((SECONDS + 20))
 rained=
 while [ "$SECONDS" -lt "$deadline" ]; do
   shot rain
-  if [ "$(spread rain "$surface")" -ge 2 ]; then rained=yes; break; fi
-  sleep 0.5
+  if rippled rain; then rained=yes; break; fi
+  sleep 0.3
 done
-[ -n "$rained" ] || fail "no raindrop in 20 s after N was let go"
-
-# No rain: the slider dragged to its left end.
-drag_slider $((5 + ITEM_RAIN)) -500
-keys_down n; sleep 0.5; keys_up n
-shot still1
-sleep 2
-shot still2
-for still in still1 still2; do
-  [ "$(spread "$still" "$surface")" -le 1 ] || fail "$still: the surface moves without rain (spread $(spread "$still" "$surface"))"
-done
-
-press Lumora b
-shot drop
-[ "$(spread drop "$surface")" -ge 3 ] || fail "B dropped no drop (spread $(spread drop "$surface"))"
+[ -n "$rained" ] || fail "no raindrop in 20 s with the rain slider at its top"
 
 press Lumora Escape
 wait_exit
