@@ -12,11 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <sstream>
 
 using fixture::Bytes;
+using fixture::makeImage;
 
 namespace {
 
@@ -77,17 +77,6 @@ void drawQuad(GLuint name, float s = 1.0f, float t = 1.0f) {
     glTexCoord2f(0, t); glVertex2f(-1, 1);
     glEnd();
     glDisable(GL_TEXTURE_2D);
-}
-
-Image makeImage(int width, int height, int bytesPerPixel, const Bytes& bytes, int bgrOrder = 0) {
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.bytesPerPixel = bytesPerPixel;
-    image.bgrOrder = static_cast<std::uint8_t>(bgrOrder);
-    image.pixels = allocatePixels(bytes.size());
-    std::memcpy(image.pixels, bytes.data(), bytes.size());
-    return image;
 }
 
 GLint levelParameter(int level, GLenum parameter) {

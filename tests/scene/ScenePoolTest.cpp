@@ -15,7 +15,6 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,11 +45,8 @@ protected:
             const pool::Rgb c = pool::markerColour(face, 0);
             fixture::Bytes pixels;
             for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b)});
-            const fixture::Bytes file = fixture::jpegFile(pixels, 16, 16, 3);
-            std::FILE* out = std::fopen((bazen / (std::string(pool::faceNames[face]) + ".jpg")).c_str(), "wb");
-            ASSERT_NE(out, nullptr);
-            std::fwrite(file.data(), 1, file.size(), out);
-            std::fclose(out);
+            const fs::path file = bazen / (std::string(pool::faceNames[face]) + ".jpg");
+            ASSERT_TRUE(fixture::writeFile(file.string(), fixture::jpegFile(pixels, 16, 16, 3)));
         }
     }
 };
