@@ -289,11 +289,7 @@ TEST_F(EnvironmentMapGl, BlueFirstFacesGiveTheSameMaps) {
         const Bytes rgb = pool::markerFace(face, side, side);
         Bytes bgr;
         for (std::size_t i = 0; i < rgb.size(); i += 3) bgr.insert(bgr.end(), {rgb[i + 2], rgb[i + 1], rgb[i]});
-        fixture::BmpFields fields;
-        fields.width = side;
-        fields.height = side;
-        fields.rows = fixture::bmpRows24(rgb, side, side);
-        dir.write(std::string(pool::faceNames[face]) + ".bmp", fixture::bmpFile(fields));
+        dir.write(std::string(pool::faceNames[face]) + ".bmp", fixture::bmpFile24(rgb, side, side));
         dir.write(std::string(pool::faceNames[face]) + ".tga", fixture::tgaFile(2, side, side, 24, bgr));
     }
     {
@@ -370,11 +366,7 @@ TEST_F(EnvironmentMapGl, FacesOfDifferentSizesMakeACompleteCubeMap) {
         const pool::Rgb c = pool::markerColour(face, 0);
         Bytes pixels;
         for (int i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b)});
-        fixture::BmpFields fields;
-        fields.width = w;
-        fields.height = h;
-        fields.rows = fixture::bmpRows24(pixels, w, h);
-        dir.write(std::string(pool::faceNames[face]) + ".bmp", fixture::bmpFile(fields));
+        dir.write(std::string(pool::faceNames[face]) + ".bmp", fixture::bmpFile24(pixels, w, h));
     }
     Texture cube, sphere;
     ASSERT_TRUE(cube.buildCubeMap(directory().c_str(), "bmp", 1, 0));
@@ -416,12 +408,7 @@ TEST_F(EnvironmentMapGl, MissingPicturesAndTheFloorFallback) {
             SCOPED_TRACE(std::string(builder == 0 ? "cube map: " : "sphere map: ") + c.name);
             fixture::TempDir folder;
             pool::writeMarkerFaces(folder, 8, 8, c.missing);
-            if (c.writeDown) {
-                fixture::BmpFields fields;
-                fields.width = fields.height = 8;
-                fields.rows = fixture::bmpRows24(pool::markerFace(FaceBottom, 8, 8), 8, 8);
-                folder.write("down.bmp", fixture::bmpFile(fields));
-            }
+            if (c.writeDown) pool::writeMarkerFace(folder, "down.bmp", FaceBottom, 8, 8);
             fake::state.boxes.clear();
             sceneBuildFailed = false;
             Texture map;

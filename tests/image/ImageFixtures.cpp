@@ -87,6 +87,14 @@ Bytes bmpRows24(const Bytes& rgb, int width, int height) {
     return out;
 }
 
+Bytes bmpFile24(const Bytes& rgb, int width, int height) {
+    BmpFields fields;
+    fields.width = width;
+    fields.height = height;
+    fields.rows = bmpRows24(rgb, width, height);
+    return bmpFile(fields);
+}
+
 Bytes tgaFile(int imageType, int width, int height, int depth, const Bytes& data, int idLength) {
     Bytes out = {static_cast<std::uint8_t>(idLength), 0, static_cast<std::uint8_t>(imageType), 0, 0, 0, 0, 0,
                  0, 0, 0, 0};

@@ -49,6 +49,8 @@ Bytes bmpFile(const BmpFields& fields);
 // Stored 24-bit rows (blue, green, red) of width x height pixels given red-green-blue,
 // bottom row first, padded to 4 bytes.
 Bytes bmpRows24(const Bytes& rgb, int width, int height);
+// A 24-bit BMP file of width x height pixels given red-green-blue, bottom row first.
+Bytes bmpFile24(const Bytes& rgb, int width, int height);
 
 // An 18-byte TGA header followed by `idLength` ID bytes and then `data`.
 Bytes tgaFile(int imageType, int width, int height, int depth, const Bytes& data, int idLength = 0);

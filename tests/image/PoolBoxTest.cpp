@@ -57,10 +57,7 @@ TEST_F(PoolBoxGl, LoadsEveryWallItCanAndReportsEachMissingOne) {
         pool::writeMarkerFaces(folder, 4, 4, c.missing);
         if (c.writeDown) {
             // down.bmp shows the ceiling's picture, so the test can tell which file was used.
-            fixture::BmpFields fields;
-            fields.width = fields.height = 4;
-            fields.rows = fixture::bmpRows24(pool::markerFace(FaceTop, 4, 4), 4, 4);
-            folder.write("down.bmp", fixture::bmpFile(fields));
+            pool::writeMarkerFace(folder, "down.bmp", FaceTop, 4, 4);
         }
         fake::state.boxes.clear();
         sceneBuildFailed = false;

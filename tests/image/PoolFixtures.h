@@ -45,6 +45,8 @@ std::string describe(const Marker& marker);
 // Red-green-blue pixels of face `face`, width x height, bottom row first.
 fixture::Bytes markerFace(int face, int width, int height);
 
+// Writes marker face `face`, width x height, as the 24-bit BMP file `name` in `dir`.
+void writeMarkerFace(const fixture::TempDir& dir, const std::string& name, int face, int width, int height);
 // Writes the six marker faces as 24-bit BMP files right.bmp ... front.bmp in `dir`, each
 // width x height; faces listed in `skip` are not written.
 void writeMarkerFaces(const fixture::TempDir& dir, int width, int height, const std::vector<int>& skip = {});
