@@ -159,11 +159,4 @@ Image readBmpStream(std::FILE* file) {
     return image;
 }
 
-Image readBmp(const char* path) {
-    if (!path) return Image();
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return Image();
-    Image image = readBmpStream(file);
-    std::fclose(file);
-    return image;
-}
+Image readBmp(const char* path) { return readFileWith(path, readBmpStream); }

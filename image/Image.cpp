@@ -31,6 +31,15 @@ Image readImageFile(const char* path) {
     return Image();
 }
 
+Image readFileWith(const char* path, Image (*readStream)(std::FILE* file)) {
+    if (!path) return Image();
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return Image();
+    Image image = readStream(file);
+    std::fclose(file);
+    return image;
+}
+
 void swapRedBlue(Image& image) {
     if (!image.pixels || !image.bgrOrder || image.bytesPerPixel <= 2) return;
     const std::size_t count = static_cast<std::size_t>(image.width) * image.height;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 struct Image {
     std::int32_t bytesPerPixel = 0;   // 1 (intensity), 3 (colour) or 4 (colour + alpha); 0 when empty
@@ -30,6 +31,9 @@ void releasePixels(Image& image);
 // '.' of the whole path, lowercased: "bmp", "jpg" or "jpeg", "tga". Any other extension, a
 // path without '.', or a null path: no image (null pixels).
 Image readImageFile(const char* path);
+// Opens `path` for binary reading, hands the file to `readStream` and closes it again: the
+// path form of every reader. A null path or a file that cannot be opened: no image.
+Image readFileWith(const char* path, Image (*readStream)(std::FILE* file));
 
 // Exchanges bytes 0 and 2 of every pixel and clears bgrOrder, when bgrOrder is set and the
 // image has 3 or 4 bytes per pixel; otherwise does nothing.

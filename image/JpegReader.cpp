@@ -82,11 +82,4 @@ Image readJpegStream(std::FILE* file) {
     return image;
 }
 
-Image readJpeg(const char* path) {
-    if (!path) return Image();
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return Image();
-    Image image = readJpegStream(file);
-    std::fclose(file);
-    return image;
-}
+Image readJpeg(const char* path) { return readFileWith(path, readJpegStream); }

@@ -104,11 +104,4 @@ Image readTgaStream(std::FILE* file) {
     return image;
 }
 
-Image readTga(const char* path) {
-    if (!path) return Image();
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return Image();
-    Image image = readTgaStream(file);
-    std::fclose(file);
-    return image;
-}
+Image readTga(const char* path) { return readFileWith(path, readTgaStream); }

@@ -45,12 +45,6 @@ protected:
         return message;
     }
 
-    std::vector<std::string> boxTexts() const {
-        std::vector<std::string> texts;
-        for (const fake::Box& box : fake::state.boxes) texts.push_back(box.text);
-        return texts;
-    }
-
     DataFolder folder;
 };
 
@@ -77,7 +71,7 @@ TEST_F(ShellTest, RefusedDisplayModeAnsweredYesContinuesInWindow) {
         std::vector<std::string> expected;
         if (c.reason) expected.push_back(c.reason);
         expected.push_back(offer);
-        EXPECT_EQ(boxTexts(), expected);
+        EXPECT_EQ(fake::boxTexts(), expected);
         if (c.reason) {
             EXPECT_EQ(fake::state.boxes[0].caption, "Chyba pri inicializacii grafickeho rezimu");
             EXPECT_EQ(fake::state.boxes[0].icon, BoxIcon::Error);
@@ -102,7 +96,7 @@ TEST_F(ShellTest, RefusedDisplayModeAnsweredNoEnds) {
     fake::state.displayModeAnswer = DisplayModeAnswer::BadMode;
     fake::state.answers = {BoxAnswer::No};
     EXPECT_FALSE(createGlWindow("Lumora", 800, 600, 16, true));
-    EXPECT_EQ(boxTexts().back(), "Program se uzavrie.");
+    EXPECT_EQ(fake::boxTexts().back(), "Program se uzavrie.");
     EXPECT_EQ(fake::state.boxes.back().caption, "ERROR");
     EXPECT_EQ(fake::state.windowsCreated, 0);
     EXPECT_EQ(scene, nullptr);
@@ -170,7 +164,7 @@ TEST_F(ShellTest, TeardownRunsEveryStepAndReportsFailures) {
     const std::vector<std::string> expected = {
         "DC a RC chyba.", "Chyba: Delete Rendering Context.", "Chyba: Uvolnenia Device Context.",
         "Chyba: hWnd.", "Nejde odregistrovat okno."};
-    EXPECT_EQ(boxTexts(), expected);
+    EXPECT_EQ(fake::boxTexts(), expected);
     for (const fake::Box& box : fake::state.boxes) EXPECT_EQ(box.icon, BoxIcon::Information);
     EXPECT_FALSE(fake::state.windowExists);
     EXPECT_EQ(fake::glContext(), nullptr);

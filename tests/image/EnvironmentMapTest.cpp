@@ -16,24 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 
 using fixture::Bytes;
+using fixture::makeImage;
+using fixture::readTextureLevel;
+using fixture::TextureLevel;
 
 namespace {
-
-Image makeImage(int width, int height, int bytesPerPixel, const Bytes& bytes, int bgrOrder = 0) {
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.bytesPerPixel = bytesPerPixel;
-    image.bgrOrder = static_cast<std::uint8_t>(bgrOrder);
-    image.pixels = allocatePixels(bytes.size());
-    std::memcpy(image.pixels, bytes.data(), bytes.size());
-    return image;
-}
 
 // Faces with sizes only (faceTexelFor reads nothing else).
 void setSizes(EnvironmentFaces& set, int width, int height) {
@@ -165,56 +155,27 @@ TEST(SphereMapFaceChoice, SeamTakesTheLastTexel) {
 
 // ---- Builders in a headless context, on picture files written by the tests ----
 
-class EnvironmentMapGl : public ::testing::Test {
+class EnvironmentMapGl : public pool::ProbedGl<8> {
 protected:
     void SetUp() override {
-        if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
-        saved = glCapabilities;
-        fake::reset();
-        resetShellState();
-        gl = std::make_unique<GlContext>(8, 8);
-        ASSERT_TRUE(gl->ok()) << gl->error();
-        pool::probeDriver();
+        ProbedGl::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(glCapabilities.hasCubeMap);
-    }
-    void TearDown() override {
-        gl.reset();
-        glCapabilities = saved;
-        fake::reset();
-        resetShellState();
     }
     std::string directory() const { return dir.path(""); }
 
-    GlCapabilities saved;
-    std::unique_ptr<GlContext> gl;
     fixture::TempDir dir;
 };
 
-struct Level {
-    int width = 0, height = 0;
-    Bytes rgb;  // bottom row first
-};
-
-// Level 0 of `target` of the texture bound there (GL_TEXTURE_2D or a cube-map face).
-Level readLevel(GLenum target, int level = 0) {
-    Level out;
-    glGetTexLevelParameteriv(target, level, GL_TEXTURE_WIDTH, &out.width);
-    glGetTexLevelParameteriv(target, level, GL_TEXTURE_HEIGHT, &out.height);
-    out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    if (!out.rgb.empty()) glGetTexImage(target, level, GL_RGB, GL_UNSIGNED_BYTE, out.rgb.data());
-    return out;
-}
-
-Level sphereLevel(const Texture& map) {
+TextureLevel sphereLevel(const Texture& map) {
     glBindTexture(GL_TEXTURE_2D, map.glName);
-    return readLevel(GL_TEXTURE_2D);
+    return readTextureLevel(GL_TEXTURE_2D);
 }
 
-std::vector<Level> cubeLevels(const Texture& map) {
+std::vector<TextureLevel> cubeLevels(const Texture& map) {
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, map.glName);
-    std::vector<Level> faces;
-    for (int face = 0; face < 6; ++face) faces.push_back(readLevel(GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB + face));
+    std::vector<TextureLevel> faces;
+    for (int face = 0; face < 6; ++face) faces.push_back(readTextureLevel(GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB + face));
     return faces;
 }
 
@@ -240,7 +201,7 @@ Rgba cubeLookup(GlContext& gl, const Texture& map, float dx, float dy, float dz)
     return gl.pixel(gl.width() / 2, gl.height() / 2);
 }
 
-const std::uint8_t* texel(const Level& level, int column, int row) {
+const std::uint8_t* texel(const TextureLevel& level, int column, int row) {
     return &level.rgb[(static_cast<std::size_t>(row) * level.width + column) * 3];
 }
 
@@ -267,11 +228,11 @@ TEST_F(EnvironmentMapGl, SizesAndLimits) {
         Texture cube, sphere;
         ASSERT_TRUE(cube.buildCubeMap(directory().c_str(), "bmp", 1, 0));
         ASSERT_TRUE(sphere.buildSphereMap(directory().c_str(), "bmp", 1, 0));
-        for (const Level& face : cubeLevels(cube)) {
+        for (const TextureLevel& face : cubeLevels(cube)) {
             EXPECT_EQ(face.width, c.cubeSide);
             EXPECT_EQ(face.height, c.cubeSide);
         }
-        const Level map = sphereLevel(sphere);
+        const TextureLevel map = sphereLevel(sphere);
         EXPECT_EQ(map.width, c.sphereSide);
         EXPECT_EQ(map.height, c.sphereSide);
         EXPECT_EQ(sphere.image.pixels, nullptr);
@@ -286,7 +247,7 @@ TEST_F(EnvironmentMapGl, SphereMapTexelRules) {
     pool::writeMarkerFaces(dir, 16, 16);
     Texture sphere;
     ASSERT_TRUE(sphere.buildSphereMap(directory().c_str(), "bmp", 0, 0));
-    const Level map = sphereLevel(sphere);
+    const TextureLevel map = sphereLevel(sphere);
     ASSERT_EQ(map.width, 32);
     const int n = map.width;
     for (int k = 0; k < n; ++k) {
@@ -328,11 +289,7 @@ TEST_F(EnvironmentMapGl, BlueFirstFacesGiveTheSameMaps) {
         const Bytes rgb = pool::markerFace(face, side, side);
         Bytes bgr;
         for (std::size_t i = 0; i < rgb.size(); i += 3) bgr.insert(bgr.end(), {rgb[i + 2], rgb[i + 1], rgb[i]});
-        fixture::BmpFields fields;
-        fields.width = side;
-        fields.height = side;
-        fields.rows = fixture::bmpRows24(rgb, side, side);
-        dir.write(std::string(pool::faceNames[face]) + ".bmp", fixture::bmpFile(fields));
+        dir.write(std::string(pool::faceNames[face]) + ".bmp", fixture::bmpFile24(rgb, side, side));
         dir.write(std::string(pool::faceNames[face]) + ".tga", fixture::tgaFile(2, side, side, 24, bgr));
     }
     {
@@ -347,16 +304,16 @@ TEST_F(EnvironmentMapGl, BlueFirstFacesGiveTheSameMaps) {
     };
     const Variant variants[] = {{"bmp", true}, {"tga", true}, {"tga", false}, {"bmp", false}};
     const bool driverBgra = glCapabilities.hasBgra;
-    std::vector<Level> referenceCube;
-    Level referenceSphere;
+    std::vector<TextureLevel> referenceCube;
+    TextureLevel referenceSphere;
     for (const Variant& v : variants) {
         SCOPED_TRACE(std::string(v.extension) + (v.bgra ? " with bgra" : " without bgra"));
         glCapabilities.hasBgra = v.bgra && driverBgra;
         Texture cube, sphere;
         ASSERT_TRUE(cube.buildCubeMap(directory().c_str(), v.extension, 0, 0));
         ASSERT_TRUE(sphere.buildSphereMap(directory().c_str(), v.extension, 0, 0));
-        const std::vector<Level> faces = cubeLevels(cube);
-        const Level map = sphereLevel(sphere);
+        const std::vector<TextureLevel> faces = cubeLevels(cube);
+        const TextureLevel map = sphereLevel(sphere);
         if (referenceCube.empty()) {
             referenceCube = faces;
             referenceSphere = map;
@@ -393,7 +350,7 @@ TEST_F(EnvironmentMapGl, GreyscaleFacesBecomeColourFaces) {
     const Rgba up = cubeLookup(*gl, cube, 0.5f, 1, 0.5f);
     EXPECT_EQ(pool::decode(up.r, up.g, up.b).face, FaceTop);
 
-    const Level map = sphereLevel(sphere);
+    const TextureLevel map = sphereLevel(sphere);
     const std::uint8_t* centre = texel(map, map.width / 2, map.height / 2);  // the back wall
     EXPECT_NEAR(centre[0], 40 + 36 * FaceBack, 3);
     EXPECT_EQ(centre[0], centre[1]);
@@ -409,16 +366,12 @@ TEST_F(EnvironmentMapGl, FacesOfDifferentSizesMakeACompleteCubeMap) {
         const pool::Rgb c = pool::markerColour(face, 0);
         Bytes pixels;
         for (int i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b)});
-        fixture::BmpFields fields;
-        fields.width = w;
-        fields.height = h;
-        fields.rows = fixture::bmpRows24(pixels, w, h);
-        dir.write(std::string(pool::faceNames[face]) + ".bmp", fixture::bmpFile(fields));
+        dir.write(std::string(pool::faceNames[face]) + ".bmp", fixture::bmpFile24(pixels, w, h));
     }
     Texture cube, sphere;
     ASSERT_TRUE(cube.buildCubeMap(directory().c_str(), "bmp", 1, 0));
     ASSERT_TRUE(sphere.buildSphereMap(directory().c_str(), "bmp", 1, 0));
-    for (const Level& face : cubeLevels(cube)) {
+    for (const TextureLevel& face : cubeLevels(cube)) {
         EXPECT_EQ(face.width, 16);
         EXPECT_EQ(face.height, 16);
     }
@@ -455,12 +408,7 @@ TEST_F(EnvironmentMapGl, MissingPicturesAndTheFloorFallback) {
             SCOPED_TRACE(std::string(builder == 0 ? "cube map: " : "sphere map: ") + c.name);
             fixture::TempDir folder;
             pool::writeMarkerFaces(folder, 8, 8, c.missing);
-            if (c.writeDown) {
-                fixture::BmpFields fields;
-                fields.width = fields.height = 8;
-                fields.rows = fixture::bmpRows24(pool::markerFace(FaceBottom, 8, 8), 8, 8);
-                folder.write("down.bmp", fixture::bmpFile(fields));
-            }
+            if (c.writeDown) pool::writeMarkerFace(folder, "down.bmp", FaceBottom, 8, 8);
             fake::state.boxes.clear();
             sceneBuildFailed = false;
             Texture map;
@@ -480,7 +428,7 @@ TEST_F(EnvironmentMapGl, MissingPicturesAndTheFloorFallback) {
             }
             if (built && builder == 1) {
                 // The floor seen in the sphere map (straight down) is the down. picture.
-                const Level level = sphereLevel(map);
+                const TextureLevel level = sphereLevel(map);
                 const std::uint8_t* t = texel(level, level.width / 2, 2);
                 EXPECT_EQ(pool::decode(t[0], t[1], t[2]).face, FaceBottom);
             }

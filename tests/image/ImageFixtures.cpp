@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -38,11 +39,16 @@ std::string TempDir::path(const std::string& name) const { return root_ + "/" + 
 
 std::string TempDir::write(const std::string& name, const Bytes& bytes) const {
     const std::string file = path(name);
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) throw std::runtime_error("cannot create " + file);
+    if (!writeFile(file, bytes)) throw std::runtime_error("cannot create " + file);
+    return file;
+}
+
+bool writeFile(const std::string& path, const Bytes& bytes) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
     std::fclose(out);
-    return file;
+    return true;
 }
 
 Bytes bmpFile(const BmpFields& fields) {
@@ -79,6 +85,14 @@ Bytes bmpRows24(const Bytes& rgb, int width, int height) {
         while (out.size() % 4 != 0) out.push_back(0);
     }
     return out;
+}
+
+Bytes bmpFile24(const Bytes& rgb, int width, int height) {
+    BmpFields fields;
+    fields.width = width;
+    fields.height = height;
+    fields.rows = bmpRows24(rgb, width, height);
+    return bmpFile(fields);
 }
 
 Bytes tgaFile(int imageType, int width, int height, int depth, const Bytes& data, int idLength) {
@@ -122,6 +136,17 @@ Bytes jpegFile(const Bytes& pixels, int width, int height, int components, int q
     return out;
 }
 
+Image makeImage(int width, int height, int bytesPerPixel, const Bytes& bytes, int bgrOrder) {
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.bytesPerPixel = bytesPerPixel;
+    image.bgrOrder = static_cast<std::uint8_t>(bgrOrder);
+    image.pixels = allocatePixels(bytes.size());
+    std::memcpy(image.pixels, bytes.data(), bytes.size());
+    return image;
+}
+
 const std::uint8_t* pixelAt(const Image& image, int x, int y) {
     return image.pixels + (static_cast<std::size_t>(y) * image.width + x) * image.bytesPerPixel;
 }
@@ -129,6 +154,16 @@ const std::uint8_t* pixelAt(const Image& image, int x, int y) {
 Bytes pixelBytes(const Image& image) {
     if (!image.pixels) return Bytes();
     return Bytes(image.pixels, image.pixels + static_cast<std::size_t>(image.width) * image.height * image.bytesPerPixel);
+}
+
+TextureLevel readTextureLevel(GLenum target, int level) {
+    TextureLevel out;
+    glGetTexLevelParameteriv(target, level, GL_TEXTURE_WIDTH, &out.width);
+    glGetTexLevelParameteriv(target, level, GL_TEXTURE_HEIGHT, &out.height);
+    out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!out.rgb.empty()) glGetTexImage(target, level, GL_RGB, GL_UNSIGNED_BYTE, out.rgb.data());
+    return out;
 }
 
 }  // namespace fixture

@@ -14,33 +14,11 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <memory>
-
 using fixture::Bytes;
 
 namespace {
 
-class PoolBoxGl : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
-        saved = glCapabilities;
-        fake::reset();
-        resetShellState();
-        gl = std::make_unique<GlContext>(16, 16);
-        ASSERT_TRUE(gl->ok()) << gl->error();
-        pool::probeDriver();
-    }
-    void TearDown() override {
-        gl.reset();
-        glCapabilities = saved;
-        fake::reset();
-        resetShellState();
-    }
-
-    GlCapabilities saved;
-    std::unique_ptr<GlContext> gl;
-};
+using PoolBoxGl = pool::ProbedGl<16>;
 
 GLint parameter(GLuint name, GLenum which) {
     GLint value = 0;
@@ -49,16 +27,12 @@ GLint parameter(GLuint name, GLenum which) {
     return value;
 }
 
-// The first texel of a wall's level 0, as red-green-blue.
+// The marker of the first texel of a wall's level 0 (none when the level is empty).
 pool::Marker firstTexel(GLuint name) {
     glBindTexture(GL_TEXTURE_2D, name);
-    GLint width = 0, height = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    Bytes rgb(static_cast<std::size_t>(width) * height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    return pool::decode(rgb[0], rgb[1], rgb[2]);
+    const fixture::TextureLevel level = fixture::readTextureLevel(GL_TEXTURE_2D);
+    if (level.rgb.empty()) return pool::Marker();
+    return pool::decode(level.rgb[0], level.rgb[1], level.rgb[2]);
 }
 
 TEST_F(PoolBoxGl, LoadsEveryWallItCanAndReportsEachMissingOne) {
@@ -83,10 +57,7 @@ TEST_F(PoolBoxGl, LoadsEveryWallItCanAndReportsEachMissingOne) {
         pool::writeMarkerFaces(folder, 4, 4, c.missing);
         if (c.writeDown) {
             // down.bmp shows the ceiling's picture, so the test can tell which file was used.
-            fixture::BmpFields fields;
-            fields.width = fields.height = 4;
-            fields.rows = fixture::bmpRows24(pool::markerFace(FaceTop, 4, 4), 4, 4);
-            folder.write("down.bmp", fixture::bmpFile(fields));
+            pool::writeMarkerFace(folder, "down.bmp", FaceTop, 4, 4);
         }
         fake::state.boxes.clear();
         sceneBuildFailed = false;

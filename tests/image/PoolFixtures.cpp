@@ -39,14 +39,14 @@ fixture::Bytes markerFace(int face, int width, int height) {
     return pixels;
 }
 
+void writeMarkerFace(const fixture::TempDir& dir, const std::string& name, int face, int width, int height) {
+    dir.write(name, fixture::bmpFile24(markerFace(face, width, height), width, height));
+}
+
 void writeMarkerFaces(const fixture::TempDir& dir, int width, int height, const std::vector<int>& skip) {
     for (int face = 0; face < 6; ++face) {
         if (std::find(skip.begin(), skip.end(), face) != skip.end()) continue;
-        fixture::BmpFields fields;
-        fields.width = width;
-        fields.height = height;
-        fields.rows = fixture::bmpRows24(markerFace(face, width, height), width, height);
-        dir.write(std::string(faceNames[face]) + ".bmp", fixture::bmpFile(fields));
+        writeMarkerFace(dir, std::string(faceNames[face]) + ".bmp", face, width, height);
     }
 }
 

@@ -2,13 +2,20 @@
 // its own, split into four quadrants of different green so that a turned or mirrored face
 // shows at once; the colour of any texel names its face and quadrant. Plus the box geometry
 // as the tests expect it (which picture point a world direction from the centre meets) and
-// the capability record read from the current driver.
+// the capability record read from the current driver, with a test fixture holding a context
+// probed that way.
 #pragma once
 
 #include "ImageFixtures.h"
+#include "app/GlCapabilities.h"
+#include "app/ShellState.h"
+#include "support/FakePlatform.h"
+#include "support/GlContext.h"
 
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +45,8 @@ std::string describe(const Marker& marker);
 // Red-green-blue pixels of face `face`, width x height, bottom row first.
 fixture::Bytes markerFace(int face, int width, int height);
 
+// Writes marker face `face`, width x height, as the 24-bit BMP file `name` in `dir`.
+void writeMarkerFace(const fixture::TempDir& dir, const std::string& name, int face, int width, int height);
 // Writes the six marker faces as 24-bit BMP files right.bmp ... front.bmp in `dir`, each
 // width x height; faces listed in `skip` are not written.
 void writeMarkerFaces(const fixture::TempDir& dir, int width, int height, const std::vector<int>& skip = {});
@@ -54,5 +63,30 @@ void wallPoint(int face, float u, float v, float& x, float& y, float& z);
 
 // Clears glCapabilities and fills it by probing the current context.
 void probeDriver();
+
+// A headless Side x Side context, current, with glCapabilities probed from its driver. The
+// fake and the shell state start fresh; the capability record is put back afterwards.
+template <int Side>
+class ProbedGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
+        saved = glCapabilities;
+        fake::reset();
+        resetShellState();
+        gl = std::make_unique<GlContext>(Side, Side);
+        ASSERT_TRUE(gl->ok()) << gl->error();
+        probeDriver();
+    }
+    void TearDown() override {
+        gl.reset();
+        glCapabilities = saved;
+        fake::reset();
+        resetShellState();
+    }
+
+    GlCapabilities saved;
+    std::unique_ptr<GlContext> gl;
+};
 
 }  // namespace pool

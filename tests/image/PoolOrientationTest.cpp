@@ -20,7 +20,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 
 using fixture::Bytes;
 
@@ -47,23 +46,12 @@ const View axisViews[6] = {
 // bottom-right, top-left, top-right).
 const int probes[4][2] = {{16, 16}, {48, 16}, {16, 48}, {48, 48}};
 
-class PoolOrientation : public ::testing::Test {
+class PoolOrientation : public pool::ProbedGl<side> {
 protected:
     void SetUp() override {
-        if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
-        saved = glCapabilities;
-        fake::reset();
-        resetShellState();
-        gl = std::make_unique<GlContext>(side, side);
-        ASSERT_TRUE(gl->ok()) << gl->error();
-        pool::probeDriver();
+        ProbedGl::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(glCapabilities.hasCubeMap);
-    }
-    void TearDown() override {
-        gl.reset();
-        glCapabilities = saved;
-        fake::reset();
-        resetShellState();
     }
 
     // Walls, cube map and sphere map from the pictures in `directory`.
@@ -72,10 +60,7 @@ protected:
         ASSERT_TRUE(cube.buildCubeMap(directory.c_str(), extension, filterMode, 0));
         ASSERT_TRUE(sphere.buildSphereMap(directory.c_str(), extension, 0, 0));
         glBindTexture(GL_TEXTURE_2D, sphere.glName);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &sphereSide);
-        sphereTexels.resize(static_cast<std::size_t>(sphereSide) * sphereSide * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, sphereTexels.data());
+        sphereTexels = fixture::readTextureLevel(GL_TEXTURE_2D);
     }
 
     // The box as the scene draws it (back faces culled, depth tested) from `eye`.
@@ -124,9 +109,10 @@ protected:
     // The sphere-map texel the sphere-map rule gives direction d.
     const std::uint8_t* sphereTexel(const Vector3& d) const {
         const SphereMapCoord c = sphereMapCoord(normalize(d));
-        const int column = std::min(sphereSide - 1, static_cast<int>(c.s * sphereSide));
-        const int row = std::min(sphereSide - 1, static_cast<int>(c.t * sphereSide));
-        return &sphereTexels[(static_cast<std::size_t>(row) * sphereSide + column) * 3];
+        const int mapSide = sphereTexels.width;
+        const int column = std::min(mapSide - 1, static_cast<int>(c.s * mapSide));
+        const int row = std::min(mapSide - 1, static_cast<int>(c.t * mapSide));
+        return &sphereTexels.rgb[(static_cast<std::size_t>(row) * mapSide + column) * 3];
     }
 
     pool::Marker seenAt(int x, int y) const {
@@ -134,13 +120,10 @@ protected:
         return pool::decode(p.r, p.g, p.b);
     }
 
-    GlCapabilities saved;
-    std::unique_ptr<GlContext> gl;
     fixture::TempDir dir;
     Texture walls[poolWallCount];
     Texture cube, sphere;
-    GLint sphereSide = 0;
-    Bytes sphereTexels;
+    fixture::TextureLevel sphereTexels;  // level 0 of the sphere map, square
 };
 
 // From the centre, each wall fills the view upright and unmirrored: the picture's bottom-left

@@ -7,24 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 using fixture::Bytes;
 using fixture::HeldImage;
+using fixture::makeImage;
 
 namespace {
-
-// An image owning a copy of `bytes`.
-Image makeImage(int width, int height, int bytesPerPixel, const Bytes& bytes, int bgrOrder = 0) {
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.bytesPerPixel = bytesPerPixel;
-    image.bgrOrder = static_cast<std::uint8_t>(bgrOrder);
-    image.pixels = allocatePixels(bytes.size());
-    std::memcpy(image.pixels, bytes.data(), bytes.size());
-    return image;
-}
 
 // Keeps the process-wide capability record as it was before the test.
 struct CapabilitiesGuard {

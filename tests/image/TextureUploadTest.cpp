@@ -12,11 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <sstream>
 
 using fixture::Bytes;
+using fixture::makeImage;
 
 namespace {
 
@@ -79,17 +79,6 @@ void drawQuad(GLuint name, float s = 1.0f, float t = 1.0f) {
     glDisable(GL_TEXTURE_2D);
 }
 
-Image makeImage(int width, int height, int bytesPerPixel, const Bytes& bytes, int bgrOrder = 0) {
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.bytesPerPixel = bytesPerPixel;
-    image.bgrOrder = static_cast<std::uint8_t>(bgrOrder);
-    image.pixels = allocatePixels(bytes.size());
-    std::memcpy(image.pixels, bytes.data(), bytes.size());
-    return image;
-}
-
 GLint levelParameter(int level, GLenum parameter) {
     GLint value = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, level, parameter, &value);
@@ -110,11 +99,7 @@ const Bytes FourByTwo = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0,
 // without it the pixels are swapped first. Either way the drawn colours are right, bottom
 // row of the picture at the bottom of the framebuffer.
 TEST_F(GlTexture, BlueFirstBmpUploadsWithAndWithoutBgra) {
-    fixture::BmpFields fields;
-    fields.width = 4;
-    fields.height = 2;
-    fields.rows = fixture::bmpRows24(FourByTwo, 4, 2);
-    const std::string path = dir.write("wall.bmp", fixture::bmpFile(fields));
+    const std::string path = dir.write("wall.bmp", fixture::bmpFile24(FourByTwo, 4, 2));
     for (bool bgra : {true, false}) {
         GlContext& frame = context(4, 2);
         glCapabilities.hasBgra = bgra;
@@ -298,11 +283,7 @@ TEST_F(GlTexture, UploadRefusesMissingOrUnknownPixels) {
 // load without a path reads sourcePath again; the destructor deletes the object.
 TEST_F(GlTexture, LoadLifecycle) {
     GlContext& frame = context(4, 2);
-    fixture::BmpFields fields;
-    fields.width = 4;
-    fields.height = 2;
-    fields.rows = fixture::bmpRows24(FourByTwo, 4, 2);
-    const std::string path = dir.write("wall.bmp", fixture::bmpFile(fields));
+    const std::string path = dir.write("wall.bmp", fixture::bmpFile24(FourByTwo, 4, 2));
     GLuint first = 0, second = 0;
     {
         Texture texture;
@@ -338,12 +319,8 @@ TEST_F(GlTexture, HiddenBgraAndGenerateMipmap) {
     GlContext& frame = context(4, 2);
     EXPECT_FALSE(glCapabilities.hasBgra);
     EXPECT_FALSE(glCapabilities.hasGenerateMipmap);
-    fixture::BmpFields fields;
-    fields.width = 4;
-    fields.height = 2;
-    fields.rows = fixture::bmpRows24(FourByTwo, 4, 2);
     Texture texture;
-    ASSERT_TRUE(texture.load(dir.write("wall.bmp", fixture::bmpFile(fields)).c_str(), 0, 2, 0));
+    ASSERT_TRUE(texture.load(dir.write("wall.bmp", fixture::bmpFile24(FourByTwo, 4, 2)).c_str(), 0, 2, 0));
     EXPECT_EQ(levelParameter(1, GL_TEXTURE_WIDTH), 2);
     EXPECT_EQ(textureParameter(GL_GENERATE_MIPMAP_SGIS), GL_FALSE);
     drawQuad(texture.glName);

@@ -4,6 +4,7 @@
 
 #include "render/SphereMap.h"
 #include "render/SurfaceDrawingFixture.h"
+#include "support/GlReadback.h"
 
 #include <GL/glext.h>
 
@@ -53,9 +54,7 @@ TEST_F(ReflectionDrawing, LeavesUnitZeroForUntexturedDrawing) {
     const GLuint sphere = makeCoordinateTexture(90);
     const Picture plain = draw([&] { water.drawTriangles(); });
     ASSERT_GT(coveredPixels(plain), size * size / 4);
-    GLint projectionDepth = 0, modelviewDepth = 0;
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projectionDepth);
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelviewDepth);
+    const MatrixStackDepths stacks = matrixStackDepths();
 
     for (int variant = 0; variant < 2; ++variant) {
         SCOPED_TRACE(variant == 0 ? "cube map" : "sphere map");
@@ -70,13 +69,7 @@ TEST_F(ReflectionDrawing, LeavesUnitZeroForUntexturedDrawing) {
             water.drawTriangles();
         });
         EXPECT_EQ(maxDifference(after, plain), 0);
-        GLint depth = 0, mode = 0;
-        glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
-        EXPECT_EQ(depth, projectionDepth);
-        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
-        EXPECT_EQ(depth, modelviewDepth);
-        glGetIntegerv(GL_MATRIX_MODE, &mode);
-        EXPECT_EQ(mode, GL_MODELVIEW);
+        expectMatrixStacksAt(stacks);
     }
     glDeleteTextures(1, &cube);
     glDeleteTextures(1, &sphere);

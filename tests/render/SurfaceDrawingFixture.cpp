@@ -2,6 +2,7 @@
 
 #include "app/GlCapabilities.h"
 #include "app/ShellState.h"
+#include "support/GlReadback.h"
 
 #include <GL/glext.h>
 #include <GL/glu.h>
@@ -157,13 +158,8 @@ Picture SurfaceDrawing::draw(const std::function<void()>& drawing) {
 }
 
 Rgba SurfaceDrawing::pixelAt(const Vector3& point) const {
-    GLdouble modelview[16], projection[16], x = 0, y = 0, z = 0;
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    gluProject(point.x, point.y, point.z, modelview, projection, viewport, &x, &y, &z);
-    return gl.pixel(static_cast<int>(x), static_cast<int>(y));
+    const WindowPoint p = windowPointOf(point);
+    return gl.pixel(p.x, p.y);
 }
 
 int maxDifference(const Picture& a, const Picture& b, int* covered) {

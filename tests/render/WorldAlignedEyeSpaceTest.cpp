@@ -3,6 +3,7 @@
 #include "render/Matrix4.h"
 #include "render/SphereMap.h"
 #include "support/GlContext.h"
+#include "support/GlReadback.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -56,19 +57,14 @@ struct EyeSpaceFixture : ::testing::Test {
     // Draws one textured point at `vertex` with `normal` and returns the pixel it lands on (a
     // point takes one texture coordinate; three pixels wide so rounding cannot miss it).
     Rgba drawPoint(const Vector3& vertex, const Vector3& normal) {
-        GLdouble modelview[16], projection[16], x = 0, y = 0, z = 0;
-        GLint viewport[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-        glGetDoublev(GL_PROJECTION_MATRIX, projection);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        gluProject(vertex.x, vertex.y, vertex.z, modelview, projection, viewport, &x, &y, &z);
+        const WindowPoint at = windowPointOf(vertex);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glPointSize(3.0f);
         glBegin(GL_POINTS);
         glNormal3f(normal.x, normal.y, normal.z);
         glVertex3f(vertex.x, vertex.y, vertex.z);
         glEnd();
-        return gl.pixel(static_cast<int>(x), static_cast<int>(y));
+        return gl.pixel(at.x, at.y);
     }
     GlContext gl{64, 64};
 };
@@ -105,20 +101,12 @@ TEST_F(EyeSpaceFixture, MovesRotationIntoProjection) {
 
 TEST_F(EyeSpaceFixture, EndRestoresBothStacks) {
     const Matrix4 projection = read(GL_PROJECTION_MATRIX), view = read(GL_MODELVIEW_MATRIX);
-    GLint projectionDepth = 0, modelviewDepth = 0;
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projectionDepth);
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelviewDepth);
+    const MatrixStackDepths before = matrixStackDepths();
     beginWorldAlignedEyeSpace();
     endWorldAlignedEyeSpace();
     expectMatrixNear(read(GL_PROJECTION_MATRIX), projection, 0.0f);
     expectMatrixNear(read(GL_MODELVIEW_MATRIX), view, 0.0f);
-    GLint depth = 0, mode = 0;
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
-    EXPECT_EQ(depth, projectionDepth);
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
-    EXPECT_EQ(depth, modelviewDepth);
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    EXPECT_EQ(mode, GL_MODELVIEW);
+    expectMatrixStacksAt(before);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -3,11 +3,11 @@
 // whole Scene built through the fake platform seam in a headless GL context.
 #include "scene/Scene.h"
 
-#include "app/Platform.h"
 #include "app/ShellState.h"
 #include "camera/Camera.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
+#include "support/SceneFixture.h"
 #include "water/RainRandom.h"
 
 #include <GL/gl.h>
@@ -15,63 +15,30 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-// Runs in a throw-away working folder whose data/ holds the source's files (linked) and an
-// init.txt with the showMenu value under test. The cursor starts at (123, 45); the home
-// point is (400, 300). Every frame advances the fake counter by `frameSeconds`.
-struct SceneWiring : ::testing::Test {
-    static constexpr int width = 160, height = 120;
-
+// The cursor starts at (123, 45); the home point is (400, 300). Every frame advances the fake
+// counter by `frameSeconds`.
+struct SceneWiring : SceneFixture<160, 120> {
     void SetUp() override {
-        fake::reset();
-        resetShellState();
-        fullscreen = false;
+        SceneFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         fake::state.cursorX = 123;
         fake::state.cursorY = 45;
         savedSeed = rainRandom.seed;
-        oldDirectory = fs::current_path();
-        char pattern[] = "/tmp/lumora-scene-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        workDirectory = pattern;
-        fs::create_directory(workDirectory / "data");
-        const fs::path source = fs::path(LUMORA_SOURCE_DIR) / "data";
-        for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
-            if (entry.path().filename() == "init.txt") continue;
-            fs::create_symlink(entry.path(), workDirectory / "data" / entry.path().filename());
-        }
-        fs::current_path(workDirectory);
     }
-
     void TearDown() override {
-        scene.reset();
-        fake::reset();
-        resetShellState();
+        SceneFixture::TearDown();
         rainRandom.seed = savedSeed;
-        fs::current_path(oldDirectory);
-        fs::remove_all(workDirectory);
     }
 
     void build(int showMenu) {
-        std::ofstream(workDirectory / "data" / "init.txt") << "showMenu = " << showMenu << "\n";
-        ASSERT_TRUE(platform::createWindow("Lumora", width, height, 32, false));
-        ASSERT_TRUE(platform::createContext());
-        ASSERT_TRUE(platform::makeCurrent());
-        scene = std::make_unique<Scene>();
-        ASSERT_FALSE(sceneBuildFailed);
+        SceneFixture::build(showMenu);
+        if (HasFatalFailure()) return;
         ASSERT_NE(scene->camera, nullptr);
     }
-
-    void frame() {
-        fake::state.counter += static_cast<std::int64_t>(frameSeconds * fake::state.frequency);
-        scene->frame();
-    }
+    void frame() { SceneFixture::frame(frameSeconds); }
     void pressF1() {
         keyState[vk::F1] = 1;
         frame();
@@ -84,10 +51,8 @@ struct SceneWiring : ::testing::Test {
     }
     Rgba centre() const { return fake::glContext()->pixel(width / 2, height / 2); }
 
-    std::unique_ptr<Scene> scene;
-    float frameSeconds = 0.02f;
+    double frameSeconds = 0.02;  // what each frame() takes, seconds
     std::uint32_t savedSeed = 0;
-    fs::path oldDirectory, workDirectory;
 };
 
 TEST_F(SceneWiring, MenuShownAtStartFreesTheMouse) {

@@ -4,14 +4,12 @@
 #include "app/GlCapabilities.h"
 #include "app/ShellState.h"
 #include "support/FakePlatform.h"
-#include "support/GlContext.h"
-#include "support/DataFolder.h"
+#include "support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,58 +17,46 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SceneCapabilitiesTest : public ::testing::Test {
+// The window is open and its context current; data/ has no init.txt, so the scene runs on its
+// defaults. Each test builds its scenes itself.
+class SceneCapabilitiesTest : public SceneFixture<64, 48> {
 protected:
     void SetUp() override {
-        if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
-        ASSERT_TRUE(scratch.ok());  // data/ without init.txt: the scene runs on its defaults
-        fake::reset();
-        resetShellState();
-        glCapabilities = GlCapabilities();
-        screenWidth = 64;
-        screenHeight = 48;
-        gl = std::make_unique<GlContext>(screenWidth, screenHeight);
-        ASSERT_TRUE(gl->ok()) << gl->error();
+        SceneFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        openWindow();
     }
-    void TearDown() override {
-        fake::reset();
-        resetShellState();
-        glCapabilities = GlCapabilities();
-    }
-
-    DataFolder scratch;
-    std::unique_ptr<GlContext> gl;
 };
 
 TEST_F(SceneCapabilitiesTest, FullDriverBuildsWithoutWarningsAndUsesCubeMaps) {
-    Scene scene;
+    construct();
     EXPECT_FALSE(sceneBuildFailed);
     EXPECT_TRUE(fake::state.boxes.empty());
-    EXPECT_EQ(scene.useCubeMap, 1);
+    EXPECT_EQ(scene->useCubeMap, 1);
 }
 
 // A listed multitexture extension without its entry points stops construction at once.
 TEST_F(SceneCapabilitiesTest, MissingEntryPointFailsSceneBeforeAnyWarning) {
     fake::state.missingGlProcs = {"glClientActiveTextureARB"};
-    Scene scene;
+    construct();
     EXPECT_TRUE(sceneBuildFailed);
     EXPECT_TRUE(fake::state.boxes.empty());
 }
 
 // Each F12 key-down gives exactly one screenshot of the viewport, and the key is consumed.
 TEST_F(SceneCapabilitiesTest, F12TakesOneScreenshotPerKeyDown) {
-    Scene scene;
+    construct();
     ASSERT_FALSE(sceneBuildFailed);
     keyState[vk::F12] = 1;
-    scene.frame();
+    scene->frame();
     EXPECT_EQ(keyState[vk::F12], 0);
     ASSERT_TRUE(fs::exists("screen000.bmp"));
     EXPECT_EQ(fs::file_size("screen000.bmp"), 54u + 192u * 48u);
 
-    scene.frame();
+    scene->frame();
     EXPECT_FALSE(fs::exists("screen001.bmp"));
     keyState[vk::F12] = 1;
-    scene.frame();
+    scene->frame();
     EXPECT_TRUE(fs::exists("screen001.bmp"));
 }
 
@@ -81,11 +67,6 @@ protected:
     void SetUp() override {
         if (!std::getenv("LUMORA_HIDDEN_EXTENSIONS")) GTEST_SKIP() << "runs with extensions hidden only";
         SceneCapabilitiesTest::SetUp();
-    }
-    std::vector<std::string> boxTexts() const {
-        std::vector<std::string> texts;
-        for (const fake::Box& box : fake::state.boxes) texts.push_back(box.text);
-        return texts;
     }
 };
 
@@ -110,10 +91,10 @@ TEST_F(SceneHiddenOldDriver, WarnsAboutEachMissingExtensionInBothLanguages) {
         SCOPED_TRACE(c.english ? "English" : "Slovak");
         fake::state.boxes.clear();
         englishLanguage = c.english;
-        Scene scene;
+        construct();
         EXPECT_FALSE(sceneBuildFailed);
-        EXPECT_EQ(scene.useCubeMap, 0);
-        EXPECT_EQ(boxTexts(), c.texts);
+        EXPECT_EQ(scene->useCubeMap, 0);
+        EXPECT_EQ(fake::boxTexts(), c.texts);
         for (const fake::Box& box : fake::state.boxes) {
             EXPECT_EQ(box.caption, "ERROR");
             EXPECT_EQ(box.buttons, platform::BoxButtons::Ok);
@@ -148,10 +129,10 @@ TEST_F(SceneHiddenOldDriver, WarnsOnlyAboutWhatIsMissing) {
         glCapabilities.hasCubeMap = c.hasCubeMap;
         glCapabilities.hasMultitexture = c.hasMultitexture;
         glCapabilities.hasEnvCombine = c.hasEnvCombine;
-        Scene scene;
+        construct();
         EXPECT_FALSE(sceneBuildFailed);
-        EXPECT_EQ(boxTexts(), c.texts);
-        EXPECT_EQ(scene.useCubeMap, c.useCubeMap);
+        EXPECT_EQ(fake::boxTexts(), c.texts);
+        EXPECT_EQ(scene->useCubeMap, c.useCubeMap);
     }
 }
 

@@ -3,53 +3,19 @@
 // the projection set by resize.
 #include "scene/Scene.h"
 
-#include "app/Platform.h"
 #include "app/ShellState.h"
 #include "scene/FrameTimer.h"
-#include "support/DataFolder.h"
 #include "support/FakePlatform.h"
+#include "support/SceneFixture.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <string>
 
 namespace {
 
-class SceneCore : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fake::reset();
-        resetShellState();
-        fullscreen = false;
-        ASSERT_TRUE(folder.ok());
-    }
-    void TearDown() override {
-        scene.reset();
-        fake::reset();
-        resetShellState();
-    }
-
-    void build(const std::string& settings = "showMenu = 1\n") {
-        folder.writeSettings(settings);
-        ASSERT_TRUE(platform::createWindow("Lumora", 200, 150, 32, false));
-        ASSERT_TRUE(platform::createContext());
-        ASSERT_TRUE(platform::makeCurrent());
-        scene = std::make_unique<Scene>();
-        ASSERT_FALSE(sceneBuildFailed);
-    }
-
-    // One frame that the fake counter says took `seconds`.
-    void frame(double seconds) {
-        fake::state.counter += static_cast<std::int64_t>(seconds * fake::state.frequency);
-        scene->frame();
-    }
-
-    DataFolder folder;
-    std::unique_ptr<Scene> scene;
-};
+using SceneCore = SceneFixture<200, 150>;
 
 TEST_F(SceneCore, SettingsPassReadsItsKeysExactly) {
     struct Case {

@@ -5,20 +5,17 @@
 #include "scene/Scene.h"
 
 #include "app/GlCapabilities.h"
-#include "app/Platform.h"
 #include "app/ShellState.h"
 #include "image/PoolFixtures.h"
-#include "support/DataFolder.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
+#include "support/SceneFixture.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,25 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ScenePool : public ::testing::Test {
+class ScenePool : public SceneFixture<200, 150> {
 protected:
-    static constexpr int width = 200, height = 150;
-
-    void SetUp() override {
-        if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
-        fake::reset();
-        resetShellState();
-        glCapabilities = GlCapabilities();
-        fullscreen = false;
-        ASSERT_TRUE(folder.ok());
-    }
-    void TearDown() override {
-        scene.reset();
-        fake::reset();
-        resetShellState();
-        glCapabilities = GlCapabilities();
-    }
-
     // data/bazen as a folder of its own holding links to the pool pictures named in `files`
     // (file name in the folder, picture of the source it shows).
     void poolPictures(const std::vector<std::pair<std::string, std::string>>& files) {
@@ -65,30 +45,10 @@ protected:
             const pool::Rgb c = pool::markerColour(face, 0);
             fixture::Bytes pixels;
             for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b)});
-            const fixture::Bytes file = fixture::jpegFile(pixels, 16, 16, 3);
-            std::FILE* out = std::fopen((bazen / (std::string(pool::faceNames[face]) + ".jpg")).c_str(), "wb");
-            ASSERT_NE(out, nullptr);
-            std::fwrite(file.data(), 1, file.size(), out);
-            std::fclose(out);
+            const fs::path file = bazen / (std::string(pool::faceNames[face]) + ".jpg");
+            ASSERT_TRUE(fixture::writeFile(file.string(), fixture::jpegFile(pixels, 16, 16, 3)));
         }
     }
-
-    void build(const std::string& settings = "showMenu = 1\n") {
-        folder.writeSettings(settings);
-        ASSERT_TRUE(platform::createWindow("Lumora", width, height, 32, false));
-        ASSERT_TRUE(platform::createContext());
-        ASSERT_TRUE(platform::makeCurrent());
-        scene = std::make_unique<Scene>();
-    }
-
-    std::vector<std::string> boxTexts() const {
-        std::vector<std::string> texts;
-        for (const fake::Box& box : fake::state.boxes) texts.push_back(box.text);
-        return texts;
-    }
-
-    DataFolder folder;
-    std::unique_ptr<Scene> scene;
 };
 
 GLint parameter(GLenum target, GLuint name, GLenum which) {
@@ -113,7 +73,7 @@ TEST_F(ScenePool, BuildsMapsAndWallsWithTheSceneFilter) {
         SCOPED_TRACE(c.settings);
         scene.reset();
         fake::reset();
-        build(c.settings);
+        tryBuild(c.settings);
         ASSERT_FALSE(sceneBuildFailed);
         EXPECT_TRUE(fake::state.boxes.empty());
         ASSERT_TRUE(glCapabilities.hasCubeMap);
@@ -142,7 +102,7 @@ TEST_F(ScenePool, BuildsMapsAndWallsWithTheSceneFilter) {
 // walls aside, nothing else is drawn there); the box shows in modes 4, 5 and 6 with drawSkyBox
 // on, never otherwise, and culling is off again after the frame.
 TEST_F(ScenePool, PoolBoxDrawnInModesFourToSixOnly) {
-    build();
+    tryBuild();
     ASSERT_FALSE(sceneBuildFailed);
     struct Case {
         int drawMode, drawSkyBox;
@@ -168,7 +128,7 @@ TEST_F(ScenePool, PoolBoxDrawnInModesFourToSixOnly) {
 // top-left probe stays below the frame-rate text and above the menu panel.)
 TEST_F(ScenePool, StartPoseSeesThroughTheCulledNearWalls) {
     solidPictures();
-    build();
+    tryBuild();
     ASSERT_FALSE(sceneBuildFailed);
     scene->drawMode = DrawReflection;
     scene->frame();
@@ -190,7 +150,7 @@ TEST_F(ScenePool, StartPoseSeesThroughTheCulledNearWalls) {
 TEST_F(ScenePool, FloorFromDownWhenBottomIsMissing) {
     poolPictures({{"right.jpg", "right.jpg"}, {"left.jpg", "left.jpg"}, {"top.jpg", "top.jpg"},
                   {"down.jpg", "bottom.jpg"}, {"back.jpg", "back.jpg"}, {"front.jpg", "front.jpg"}});
-    build();
+    tryBuild();
     EXPECT_FALSE(sceneBuildFailed);
     EXPECT_TRUE(fake::state.boxes.empty());
     EXPECT_EQ(scene->poolWalls[3].sourcePath, "data/bazen/down.jpg");
@@ -201,14 +161,14 @@ TEST_F(ScenePool, FloorFromDownWhenBottomIsMissing) {
 TEST_F(ScenePool, MissingPicturesFailTheScene) {
     poolPictures({{"right.jpg", "right.jpg"}, {"top.jpg", "top.jpg"}, {"back.jpg", "back.jpg"},
                   {"front.jpg", "front.jpg"}});
-    build();
+    tryBuild();
     EXPECT_TRUE(sceneBuildFailed);
     std::vector<std::string> expected;
     for (int build = 0; build < 5; ++build) {
         expected.push_back("data/bazen/left.jpg");
         expected.push_back("data/bazen/down.jpg");
     }
-    EXPECT_EQ(boxTexts(), expected);
+    EXPECT_EQ(fake::boxTexts(), expected);
     for (const fake::Box& box : fake::state.boxes) EXPECT_EQ(box.caption, "Nen\xE1jden\xFD s\xFA" "bor");
     EXPECT_EQ(scene->reflectionSphereMap.glName, 0u);
     EXPECT_NE(scene->poolWalls[0].glName, 0u) << "the walls found are loaded";
@@ -219,7 +179,7 @@ TEST_F(ScenePool, MissingPicturesFailTheScene) {
 // is built and the sphere maps and walls still are.
 TEST_F(ScenePool, HiddenOldDriverBuildsSphereMapsOnly) {
     if (!std::getenv("LUMORA_HIDDEN_EXTENSIONS")) GTEST_SKIP() << "runs with extensions hidden only";
-    build();
+    tryBuild();
     EXPECT_FALSE(sceneBuildFailed);
     EXPECT_EQ(scene->reflectionCubeMap.glName, 0u);
     EXPECT_EQ(scene->refractionCubeMap.glName, 0u);

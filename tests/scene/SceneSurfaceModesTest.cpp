@@ -7,48 +7,30 @@
 #include "app/ShellState.h"
 #include "render/Fresnel.h"
 #include "render/SurfaceDrawingFixture.h"
-#include "support/DataFolder.h"
 #include "support/FakePlatform.h"
+#include "support/SceneFixture.h"
 
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
 const Colour reflectionCubeColour{200, 0, 0}, refractionCubeColour{0, 200, 0};
 const Colour reflectionSphereColour{0, 0, 200}, refractionSphereColour{200, 200, 0};
 
-class SceneSurfaceModes : public ::testing::Test {
+class SceneSurfaceModes : public SceneFixture<80, 60> {
 protected:
-    static constexpr int width = 80, height = 60;
-
     void SetUp() override {
-        if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
-        ASSERT_TRUE(data.ok());
-        data.writeSettings("showMenu = 0\n");  // no menu panel over the water under test
-        fake::reset();
-        resetShellState();
-        glCapabilities = GlCapabilities();
-        screenWidth = width;
-        screenHeight = height;
-        gl = std::make_unique<GlContext>(width, height);
-        ASSERT_TRUE(gl->ok()) << gl->error();
-        scene = std::make_unique<Scene>();
-        ASSERT_FALSE(sceneBuildFailed);
+        SceneFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        build("showMenu = 0\n");  // no menu panel over the water under test
+        if (HasFatalFailure()) return;
+        gl = fake::glContext();
         scene->drawSkyBox = 0;
         scene->raindropsPerSecond = 0.0f;
-    }
-    void TearDown() override {
-        scene.reset();
-        gl.reset();
-        fake::reset();
-        resetShellState();
-        glCapabilities = GlCapabilities();
     }
 
     // Puts the test's own maps in place of the scene's. The refraction sphere map is
@@ -72,15 +54,12 @@ protected:
     }
     // One frame; the pixel in the middle of the picture (the water below the start camera).
     Rgba frameCentre() {
-        fake::state.counter += fake::state.frequency / 100;
-        scene->frame();
+        frame(0.01);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return gl->pixel(width / 2, height / 2);
     }
 
-    DataFolder data;
-    std::unique_ptr<GlContext> gl;
-    std::unique_ptr<Scene> scene;
+    GlContext* gl = nullptr;  // the fake window's context
 };
 
 void expectColour(const Rgba& pixel, int r, int g, int b) {

@@ -5,13 +5,12 @@
 #include "scene/SettingsMenus.h"
 
 #include "app/GlCapabilities.h"
-#include "app/Platform.h"
 #include "app/ShellState.h"
 #include "camera/Camera.h"
 #include "scene/Scene.h"
-#include "support/DataFolder.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
+#include "support/SceneFixture.h"
 #include "ui/Menu.h"
 
 #include <gtest/gtest.h>
@@ -21,43 +20,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int width = 800, height = 600;
-
-class SettingsMenusTest : public ::testing::Test {
+class SettingsMenusTest : public SceneFixture<800, 600> {
 protected:
-    void SetUp() override {
-        if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
-        fake::reset();
-        resetShellState();
-        glCapabilities = GlCapabilities();
-        fullscreen = false;
-        ASSERT_TRUE(folder.ok());
-    }
-    void TearDown() override {
-        scene.reset();
-        fake::reset();
-        resetShellState();
-        glCapabilities = GlCapabilities();
-    }
-
-    void build(int showMenu = 1) {
-        folder.writeSettings("showMenu = " + std::to_string(showMenu) + "\n");
-        ASSERT_TRUE(platform::createWindow("Lumora", width, height, 32, false));
-        ASSERT_TRUE(platform::createContext());
-        ASSERT_TRUE(platform::makeCurrent());
-        scene = std::make_unique<Scene>();
-        ASSERT_FALSE(sceneBuildFailed);
-    }
-    void frame() {
-        fake::state.counter += fake::state.frequency / 50;  // 20 ms a frame
-        scene->frame();
-    }
     void press(int key) {
         keyState[key] = 1;
         frame();
@@ -81,9 +50,6 @@ protected:
         }
         return true;
     }
-
-    DataFolder folder;
-    std::unique_ptr<Scene> scene;
 };
 
 struct ItemRow {
@@ -344,10 +310,8 @@ TEST_F(SettingsMenusTest, MenusWithoutCubeMapsPairTheirItems) {
 // The font is made right after the warnings; without its picture construction stops there.
 TEST_F(SettingsMenusTest, MissingFontStopsConstruction) {
     std::filesystem::remove(folder.path() / "data" / "font.bmp");
-    ASSERT_TRUE(platform::createWindow("Lumora", width, height, 32, false));
-    ASSERT_TRUE(platform::createContext());
-    ASSERT_TRUE(platform::makeCurrent());
-    scene = std::make_unique<Scene>();
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    construct();
     EXPECT_TRUE(sceneBuildFailed);
     ASSERT_EQ(fake::state.boxes.size(), 1u);
     EXPECT_EQ(fake::state.boxes[0].text, "data/font.bmp");

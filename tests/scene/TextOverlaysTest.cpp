@@ -3,40 +3,23 @@
 // glyph-index font on a headless 800 x 600 text screen.
 #include "scene/TextOverlays.h"
 
-#include "app/ShellState.h"
-#include "support/FakePlatform.h"
 #include "support/TextScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
 
-class TextOverlaysTest : public ::testing::Test {
+class TextOverlaysTest : public TextScreenTest {
 protected:
-    void SetUp() override {
-        if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
-        fake::reset();
-        resetShellState();
-        screen = std::make_unique<TextScreen>();
-        ASSERT_TRUE(screen->ok());
-    }
-    void TearDown() override {
-        screen.reset();
-        fake::reset();
-        resetShellState();
-    }
     void drawHelp(bool english) {
         screen->clear();
         screen->font->beginText();
         drawHelpOverlay(*screen->font, english);
         screen->font->endText();
     }
-
-    std::unique_ptr<TextScreen> screen;
 };
 
 TEST_F(TextOverlaysTest, FrameRateInTheTopLeftCell) {

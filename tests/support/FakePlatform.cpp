@@ -25,6 +25,12 @@ int boxCount(const std::string& text) {
     return count;
 }
 
+std::vector<std::string> boxTexts() {
+    std::vector<std::string> texts;
+    for (const Box& box : state.boxes) texts.push_back(box.text);
+    return texts;
+}
+
 }  // namespace fake
 
 namespace platform {

@@ -78,5 +78,7 @@ void reset();
 GlContext* glContext();
 // Number of boxes whose text equals `text`.
 int boxCount(const std::string& text);
+// The texts of every box shown, in order.
+std::vector<std::string> boxTexts();
 
 }  // namespace fake

@@ -2,15 +2,19 @@
 // a GL context, the capability probe, and a BitmapFont made from the glyph-index picture
 // (support/GlyphIndexFont.h) in a throw-away folder, with helpers that read back which glyph
 // each text cell shows. Drawn over black in white, a cell's pixel holds its glyph number.
+// TextScreenTest is the fixture of tests that draw on one such screen.
 #pragma once
 
 #include "app/GlCapabilities.h"
+#include "app/ShellState.h"
+#include "support/FakePlatform.h"
 #include "support/GlContext.h"
 #include "support/GlyphIndexFont.h"
 #include "support/ScratchDirectory.h"
 #include "ui/BitmapFont.h"
 
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -63,4 +67,24 @@ public:
     GlContext gl;
     bool failed = false;
     std::unique_ptr<BitmapFont> font;
+};
+
+// A fresh fake and shell state, then an 800 x 600 TextScreen; the screen goes first at the end,
+// and the fake and the shell state are put back.
+class TextScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
+        fake::reset();
+        resetShellState();
+        screen = std::make_unique<TextScreen>();
+        ASSERT_TRUE(screen->ok());
+    }
+    void TearDown() override {
+        screen.reset();
+        fake::reset();
+        resetShellState();
+    }
+
+    std::unique_ptr<TextScreen> screen;
 };

@@ -17,23 +17,19 @@ namespace {
 
 constexpr float stepFactor = 0.02f;
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public TextScreenTest {
 protected:
+    // The menu reads the cursor against an 800 x 600 client area of the fake window.
     void SetUp() override {
-        if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
-        fake::reset();
-        resetShellState();
+        TextScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         fake::state.windowExists = true;
         fake::state.clientWidth = 800;
         fake::state.clientHeight = 600;
-        screen = std::make_unique<TextScreen>();
-        ASSERT_TRUE(screen->ok());
     }
     void TearDown() override {
         menu.reset();
-        screen.reset();
-        fake::reset();
-        resetShellState();
+        TextScreenTest::TearDown();
     }
 
     // Items: 0 Label, 1 Toggle, 2 ChoiceList (10, 20, 30), 3 Slider 0..10, 4 Button,
@@ -75,7 +71,6 @@ protected:
         return screen->textAt(layout.suffixColumn + offset, layout.topRow + k, count);
     }
 
-    std::unique_ptr<TextScreen> screen;
     std::unique_ptr<Menu> menu;
     int toggle = -1, choice = -1, button = -1, held = -1;
     float slider = -1.0f;

@@ -1,0 +1,78 @@
+// A whole Scene for tests, built through the fake platform seam: a throw-away working folder
+// with the source's data/ linked (support/DataFolder.h) and the test's own init.txt, a fake
+// window of Width x Height pixels with its headless GL context, and frames whose duration the
+// fake counter gives. The fake, the shell state and the capability flags start fresh and are
+// put back afterwards; each test file derives its own fixture and adds what is its own.
+#pragma once
+
+#include "app/GlCapabilities.h"
+#include "app/Platform.h"
+#include "app/ShellState.h"
+#include "scene/Scene.h"
+#include "support/DataFolder.h"
+#include "support/FakePlatform.h"
+#include "support/GlContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+template <int Width, int Height>
+class SceneFixture : public ::testing::Test {
+protected:
+    static constexpr int width = Width, height = Height;  // client area of the fake window, pixels
+
+    // Skips the test where no headless context can be made; windowed, as the scene tests want.
+    void SetUp() override {
+        if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
+        fake::reset();
+        resetShellState();
+        glCapabilities = GlCapabilities();
+        fullscreen = false;
+        ASSERT_TRUE(folder.ok());
+    }
+    void TearDown() override {
+        scene.reset();
+        fake::reset();
+        resetShellState();
+        glCapabilities = GlCapabilities();
+    }
+
+    // Opens the fake window with its headless context and makes that context current.
+    void openWindow() {
+        ASSERT_TRUE(platform::createWindow("Lumora", width, height, 32, false));
+        ASSERT_TRUE(platform::createContext());
+        ASSERT_TRUE(platform::makeCurrent());
+    }
+    // Builds a scene in the current context, destroying the one built before first.
+    void construct() {
+        scene.reset();
+        scene = std::make_unique<Scene>();
+    }
+    // Writes `settings` as data/init.txt, opens the window and builds the scene, which may fail
+    // (sceneBuildFailed tells); build() asserts that it did not.
+    void tryBuild(const std::string& settings = "showMenu = 1\n") {
+        folder.writeSettings(settings);
+        openWindow();
+        if (HasFatalFailure()) return;
+        construct();
+    }
+    void build(const std::string& settings = "showMenu = 1\n") {
+        tryBuild(settings);
+        if (HasFatalFailure()) return;
+        ASSERT_FALSE(sceneBuildFailed);
+    }
+    // build() with a settings file holding showMenu only.
+    void build(int showMenu) { build("showMenu = " + std::to_string(showMenu) + "\n"); }
+
+    // One frame that the fake counter says took `seconds`.
+    void frame(double seconds = 0.02) {
+        fake::state.counter += static_cast<std::int64_t>(seconds * fake::state.frequency);
+        scene->frame();
+    }
+
+    DataFolder folder;
+    std::unique_ptr<Scene> scene;
+};
