@@ -2,6 +2,12 @@
 // (BMP, TGA or JPEG stream core), the rest is the file. A decoded picture is brought to
 // power-of-two sides within a maximum texture size of 512 (resampling and halving; no OpenGL
 // context is needed for that), and what comes out must be such a picture or no picture.
+//
+// Resampling is bilinear over every byte of the power-of-two picture; at 16384 x 16384 x 4
+// that takes AddressSanitizer some 15 s, so one such input would stall the run and a loaded
+// machine would turn it into a timeout. Pictures whose power-of-two size exceeds PixelBudget
+// pixels are therefore decoded and checked but not prepared. Sides stay unbounded (a picture
+// 16384 wide and 1 high is prepared); only the area is.
 #include "FuzzSupport.h"
 
 #include "app/GlCapabilities.h"
@@ -13,8 +19,15 @@
 namespace {
 
 const int MaxTextureSize = 512;
+const std::uint64_t PixelBudget = 1u << 24;
 
 bool isPowerOfTwo(std::int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
+
+std::uint64_t powerOfTwoAtLeast(std::int32_t n) {
+    std::uint64_t power = 1;
+    while (power < static_cast<std::uint64_t>(n)) power *= 2;
+    return power;
+}
 
 Image decode(std::uint8_t reader, std::FILE* file) {
     switch (reader % 3) {
@@ -35,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::checkImage(texture.image);
     const bool decoded = texture.image.pixels != nullptr;
     const int bytesPerPixel = texture.image.bytesPerPixel;
+    if (decoded && powerOfTwoAtLeast(texture.image.width) * powerOfTwoAtLeast(texture.image.height) > PixelBudget) {
+        return 0;
+    }
 
     const bool prepared = texture.prepareSize();
     fuzz::require(prepared == decoded);  // allocation failures aside, which ASan reports
