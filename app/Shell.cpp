@@ -92,9 +92,7 @@ void destroyScene() {
 
 }  // namespace
 
-bool readStartupSettings(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return true;
+bool readStartupSettingsStream(std::FILE* file) {
     bool ask = false;
     char key[settings::BufferSize];
     char value[settings::BufferSize];
@@ -106,10 +104,17 @@ bool readStartupSettings(const char* path) {
             ask = value[0] == 'M' || value[0] == 'm';
         }
     }
-    std::fclose(file);
     if (screenWidth == 0) screenWidth = 800;
     if (screenHeight == 0) screenHeight = 600;
     if (colorBits == 0) colorBits = 16;
+    return ask;
+}
+
+bool readStartupSettings(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return true;
+    const bool ask = readStartupSettingsStream(file);
+    std::fclose(file);
     return ask;
 }
 

@@ -6,10 +6,15 @@
 
 #include "app/Platform.h"
 
+#include <cstdio>
+
 // Reads the start-up keys (width, height, colorbit, fullscreen, language; case-insensitive)
 // from `path`. True when the user must be asked about full screen: the file cannot be opened
 // or its fullscreen value begins with M.
 bool readStartupSettings(const char* path = "data/init.txt");
+// The same from an open stream, from its current position to its end; the stream stays open.
+// True when the fullscreen value of the last fullscreen line begins with M.
+bool readStartupSettingsStream(std::FILE* file);
 
 // Asks "run full screen?" in the current language; No sets fullscreen to false.
 void askFullscreen();

@@ -134,7 +134,7 @@ Image readBmpStream(std::FILE* file) {
     std::uint8_t* stored = allocatePixels(dataBytes);
     if (!stored) return Image();
     if (std::fread(stored, 1, dataBytes, file) != dataBytes) {
-        delete[] stored;
+        releasePixels(stored);
         return Image();
     }
 
@@ -142,7 +142,7 @@ Image readBmpStream(std::FILE* file) {
     const int bytesPerPixel = header.bitCount / 8;
     if (header.bitCount <= 8) {
         image = expandIndexed(header, stored, rowBytes, palette, entries, rows);
-        delete[] stored;
+        releasePixels(stored);
     } else if (rowBytes == static_cast<std::size_t>(header.width) * bytesPerPixel) {
         // No padding: the rows as read are the picture, blue first.
         image.bytesPerPixel = bytesPerPixel;
@@ -152,7 +152,7 @@ Image readBmpStream(std::FILE* file) {
         image.bgrOrder = 1;
     } else {
         image = unpadTrueColour(header.width, stored, rowBytes, rows);
-        delete[] stored;
+        releasePixels(stored);
     }
     // A negative height stores the top row first: reverse to the usual bottom-up order.
     if (header.height < 0) flipRows(image);

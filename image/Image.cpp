@@ -6,16 +6,21 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 
+// calloc rather than a zero-filled new[]: the system hands out large blocks already zeroed and
+// maps their pages only when they are written, so a picture whose file ends early (a TGA header
+// alone may ask for a gigabyte) costs only what is actually read into it.
 std::uint8_t* allocatePixels(std::size_t bytes) {
-    return new (std::nothrow) std::uint8_t[bytes == 0 ? 1 : bytes]();
+    return static_cast<std::uint8_t*>(std::calloc(bytes == 0 ? 1 : bytes, 1));
 }
 
+void releasePixels(std::uint8_t* pixels) { std::free(pixels); }
+
 void releasePixels(Image& image) {
-    delete[] image.pixels;
+    releasePixels(image.pixels);
     image.pixels = nullptr;
 }
 

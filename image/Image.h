@@ -26,6 +26,8 @@ constexpr std::int32_t maxImageSide = 16384;
 std::uint8_t* allocatePixels(std::size_t bytes);
 // Releases image.pixels (null is fine) and sets it to null.
 void releasePixels(Image& image);
+// Releases a buffer from allocatePixels that no image holds (null is fine).
+void releasePixels(std::uint8_t* pixels);
 
 // Reads the picture at `path` with the reader its extension names: the text after the last
 // '.' of the whole path, lowercased: "bmp", "jpg" or "jpeg", "tga". Any other extension, a

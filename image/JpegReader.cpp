@@ -19,12 +19,32 @@ void returnToReader(j_common_ptr info) {
     std::longjmp(reinterpret_cast<ReaderErrorManager*>(info->err)->escape, 1);
 }
 
+// The library's own working memory. A progressive or multi-scan file keeps every coefficient
+// of the picture until its last scan (up to 6 bytes a pixel for full-resolution colour), which
+// near the size limit would be gigabytes on top of the pixels; past this the library refuses
+// (it has no backing store) and the file gives no image. With the pixels (at most 768 MiB) a
+// decode stays within 1.3 GiB.
+const long MaxLibraryMemory = 512L << 20;
+
+// Each scan of a progressive file passes over the whole picture, and a scan header costs the
+// file a dozen bytes: without a limit a small damaged file could keep the decoder busy for
+// minutes. Encoders write about ten scans; far more than that marks a damaged file.
+const int MaxScans = 100;
+
+void limitScans(j_common_ptr info) {
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > MaxScans) {
+        std::longjmp(reinterpret_cast<ReaderErrorManager*>(info->err)->escape, 1);
+    }
+}
+
 // Everything a decode holds. It lives in the caller of decode(), outside the frame that calls
 // setjmp, so its fields keep their values when a fatal error jumps back and can be released.
 struct JpegDecode {
     jpeg_decompress_struct info;
     ReaderErrorManager error;
     Image image;
+    jpeg_progress_mgr progress;
     JSAMPROW* rows;
 };
 
@@ -34,14 +54,18 @@ struct JpegDecode {
 bool decode(JpegDecode& job, std::FILE* file) {
     if (setjmp(job.error.escape)) return false;
     jpeg_CreateDecompress(&job.info, 62, sizeof job.info);
+    job.info.mem->max_memory_to_use = MaxLibraryMemory;
+    job.progress.progress_monitor = limitScans;
+    job.info.progress = &job.progress;
     jpeg_stdio_src(&job.info, file);
     jpeg_read_header(&job.info, TRUE);
     if (job.info.image_width > static_cast<JDIMENSION>(maxImageSide) ||
         job.info.image_height > static_cast<JDIMENSION>(maxImageSide)) return false;
-    jpeg_start_decompress(&job.info);
-
+    // Refuse other outputs (CMYK and the like) before the library allocates for the picture.
+    jpeg_calc_output_dimensions(&job.info);
     const int components = job.info.output_components;
     if (components != 1 && components != 3) return false;
+    jpeg_start_decompress(&job.info);
     Image& image = job.image;
     image.bytesPerPixel = components;
     image.width = static_cast<std::int32_t>(job.info.output_width);

@@ -10,9 +10,11 @@
 #include <cstdio>
 
 // Opens `path` in binary mode, decodes it and closes it on every path. No image (null pixels)
-// for a missing file, a fatal decoding error, a picture above maxImageSide on a side (refused
-// before decompression starts) or an output that is neither greyscale nor red-green-blue
-// (CMYK files).
+// for a missing file, a fatal decoding error, a picture above maxImageSide on a side or an
+// output that is neither greyscale nor red-green-blue (CMYK files), both refused before
+// decompression starts, a file of more than 100 scans, or one whose decoding would need more
+// than 512 MiB of the library's working memory (only progressive and multi-scan files keep
+// that much: full-resolution colour above about 89 million pixels, 4:2:0 colour above 179).
 Image readJpeg(const char* path);
 
 // The same from an open stream, starting at its current position; the stream stays open.

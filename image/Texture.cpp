@@ -6,6 +6,9 @@
 
 #include <GL/glu.h>
 
+#include <memory>
+#include <new>
+
 namespace {
 
 // "Nenájdený súbor" in Windows-1250 (split where a letter would extend the escape).
@@ -203,34 +206,41 @@ Image halve(const Image& source, int stepX, int stepY) {
 
 Image Texture::resampleBilinear(const Image& source, int width, int height) {
     if (!source.pixels || source.width < 1 || source.height < 1 || width < 1 || height < 1) return Image();
+    // Column positions are the same on every row: work them out once.
+    std::unique_ptr<std::int32_t[]> columns(new (std::nothrow) std::int32_t[width]);
+    std::unique_ptr<float[]> columnFractions(new (std::nothrow) float[width]);
+    if (!columns || !columnFractions) return Image();
+    for (int j = 0; j < width; ++j) samplePosition(j, width, source.width, columns[j], columnFractions[j]);
     Image result = blankLike(source, width, height);
     if (!result.pixels) return Image();
+
     const int channels = source.bytesPerPixel;
     const std::int32_t lastX = source.width - 1, lastY = source.height - 1;
-    auto at = [&](std::int32_t x, std::int32_t y, int c) -> float {
-        return source.pixels[(static_cast<std::size_t>(y) * source.width + x) * channels + c];
-    };
+    const std::size_t sourceRow = static_cast<std::size_t>(source.width) * channels;
     std::uint8_t* out = result.pixels;
     for (int i = 0; i < height; ++i) {
         std::int32_t y0;
         float fy;
         samplePosition(i, height, source.height, y0, fy);
+        const bool rowInside = y0 < lastY;  // else the last row is used alone
+        const std::uint8_t* low = source.pixels + sourceRow * (rowInside ? y0 : lastY);
+        const std::uint8_t* high = low + sourceRow;  // read only when rowInside
         for (int j = 0; j < width; ++j) {
-            std::int32_t x0;
-            float fx;
-            samplePosition(j, width, source.width, x0, fx);
+            const std::int32_t x0 = columns[j];
+            const float fx = columnFractions[j];
+            const bool columnInside = x0 < lastX;  // else the last column is used alone
+            const std::size_t at = static_cast<std::size_t>(columnInside ? x0 : lastX) * channels;
             for (int c = 0; c < channels; ++c) {
+                const std::size_t k = at + c;
                 float value;
-                if (x0 < lastX && y0 < lastY) {
-                    const float low = lerp(at(x0, y0, c), at(x0 + 1, y0, c), fx);
-                    const float high = lerp(at(x0, y0 + 1, c), at(x0 + 1, y0 + 1, c), fx);
-                    value = lerp(low, high, fy);
-                } else if (x0 < lastX) {
-                    value = lerp(at(x0, lastY, c), at(x0 + 1, lastY, c), fx);
-                } else if (y0 < lastY) {
-                    value = lerp(at(lastX, y0, c), at(lastX, y0 + 1, c), fy);
+                if (columnInside && rowInside) {
+                    value = lerp(lerp(low[k], low[k + channels], fx), lerp(high[k], high[k + channels], fx), fy);
+                } else if (columnInside) {
+                    value = lerp(low[k], low[k + channels], fx);
+                } else if (rowInside) {
+                    value = lerp(low[k], high[k], fy);
                 } else {
-                    value = at(lastX, lastY, c);
+                    value = low[k];
                 }
                 const int truncated = static_cast<int>(value);  // toward zero, no rounding
                 *out++ = static_cast<std::uint8_t>(truncated > 255 ? 255 : truncated);

@@ -2,8 +2,6 @@
 
 #include "image/ByteStream.h"
 
-#include <new>
-
 namespace {
 
 const int HeaderBytes = 18;
@@ -59,18 +57,25 @@ void decodeRunLength(std::FILE* file, std::uint8_t* out, std::size_t count, int 
 }
 
 // 16-bit pixels (x1 r5 g5 b5) into 3 bytes each, every channel in its byte's top five bits.
-bool decodeHighColour(std::FILE* file, std::uint8_t* out, std::size_t count) {
-    std::uint8_t* stored = new (std::nothrow) std::uint8_t[count * 2]();
-    if (!stored) return false;
-    (void)std::fread(stored, 1, count * 2, file);  // what a short file does not supply stays zero
-    for (std::size_t i = 0; i < count; ++i, out += 3) {
-        const unsigned value = littleU16(stored + 2 * i);
-        out[0] = static_cast<std::uint8_t>(((value >> 10) & 0x1F) << 3);
-        out[1] = static_cast<std::uint8_t>(((value >> 5) & 0x1F) << 3);
-        out[2] = static_cast<std::uint8_t>((value & 0x1F) << 3);
+// Read a block at a time; where a short file ends, the missing bytes count as zero (a last
+// lone byte is a pixel's low byte) and the rest of `out` stays zero (black).
+void decodeHighColour(std::FILE* file, std::uint8_t* out, std::size_t count) {
+    const std::size_t BlockPixels = 4096;
+    std::uint8_t stored[2 * BlockPixels];
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t wanted = count - done < BlockPixels ? count - done : BlockPixels;
+        const std::size_t bytes = std::fread(stored, 1, 2 * wanted, file);
+        if (bytes % 2 != 0) stored[bytes] = 0;
+        const std::size_t got = (bytes + 1) / 2;
+        for (std::size_t i = 0; i < got; ++i, out += 3) {
+            const unsigned value = littleU16(stored + 2 * i);
+            out[0] = static_cast<std::uint8_t>(((value >> 10) & 0x1F) << 3);
+            out[1] = static_cast<std::uint8_t>(((value >> 5) & 0x1F) << 3);
+            out[2] = static_cast<std::uint8_t>((value & 0x1F) << 3);
+        }
+        if (got < wanted) return;
+        done += got;
     }
-    delete[] stored;
-    return true;
 }
 
 }  // namespace
@@ -98,8 +103,8 @@ Image readTgaStream(std::FILE* file) {
     } else if (trueColour) {
         (void)std::fread(image.pixels, 1, count * image.bytesPerPixel, file);  // short: rest stays zero
         image.bgrOrder = 1;
-    } else if (!decodeHighColour(file, image.pixels, count)) {
-        releasePixels(image);
+    } else {
+        decodeHighColour(file, image.pixels, count);
     }
     return image;
 }

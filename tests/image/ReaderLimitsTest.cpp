@@ -1,0 +1,143 @@
+// The readers against hostile files: the committed files of tests/image/oversized (headers that
+// claim more than the readers accept) must give no image, the committed files of
+// tests/image/regressions (inputs that once crashed or stalled a reader, kept as found) must give
+// no image or a sane one that the texture preparation can take; plus the limits on a JPEG's
+// scans and on 16-bit TGA files read a block at a time.
+
+#include "app/GlCapabilities.h"
+#include "image/Image.h"
+#include "image/JpegReader.h"
+#include "image/Texture.h"
+#include "image/TgaReader.h"
+
+#include "ImageFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using fixture::Bytes;
+using fixture::HeldImage;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file below tests/image/<folder>, sorted so failures read the same on every run.
+std::vector<fs::path> filesUnder(const char* folder) {
+    std::vector<fs::path> files;
+    const fs::path root = fs::path(LUMORA_SOURCE_DIR) / "tests" / "image" / folder;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file() && entry.path().extension() != ".md") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+TEST(OversizedFiles, GiveNoImage) {
+    const std::vector<fs::path> files = filesUnder("oversized");
+    ASSERT_GE(files.size(), 12u);  // the folder is there and holds every reader's cases
+    for (const fs::path& file : files) {
+        HeldImage image(readImageFile(file.c_str()));
+        EXPECT_EQ(image->pixels, nullptr) << file;
+    }
+}
+
+TEST(RegressionFiles, GiveNoImageOrASaneOneThatFitsATexture) {
+    const std::vector<fs::path> files = filesUnder("regressions");
+    ASSERT_FALSE(files.empty());
+    const int savedLimit = glCapabilities.maxTextureSize;
+    glCapabilities.maxTextureSize = 512;
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        Texture texture;
+        if (!texture.readImage(file.c_str())) continue;
+        const Image& image = texture.image;
+        EXPECT_TRUE(image.width >= 1 && image.width <= maxImageSide) << image.width;
+        EXPECT_TRUE(image.height >= 1 && image.height <= maxImageSide) << image.height;
+        EXPECT_TRUE(image.bytesPerPixel == 1 || image.bytesPerPixel == 3 || image.bytesPerPixel == 4);
+        // The whole buffer is there: AddressSanitizer checks the last byte.
+        const std::size_t bytes = static_cast<std::size_t>(image.width) * image.height * image.bytesPerPixel;
+        volatile std::uint8_t last = image.pixels[bytes - 1];
+        (void)last;
+        ASSERT_TRUE(texture.prepareSize());
+        EXPECT_TRUE(isPowerOfTwo(texture.image.width) && texture.image.width <= 512);
+        EXPECT_TRUE(isPowerOfTwo(texture.image.height) && texture.image.height <= 512);
+    }
+    glCapabilities.maxTextureSize = savedLimit;
+}
+
+// A valid progressive greyscale 16 x 16 file of `scans` scans (1 to 127): the DC scan, then
+// every AC coefficient on its own at reduced precision, then their refinements.
+Bytes progressiveJpeg(int scans) {
+    std::vector<jpeg_scan_info> script;
+    script.push_back({1, {0, 0, 0, 0}, 0, 0, 0, 0});
+    for (int i = 1; i <= 63; ++i) script.push_back({1, {0, 0, 0, 0}, i, i, 0, 1});
+    for (int i = 1; i <= 63; ++i) script.push_back({1, {0, 0, 0, 0}, i, i, 1, 0});
+    script.resize(static_cast<std::size_t>(scans));
+
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = info.image_height = 16;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    info.scan_info = script.data();
+    info.num_scans = scans;
+    jpeg_start_compress(&info, TRUE);
+    std::uint8_t row[16];
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < 16; ++x) row[x] = static_cast<std::uint8_t>(x * 16 + info.next_scanline);
+        JSAMPROW rows[1] = {row};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    Bytes out(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return out;
+}
+
+TEST(JpegLimits, AHundredScansAreReadAndMoreAreRefused) {
+    fixture::TempDir dir;
+    HeldImage hundred(readJpeg(dir.write("100.jpg", progressiveJpeg(100)).c_str()));
+    ASSERT_NE(hundred->pixels, nullptr);
+    EXPECT_EQ(hundred->width, 16);
+    EXPECT_EQ(hundred->bytesPerPixel, 1);
+    HeldImage more(readJpeg(dir.write("101.jpg", progressiveJpeg(101)).c_str()));
+    EXPECT_EQ(more->pixels, nullptr);
+}
+
+// 16-bit pixels are read 4096 at a time: a file that ends inside the second block, on a lone
+// low byte, keeps every pixel it supplies, takes the lone byte as a low byte and is black after.
+TEST(TgaLimits, ShortHighColourFileAcrossBlocks) {
+    const int width = 100, height = 50, supplied = 4100;
+    Bytes data;
+    for (int i = 0; i < supplied; ++i) data.insert(data.end(), {0x1F, 0x7C});  // red 0x7C1F: 248, 0, 248
+    data.push_back(0x10);  // low byte of one more pixel: blue 16 << 3 = 128
+    fixture::TempDir dir;
+    HeldImage image(readTga(dir.write("t.tga", fixture::tgaFile(2, width, height, 16, data)).c_str()));
+    ASSERT_NE(image->pixels, nullptr);
+    const std::uint8_t* pixels = image->pixels;
+    EXPECT_EQ(pixels[0], 248);
+    EXPECT_EQ(pixels[2], 248);
+    EXPECT_EQ(pixels[(supplied - 1) * 3], 248);
+    EXPECT_EQ(pixels[supplied * 3 + 0], 0);
+    EXPECT_EQ(pixels[supplied * 3 + 2], 128);
+    const std::vector<std::uint8_t> rest(pixels + (supplied + 1) * 3, pixels + width * height * 3);
+    EXPECT_TRUE(std::all_of(rest.begin(), rest.end(), [](std::uint8_t b) { return b == 0; }));
+}
+
+}  // namespace

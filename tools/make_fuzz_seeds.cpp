@@ -1,0 +1,280 @@
+// Writes the seed corpora of the fuzz harnesses (tests/fuzz): small valid files of every kind
+// the readers accept, plus a few they refuse on purpose, and settings files.
+// Usage: make_fuzz_seeds <folder>; makes <folder>/{bmp,tga,jpeg,image_file,texture,settings}.
+// Uses libjpeg's compressor for the JPEG seeds; knows nothing of the readers themselves.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void put16(Bytes& out, unsigned value) {
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void put32(Bytes& out, std::uint32_t value) {
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+// A pattern byte for pixel (x, y), channel c: different along rows, columns and channels.
+std::uint8_t pattern(int x, int y, int c) { return static_cast<std::uint8_t>(x * 37 + y * 91 + c * 53); }
+
+bool writeFile(const std::string& path, const Bytes& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+// ---- BMP ----
+
+// Headers, palette and padded rows of an uncompressed BMP; `colorsUsed` 0 means a full palette.
+Bytes bmp(int width, int height, int bitCount, unsigned colorsUsed) {
+    const unsigned entries = bitCount <= 8 ? (colorsUsed ? colorsUsed : 1u << bitCount) : 0;
+    const int rows = height < 0 ? -height : height;
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * bitCount + 31) / 32 * 4;
+    const std::uint32_t offset = 14 + 40 + entries * 4;
+    Bytes out;
+    put16(out, 0x4D42);
+    put32(out, static_cast<std::uint32_t>(offset + rowBytes * rows));
+    put32(out, 0);
+    put32(out, offset);
+    put32(out, 40);
+    put32(out, static_cast<std::uint32_t>(width));
+    put32(out, static_cast<std::uint32_t>(height));
+    put16(out, 1);
+    put16(out, static_cast<unsigned>(bitCount));
+    put32(out, 0);  // no compression
+    put32(out, static_cast<std::uint32_t>(rowBytes * rows));
+    put32(out, 2835);
+    put32(out, 2835);
+    put32(out, colorsUsed);
+    put32(out, 0);
+    for (unsigned i = 0; i < entries; ++i) {
+        for (int c = 0; c < 3; ++c) out.push_back(pattern(static_cast<int>(i), 0, c));
+        out.push_back(0);
+    }
+    for (int y = 0; y < rows; ++y) {
+        for (std::size_t b = 0; b < rowBytes; ++b) out.push_back(pattern(static_cast<int>(b), y, 0));
+    }
+    return out;
+}
+
+// ---- TGA ----
+
+Bytes tgaHeader(int imageType, int width, int height, int depth, int idLength) {
+    Bytes out = {static_cast<std::uint8_t>(idLength), 0, static_cast<std::uint8_t>(imageType), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    put16(out, static_cast<unsigned>(width));
+    put16(out, static_cast<unsigned>(height));
+    out.push_back(static_cast<std::uint8_t>(depth));
+    out.push_back(depth == 32 ? 8 : 0);
+    for (int i = 0; i < idLength; ++i) out.push_back(static_cast<std::uint8_t>('a' + i % 26));
+    return out;
+}
+
+Bytes tgaRaw(int width, int height, int depth, int idLength = 0) {
+    Bytes out = tgaHeader(2, width, height, depth, idLength);
+    const int bytes = depth / 8;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < bytes; ++c) out.push_back(pattern(x, y, c));
+    return out;
+}
+
+// Run-length rows: each row a run packet of its first half and a raw packet of the rest.
+Bytes tgaRunLength(int width, int height, int depth) {
+    Bytes out = tgaHeader(10, width, height, depth, 0);
+    const int bytes = depth / 8;
+    for (int y = 0; y < height; ++y) {
+        const int run = width / 2 > 0 ? width / 2 : 1;
+        out.push_back(static_cast<std::uint8_t>(0x80 | (run - 1)));
+        for (int c = 0; c < bytes; ++c) out.push_back(pattern(0, y, c));
+        const int raw = width - run;
+        if (raw <= 0) continue;
+        out.push_back(static_cast<std::uint8_t>(raw - 1));
+        for (int x = 0; x < raw; ++x)
+            for (int c = 0; c < bytes; ++c) out.push_back(pattern(x, y, c));
+    }
+    return out;
+}
+
+// ---- JPEG ----
+
+struct JpegOptions {
+    int width = 8, height = 8, components = 3;
+    bool progressive = false, optimize = false;
+    int sampling = 2;       // horizontal and vertical sampling of the first component (1: 4:4:4)
+    int restart = 0;        // restart interval in MCU rows, 0: none
+};
+
+Bytes jpeg(const JpegOptions& options) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(options.width);
+    info.image_height = static_cast<JDIMENSION>(options.height);
+    info.input_components = options.components;
+    info.in_color_space = options.components == 1 ? JCS_GRAYSCALE : options.components == 3 ? JCS_RGB : JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 75, TRUE);
+    if (options.components == 3) {
+        info.comp_info[0].h_samp_factor = options.sampling;
+        info.comp_info[0].v_samp_factor = options.sampling;
+    }
+    info.optimize_coding = options.optimize ? TRUE : FALSE;
+    info.restart_in_rows = options.restart;
+    if (options.progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    Bytes row(static_cast<std::size_t>(options.width) * options.components);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < options.width; ++x)
+            for (int c = 0; c < options.components; ++c)
+                row[static_cast<std::size_t>(x) * options.components + c] = pattern(x, static_cast<int>(info.next_scanline), c);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    Bytes out(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return out;
+}
+
+// ---- The corpora ----
+
+struct Seed {
+    std::string name;
+    Bytes bytes;
+};
+
+std::vector<Seed> bmpSeeds() {
+    return {
+        {"1bit-full-palette.bmp", bmp(9, 3, 1, 0)},
+        {"1bit-two-colours.bmp", bmp(5, 2, 1, 2)},
+        {"4bit-full-palette.bmp", bmp(3, 3, 4, 0)},
+        {"4bit-five-colours.bmp", bmp(6, 2, 4, 5)},
+        {"8bit-full-palette.bmp", bmp(5, 3, 8, 0)},
+        {"8bit-small-palette.bmp", bmp(4, 4, 8, 7)},
+        {"24bit-unpadded.bmp", bmp(4, 3, 24, 0)},
+        {"24bit-padded.bmp", bmp(3, 3, 24, 0)},
+        {"32bit.bmp", bmp(3, 2, 32, 0)},
+        {"24bit-top-down.bmp", bmp(3, -3, 24, 0)},
+        {"8bit-top-down.bmp", bmp(5, -2, 8, 0)},
+        {"1x1.bmp", bmp(1, 1, 24, 0)},
+    };
+}
+
+std::vector<Seed> tgaSeeds() {
+    Bytes truncated = tgaRaw(6, 5, 24);
+    truncated.resize(truncated.size() / 2);
+    return {
+        {"raw-24.tga", tgaRaw(4, 3, 24)},
+        {"raw-32.tga", tgaRaw(3, 3, 32)},
+        {"raw-16.tga", tgaRaw(5, 2, 16)},
+        {"raw-24-with-id.tga", tgaRaw(2, 2, 24, 12)},
+        {"rle-24.tga", tgaRunLength(5, 3, 24)},
+        {"rle-32.tga", tgaRunLength(4, 2, 32)},
+        {"raw-24-truncated.tga", truncated},
+        // Header only: wider and taller than a texture may be, so preparation halves them.
+        {"wide-header-only.tga", tgaHeader(2, 1030, 3, 24, 0)},
+        {"tall-header-only.tga", tgaHeader(2, 2, 1500, 32, 0)},
+    };
+}
+
+std::vector<Seed> jpegSeeds() {
+    JpegOptions grey;
+    grey.components = 1;
+    grey.width = 9;
+    grey.height = 7;
+    JpegOptions colour;
+    colour.width = 17;
+    colour.height = 11;
+    JpegOptions full = colour;
+    full.sampling = 1;
+    JpegOptions progressive = colour;
+    progressive.progressive = true;
+    JpegOptions greyProgressive = grey;
+    greyProgressive.progressive = true;
+    JpegOptions optimized = colour;
+    optimized.optimize = true;
+    JpegOptions restart = colour;
+    restart.width = 24;
+    restart.height = 40;
+    restart.restart = 1;
+    JpegOptions cmyk;
+    cmyk.components = 4;
+    return {
+        {"grey.jpg", jpeg(grey)},
+        {"colour-420.jpg", jpeg(colour)},
+        {"colour-444.jpg", jpeg(full)},
+        {"colour-progressive.jpg", jpeg(progressive)},
+        {"grey-progressive.jpg", jpeg(greyProgressive)},
+        {"colour-optimized.jpg", jpeg(optimized)},
+        {"colour-restart.jpg", jpeg(restart)},
+        {"cmyk.jpg", jpeg(cmyk)},
+    };
+}
+
+std::vector<Seed> settingsSeeds() {
+    auto text = [](const char* s) { return Bytes(s, s + std::string(s).size()); };
+    return {
+        {"init.txt", text("width = 1024\nheight = 768\ncolorbit = 32\nfullscreen = n\nlanguage = 1\n"
+                          "filterForTexture = 3\nshowMenu = 0\n")},
+        {"ask.txt", text("FullScreen=m / ask at start\r\nLANGUAGE\t=\t0\r\nwidth=-800\n")},
+        {"comments.txt", text("/ a comment line\n\n  width = 640 / trailing\nheight==480=\n= 5\nkey\n")},
+        {"numbers.txt", text("width = 99999999999999999999\nheight = -2147483649\ncolorbit = +16x\nlanguage = -\n")},
+        {"long-line.txt", text("width = 1234567890123456789012345678901234567890123456789012345678901234567890"
+                               "1234567890123456789012345678901234567890\nfullscreen = y")},
+        {"nul.txt", Bytes{'w', 'i', 0, 'd', 't', 'h', '=', '7', 0, '0', '\n'}},
+    };
+}
+
+bool writeSeeds(const std::string& folder, const std::vector<Seed>& seeds, int selectorCount = 0,
+                int selector = 0) {
+    mkdir(folder.c_str(), 0755);
+    for (const Seed& seed : seeds) {
+        Bytes bytes;
+        if (selectorCount > 0) bytes.push_back(static_cast<std::uint8_t>(selector));
+        bytes.insert(bytes.end(), seed.bytes.begin(), seed.bytes.end());
+        if (!writeFile(folder + "/" + seed.name, bytes)) {
+            std::fprintf(stderr, "make_fuzz_seeds: cannot write %s/%s\n", folder.c_str(), seed.name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds <folder>\n");
+        return 2;
+    }
+    const std::string root = argv[1];
+    mkdir(root.c_str(), 0755);
+    const std::vector<Seed> bmps = bmpSeeds(), tgas = tgaSeeds(), jpegs = jpegSeeds();
+    bool ok = writeSeeds(root + "/bmp", bmps) && writeSeeds(root + "/tga", tgas) &&
+              writeSeeds(root + "/jpeg", jpegs) && writeSeeds(root + "/settings", settingsSeeds());
+    // readImageFile: the first byte picks the extension (0 .bmp, 2 .tga, 4 .jpg of the harness's list).
+    ok = ok && writeSeeds(root + "/image_file", bmps, 11, 0) && writeSeeds(root + "/image_file", tgas, 11, 2) &&
+         writeSeeds(root + "/image_file", jpegs, 11, 4);
+    // Texture preparation: the first byte picks the reader (0 BMP, 1 TGA, 2 JPEG).
+    ok = ok && writeSeeds(root + "/texture", bmps, 3, 0) && writeSeeds(root + "/texture", tgas, 3, 1) &&
+         writeSeeds(root + "/texture", jpegs, 3, 2);
+    return ok ? 0 : 1;
+}
