@@ -178,9 +178,9 @@ void Scene::resize(int width, int height) {
 
 void Scene::frame() {
     // Language switch: Control+L or the menu's request.
-    if ((keyState['L'] && keyState[vk::Control]) || switchLanguage) {
+    if ((keyState[static_cast<unsigned char>('L')] && keyState[vk::Control]) || switchLanguage) {
         englishLanguage = !englishLanguage;
-        keyState['L'] = 0;
+        keyState[static_cast<unsigned char>('L')] = 0;
         switchLanguage = 0;
         // What the user changed on the items carries over to the other language's menu.
         if (englishLanguage) {
