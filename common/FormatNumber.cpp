@@ -3,65 +3,79 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
-// Removes trailing zeros of the fraction in text[0..end), keeping the point itself.
-void trimFraction(std::string& text, std::size_t end) {
-    std::size_t point = text.find('.');
-    if (point == std::string::npos || point >= end) return;
-    std::size_t last = end;
-    while (last > point + 1 && text[last - 1] == '0') --last;
-    text.erase(last, end - last);
+// Removes the trailing zeros of the fraction of the number in text, keeping the point itself.
+void trimFraction(char* text) {
+    const char* point = std::strchr(text, '.');
+    if (!point) return;
+    char* end = text + std::strlen(text);
+    while (end > point + 1 && end[-1] == '0') --end;
+    *end = '\0';
+}
+
+// Digits before the point; 0 below 1.
+int digitsBefore(double magnitude) {
+    return magnitude < 1.0 ? 0 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+}
+
+// Fixed notation with 4 - before digits after the point; "%#.Nf" keeps the point when N is 0,
+// and from 1000 up ("%.0f") no point is written.
+void formatFixed(double v, int before, char* buffer, std::size_t size) {
+    const int decimals = 4 - before;
+    if (decimals > 0) {
+        std::snprintf(buffer, size, "%#.*f", decimals, v);
+    } else {
+        std::snprintf(buffer, size, "%.0f", v);
+    }
+}
+
+// Exponent notation: d.ddd, fraction trimmed, then e, the sign and a three-digit exponent.
+void formatExponent(double v, char* buffer, std::size_t size) {
+    std::snprintf(buffer, size, "%.3e", v);
+    char* e = std::strchr(buffer, 'e');
+    if (!e) return;
+    const char sign = e[1];
+    const int exponent = std::atoi(e + 2);
+    *e = '\0';
+    trimFraction(buffer);
+    const std::size_t used = std::strlen(buffer);
+    std::snprintf(buffer + used, size - used, "e%c%03d", sign, exponent);
 }
 
 }  // namespace
 
-std::string formatNumber(float value) {
-    double v = value;
-    double magnitude = std::fabs(v);
+const char* formatNumber(float value, char* text, std::size_t size) {
+    if (!text || size == 0) return text;
+    const double v = value;
+    const double magnitude = std::fabs(v);
     char buffer[64];
-    if (std::isnan(v)) return "nan";
-    if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
-
-    if (v == 0.0 || (magnitude >= 0.1 && magnitude < 10000.0)) {
-        int digitsBefore = magnitude < 1.0 ? 0 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
-        int decimals = 4 - digitsBefore;
-        if (decimals < 0) decimals = 0;
-        // "%#.Nf" keeps the point when N is 0; from 1000 up no point is written.
-        if (decimals > 0) {
-            std::snprintf(buffer, sizeof buffer, "%#.*f", decimals, v);
-        } else {
-            std::snprintf(buffer, sizeof buffer, "%.0f", v);
-        }
-        std::string text = buffer;
+    if (std::isnan(v)) {
+        std::strcpy(buffer, "nan");
+    } else if (std::isinf(v)) {
+        std::strcpy(buffer, v < 0 ? "-inf" : "inf");
+    } else if (v == 0.0 || (magnitude >= 0.1 && magnitude < 10000.0)) {
+        const int before = digitsBefore(magnitude);
+        formatFixed(v, before, buffer, sizeof buffer);
         // Rounding may carry into a new digit (999.96 -> "1000.0"); the digit count then
         // changes, so format once more with the digits that the rounded value has.
-        double rounded = std::fabs(std::atof(buffer));
-        int roundedBefore = rounded < 1.0 ? 0 : static_cast<int>(std::floor(std::log10(rounded))) + 1;
-        if (roundedBefore != digitsBefore && rounded < 10000.0) {
-            decimals = 4 - roundedBefore;
-            if (decimals < 0) decimals = 0;
-            if (decimals > 0) {
-                std::snprintf(buffer, sizeof buffer, "%#.*f", decimals, v);
-            } else {
-                std::snprintf(buffer, sizeof buffer, "%.0f", v);
-            }
-            text = buffer;
+        const double rounded = std::fabs(std::atof(buffer));
+        const int roundedBefore = digitsBefore(rounded);
+        if (roundedBefore != before && rounded < 10000.0) {
+            formatFixed(v, roundedBefore, buffer, sizeof buffer);
         }
-        trimFraction(text, text.size());
-        return text;
+        trimFraction(buffer);
+    } else {
+        formatExponent(v, buffer, sizeof buffer);
     }
+    std::strncpy(text, buffer, size - 1);
+    text[size - 1] = '\0';
+    return text;
+}
 
-    // Exponent notation: d.ddde+XXX with a three-digit exponent.
-    std::snprintf(buffer, sizeof buffer, "%.3e", v);
-    std::string text = buffer;
-    std::size_t e = text.find('e');
-    std::string mantissa = text.substr(0, e);
-    char sign = text[e + 1];
-    int exponent = std::atoi(text.c_str() + e + 2);
-    trimFraction(mantissa, mantissa.size());
-    char expText[16];
-    std::snprintf(expText, sizeof expText, "e%c%03d", sign, exponent);
-    return mantissa + expText;
+std::string formatNumber(float value) {
+    char text[formattedNumberSize];
+    return formatNumber(value, text, sizeof text);
 }

@@ -38,8 +38,9 @@ inline float length(const Vector3& v) { return std::sqrt(dot(v, v)); }
 
 // Unit vector in the direction of v; a zero-length vector gives (0, 0, 0) instead of NaNs.
 inline Vector3 normalize(const Vector3& v) {
-    float len = length(v);
-    if (len == 0.0f) return {0.0f, 0.0f, 0.0f};
-    // True division, so an axis-aligned vector comes out exactly of length 1.
-    return {v.x / len, v.y / len, v.z / len};
+    const float len = length(v);
+    // True division, so an axis-aligned vector comes out exactly of length 1. Both results are
+    // formed and one is chosen: a loop over many vectors then has no branch and vectorises.
+    const Vector3 unit(v.x / len, v.y / len, v.z / len);
+    return len == 0.0f ? Vector3(0.0f, 0.0f, 0.0f) : unit;
 }

@@ -2,7 +2,7 @@
 
 #include "app/GlCapabilities.h"
 #include "render/ReflectionDrawing.h"
-#include "render/SphereMap.h"
+#include "render/SurfaceAttributes.h"
 #include "render/SurfacePass.h"
 #include "render/TextureUnits.h"
 #include "render/WorldAlignedEyeSpace.h"
@@ -36,6 +36,15 @@ void disableGeneration() {
     glDisable(GL_TEXTURE_GEN_R);
 }
 
+// Every grid point's refraction coordinate (as coord says) and Fresnel weight, computed before
+// the strips: the four floats a point of render/SurfaceAttributes.
+const float* combinedAttributes(const WaterSurface& water, const Vector3& eye, float relativeIndex,
+                                int formula, SurfaceCoord coord) {
+    const FresnelSetup fresnel = fresnelSetupFor(water, relativeIndex, formula);
+    return computeSurfaceAttributes(water, eye, coord, refractionSetupFor(water, relativeIndex),
+                                    &fresnel);
+}
+
 [[maybe_unused]] bool hasOnePassEntryPoints() {
     return glCapabilities.glActiveTextureARB && glCapabilities.glMultiTexCoord2fARB &&
            glCapabilities.glMultiTexCoord3fvARB;
@@ -62,16 +71,17 @@ void drawCombinedCubeMap(const WaterSurface& water, const Vector3& eye, float re
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, refractionCube);
     disableGeneration();
 
-    const RefractionSetup refraction = refractionSetupFor(water, relativeIndex);
-    const FresnelSetup fresnel = fresnelSetupFor(water, relativeIndex, formula);
+    const float* attributes =
+        combinedAttributes(water, eye, relativeIndex, formula, SurfaceCoord::Ray);
+    const Vector3* positions = water.positions.data();
+    const Vector3* normals = water.normals.data();
     const PFNGLMULTITEXCOORD3FVARBPROC multiTexCoord3fv = glCapabilities.glMultiTexCoord3fvARB;
-    drawSurfaceStrips(water, [&](const Vector3& P, const Vector3& N) {
-        const Vector3 u = normalize(P - eye);
-        const Vector3 Tc = refractedRayCoord(P, u, N, refraction);
-        multiTexCoord3fv(GL_TEXTURE1_ARB, &Tc.x);
-        glColor4f(1.0f, 1.0f, 1.0f, fresnelWeight(u, N, fresnel));
-        glNormal3fv(&N.x);  // unit 0's reflection vector needs it
-        glVertex3fv(&P.x);
+    drawSurfaceStrips(water, [&](int i) {
+        const float* a = attributes + attributeStride * i;
+        multiTexCoord3fv(GL_TEXTURE1_ARB, a);
+        glColor4f(1.0f, 1.0f, 1.0f, a[3]);
+        glNormal3fv(&normals[i].x);  // unit 0's reflection vector needs it
+        glVertex3fv(&positions[i].x);
     });
 
     resetTextureUnits();
@@ -96,16 +106,17 @@ void drawCombinedSphereMap(const WaterSurface& water, const Vector3& eye, float 
     setupRefractionUnit();
     glBindTexture(GL_TEXTURE_2D, refractionSphere);
 
-    const RefractionSetup refraction = refractionSetupFor(water, relativeIndex);
-    const FresnelSetup fresnel = fresnelSetupFor(water, relativeIndex, formula);
+    const float* attributes =
+        combinedAttributes(water, eye, relativeIndex, formula, SurfaceCoord::SphereMap);
+    const Vector3* positions = water.positions.data();
+    const Vector3* normals = water.normals.data();
     const PFNGLMULTITEXCOORD2FARBPROC multiTexCoord2f = glCapabilities.glMultiTexCoord2fARB;
-    drawSurfaceStrips(water, [&](const Vector3& P, const Vector3& N) {
-        const Vector3 u = normalize(P - eye);
-        const SphereMapCoord st = sphereMapCoord(normalize(refractedRayCoord(P, u, N, refraction)));
-        multiTexCoord2f(GL_TEXTURE1_ARB, st.s, st.t);
-        glColor4f(1.0f, 1.0f, 1.0f, fresnelWeight(u, N, fresnel));
-        glNormal3fv(&N.x);
-        glVertex3fv(&P.x);
+    drawSurfaceStrips(water, [&](int i) {
+        const float* a = attributes + attributeStride * i;
+        multiTexCoord2f(GL_TEXTURE1_ARB, a[0], a[1]);
+        glColor4f(1.0f, 1.0f, 1.0f, a[3]);
+        glNormal3fv(&normals[i].x);
+        glVertex3fv(&positions[i].x);
     });
 
     resetTextureUnits();
@@ -127,14 +138,14 @@ void drawCombinedTwoPass(const WaterSurface& water, const Vector3& eye, float re
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, refractionSphere);
 
-    const RefractionSetup refraction = refractionSetupFor(water, relativeIndex);
-    const FresnelSetup fresnel = fresnelSetupFor(water, relativeIndex, formula);
-    drawSurfaceStrips(water, [&](const Vector3& P, const Vector3& N) {
-        const Vector3 u = normalize(P - eye);
-        const SphereMapCoord st = sphereMapCoord(normalize(refractedRayCoord(P, u, N, refraction)));
-        glColor4f(1.0f, 1.0f, 1.0f, fresnelWeight(u, N, fresnel));
-        glTexCoord2f(st.s, st.t);
-        glVertex3fv(&P.x);
+    const float* attributes =
+        combinedAttributes(water, eye, relativeIndex, formula, SurfaceCoord::SphereMap);
+    const Vector3* positions = water.positions.data();
+    drawSurfaceStrips(water, [&](int i) {
+        const float* a = attributes + attributeStride * i;
+        glColor4f(1.0f, 1.0f, 1.0f, a[3]);
+        glTexCoord2fv(a);
+        glVertex3fv(&positions[i].x);
     });
 
     glDisable(GL_BLEND);

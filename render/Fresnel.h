@@ -25,18 +25,31 @@ struct FresnelSetup {
     float ratio;  // the weight under FresnelSetRatio
 };
 
+// cos^p for the power formulas (Formula FresnelPower5, FresnelPower3 or FresnelPower1).
+template <int Formula>
+inline float fresnelPower(float c) {
+    if (Formula == FresnelPower1) return c;
+    if (Formula == FresnelPower3) return c * c * c;
+    return (c * c) * (c * c) * c;
+}
+
+// fresnelWeight (below) for a formula known when compiling; any Formula other than the four
+// behaves as "Fresnel ^5". Loops over many vertices use this form.
+template <int Formula>
+inline float fresnelWeightAt(const Vector3& u, const Vector3& N, const FresnelSetup& setup) {
+    if (Formula == FresnelSetRatio) return setup.ratio;
+    return setup.r0 + (1.0f - setup.r0) * fresnelPower<Formula>(-dot(N, u));
+}
+
 // The weight at a vertex seen along the unit direction u from the eye, with unit normal N:
 // cos = N.(-u); w = R0 + (1 - R0) cos^p with p = 5, 3 or 1 by the formula, or the fixed ratio.
 // 1 looking along the normal, R0 at grazing angles; not clamped: seen from below the surface
 // (cos < 0) w falls below R0 and below 0, which OpenGL's colour clamping takes care of.
 inline float fresnelWeight(const Vector3& u, const Vector3& N, const FresnelSetup& setup) {
-    const float c = -dot(N, u);
-    float power;
     switch (setup.formula) {
-        case FresnelSetRatio: return setup.ratio;
-        case FresnelPower1: power = c; break;
-        case FresnelPower3: power = c * c * c; break;
-        default: power = (c * c) * (c * c) * c; break;
+        case FresnelSetRatio: return fresnelWeightAt<FresnelSetRatio>(u, N, setup);
+        case FresnelPower1: return fresnelWeightAt<FresnelPower1>(u, N, setup);
+        case FresnelPower3: return fresnelWeightAt<FresnelPower3>(u, N, setup);
+        default: return fresnelWeightAt<FresnelPower5>(u, N, setup);
     }
-    return setup.r0 + (1.0f - setup.r0) * power;
 }

@@ -1,7 +1,7 @@
 #include "render/RefractionDrawing.h"
 
 #include "app/ShellState.h"
-#include "render/SphereMap.h"
+#include "render/SurfaceAttributes.h"
 #include "render/SurfacePass.h"
 
 #include <GL/glext.h>
@@ -11,11 +11,12 @@ void drawRefractionCubeMap(const WaterSurface& water, const Vector3& eye, float 
     if (keyState['J']) return;  // virtual-key codes of letters are their capitals
     glEnable(GL_TEXTURE_CUBE_MAP_ARB);
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cubeTexture);
-    const RefractionSetup refraction = refractionSetupFor(water, relativeIndex);
-    drawSurfaceStrips(water, [&](const Vector3& P, const Vector3& N) {
-        const Vector3 Tc = refractedRayCoord(P, normalize(P - eye), N, refraction);
-        glTexCoord3fv(&Tc.x);
-        glVertex3fv(&P.x);
+    const float* coords = computeSurfaceAttributes(water, eye, SurfaceCoord::Ray,
+                                                   refractionSetupFor(water, relativeIndex), nullptr);
+    const Vector3* positions = water.positions.data();
+    drawSurfaceStrips(water, [&](int i) {
+        glTexCoord3fv(coords + attributeStride * i);
+        glVertex3fv(&positions[i].x);
     });
     glDisable(GL_TEXTURE_CUBE_MAP_ARB);
 }
@@ -24,12 +25,12 @@ void drawRefractionSphereMap(const WaterSurface& water, const Vector3& eye, floa
                              GLuint sphereTexture) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, sphereTexture);
-    const RefractionSetup refraction = refractionSetupFor(water, relativeIndex);
-    drawSurfaceStrips(water, [&](const Vector3& P, const Vector3& N) {
-        // Points on the walls read as directions from the box centre.
-        const Vector3 Tc = refractedRayCoord(P, normalize(P - eye), N, refraction);
-        const SphereMapCoord st = sphereMapCoord(normalize(Tc));
-        glTexCoord2f(st.s, st.t);
-        glVertex3fv(&P.x);
+    // Points on the walls read as directions from the box centre.
+    const float* coords = computeSurfaceAttributes(water, eye, SurfaceCoord::SphereMap,
+                                                   refractionSetupFor(water, relativeIndex), nullptr);
+    const Vector3* positions = water.positions.data();
+    drawSurfaceStrips(water, [&](int i) {
+        glTexCoord2fv(coords + attributeStride * i);
+        glVertex3fv(&positions[i].x);
     });
 }

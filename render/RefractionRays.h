@@ -36,6 +36,10 @@ struct RefractionSetup {
     float halfSizeZ;  // distance of the z walls from the centre
 };
 
+// The per-vertex functions below form every candidate result and choose one by a select
+// instead of returning early: the same values as the branching forms, and a loop over many
+// vertices (render/SurfaceAttributes) then has no branch and vectorises.
+
 // The refracted direction of the unit ray I at the unit normal N (normally facing the eye, so
 // I.N < 0), by Snell's law: T = eta I - (eta ci + sqrt(k)) N with ci = I.N and
 // k = 1 - eta^2 (1 - ci^2); unit length for unit inputs. Where no refracted ray exists the
@@ -49,8 +53,10 @@ inline Vector3 refractDirection(const Vector3& I, const Vector3& N, float eta) {
     // raise k above 1.
     const float cos2 = ci * ci < 1.0f ? ci * ci : 1.0f;
     const float k = (1.0f - eta) * (1.0f + eta) + (eta * eta) * cos2;
-    if (!(k >= 0.0f) || !(std::fabs(eta) <= maxRefractionEta)) return I - (2.0f * ci) * N;
-    return eta * I - (eta * ci + std::sqrt(k)) * N;
+    const Vector3 mirrored = I - (2.0f * ci) * N;
+    const Vector3 bent = eta * I - (eta * ci + std::sqrt(k)) * N;  // NaN where k < 0: not chosen
+    const bool refracts = k >= 0.0f && std::fabs(eta) <= maxRefractionEta;
+    return refracts ? bent : mirrored;
 }
 
 // The parameter t at which the ray P + t h meets the plane n.X + D = 0 (the distance for a
@@ -58,8 +64,8 @@ inline Vector3 refractDirection(const Vector3& I, const Vector3& N, float eta) {
 // 0. A ray so nearly parallel that the quotient overflows gives an infinite t.
 inline float rayPlaneDistance(const Vector3& P, const Vector3& h, const Vector3& n, float D) {
     const float nh = dot(n, h);
-    if (nh == 0.0f) return 0.0f;
-    return -(dot(n, P) + D) / nh;
+    const float t = -(dot(n, P) + D) / nh;
+    return nh == 0.0f ? 0.0f : t;
 }
 
 namespace refraction_detail {
@@ -69,10 +75,11 @@ namespace refraction_detail {
 inline Vector3 floorPoint(const Vector3& P, const Vector3& T, const RefractionSetup& setup) {
     const Vector3 h = normalize(T);
     const float e = rayPlaneDistance(P, h, Vector3(0.0f, 1.0f, 0.0f), setup.halfSizeX);
-    if (e == 0.0f || !std::isfinite(e)) return P;
     Vector3 point = P + e * h;
     point.y = -setup.halfSizeX;  // on the plane exactly, free of rounding
-    return point;
+    // |e| <= max is false for infinity and NaN alike.
+    const bool reaches = e != 0.0f && std::fabs(e) <= std::numeric_limits<float>::max();
+    return reaches ? point : P;
 }
 
 // High: the nearest of floor, front, right, back and left wall (tested in that order) ahead
@@ -81,23 +88,33 @@ inline Vector3 floorPoint(const Vector3& P, const Vector3& T, const RefractionSe
 inline Vector3 poolPoint(const Vector3& P, const Vector3& T, const RefractionSetup& setup) {
     const Vector3 h = normalize(T);
     const float hx = setup.halfSizeX, hz = setup.halfSizeZ;
-    const float distances[5] = {
-        rayPlaneDistance(P, h, Vector3(0.0f, 1.0f, 0.0f), hx),   // floor, y = -hx
-        rayPlaneDistance(P, h, Vector3(0.0f, 0.0f, 1.0f), hz),   // front, z = -hz
-        rayPlaneDistance(P, h, Vector3(-1.0f, 0.0f, 0.0f), hx),  // right, x = +hx
-        rayPlaneDistance(P, h, Vector3(0.0f, 0.0f, -1.0f), hz),  // back,  z = +hz
-        rayPlaneDistance(P, h, Vector3(1.0f, 0.0f, 0.0f), hx),   // left,  x = -hx
-    };
     // Strictly nearer only: of equal distances the earlier plane stays; NaN and infinity
-    // never pass.
+    // never pass. Two selects on one comparison each, which vectorise.
     float best = 10.0f;
-    for (float t : distances) {
-        if (t >= 0.0f && best > t) best = t;
-    }
+    const auto take = [&best](float t) {
+        const float nearer = best > t ? t : best;
+        best = t >= 0.0f ? nearer : best;
+    };
+    take(rayPlaneDistance(P, h, Vector3(0.0f, 1.0f, 0.0f), hx));   // floor, y = -hx
+    take(rayPlaneDistance(P, h, Vector3(0.0f, 0.0f, 1.0f), hz));   // front, z = -hz
+    take(rayPlaneDistance(P, h, Vector3(-1.0f, 0.0f, 0.0f), hx));  // right, x = +hx
+    take(rayPlaneDistance(P, h, Vector3(0.0f, 0.0f, -1.0f), hz));  // back,  z = +hz
+    take(rayPlaneDistance(P, h, Vector3(1.0f, 0.0f, 0.0f), hx));   // left,  x = -hx
     return P + best * h;
 }
 
 }  // namespace refraction_detail
+
+// refractedRayCoord (below) at a quality known when compiling; Quality as RefractionQuality,
+// any other value behaves as Low. Loops over many vertices use this form.
+template <int Quality>
+inline Vector3 refractedRayCoordAt(const Vector3& P, const Vector3& I, const Vector3& N,
+                                   const RefractionSetup& setup) {
+    const Vector3 T = refractDirection(I, N, setup.eta);
+    if (Quality == RefractionMedium) return refraction_detail::floorPoint(P, T, setup);
+    if (Quality == RefractionHigh) return refraction_detail::poolPoint(P, T, setup);
+    return T;
+}
 
 // The refraction texture coordinate of the vertex at P (world coordinates) with unit normal N,
 // seen along the unit direction I from the eye to P:
@@ -109,10 +126,9 @@ inline Vector3 poolPoint(const Vector3& P, const Vector3& T, const RefractionSet
 // rays, see refractDirection).
 inline Vector3 refractedRayCoord(const Vector3& P, const Vector3& I, const Vector3& N,
                                  const RefractionSetup& setup) {
-    const Vector3 T = refractDirection(I, N, setup.eta);
     switch (setup.quality) {
-        case RefractionMedium: return refraction_detail::floorPoint(P, T, setup);
-        case RefractionHigh: return refraction_detail::poolPoint(P, T, setup);
-        default: return T;
+        case RefractionMedium: return refractedRayCoordAt<RefractionMedium>(P, I, N, setup);
+        case RefractionHigh: return refractedRayCoordAt<RefractionHigh>(P, I, N, setup);
+        default: return refractedRayCoordAt<RefractionLow>(P, I, N, setup);
     }
 }

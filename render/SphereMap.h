@@ -17,10 +17,11 @@ struct SphereMapCoord {
 // s = r.x m + 0.5, t = r.y m + 0.5. The zero vector gives the centre. The one direction the
 // rule cannot map, -Z itself (the whole rim), gives the rim's point (0.5, 0), the limit from
 // below, instead of a division by zero.
+// Formed and chosen by selects, without a branch, so that loops over many vertices vectorise.
 inline SphereMapCoord sphereMapCoord(const Vector3& r) {
     const float z1 = r.z + 1.0f;
     const float sum = r.x * r.x + r.y * r.y + z1 * z1;
-    if (sum == 0.0f) return {0.5f, 0.0f};
     const float m = 0.5f / std::sqrt(sum);
-    return {r.x * m + 0.5f, r.y * m + 0.5f};
+    const bool rim = sum == 0.0f;
+    return {rim ? 0.5f : r.x * m + 0.5f, rim ? 0.0f : r.y * m + 0.5f};
 }

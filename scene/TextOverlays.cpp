@@ -5,8 +5,6 @@
 
 #include <GL/gl.h>
 
-#include <cstring>
-#include <string>
 
 namespace {
 
@@ -99,10 +97,7 @@ void printLines(BitmapFont& font, const HelpLine (&lines)[N]) {
 
 void drawFrameRateText(BitmapFont& font, float framesPerSecond, char* text, std::size_t size) {
     if (!text || size == 0) return;
-    const std::string formatted = formatNumber(framesPerSecond);
-    std::strncpy(text, formatted.c_str(), size - 1);
-    text[size - 1] = '\0';
-    font.print(0, 0, text, 0);
+    font.print(0, 0, formatNumber(framesPerSecond, text, size), 0);
 }
 
 void drawHelpOverlay(BitmapFont& font, bool english) {

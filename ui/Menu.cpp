@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -362,12 +361,14 @@ void Menu::drawItem(const MenuItem& item, const MenuLayout& placement, int row) 
             if (!item.bound) font->print(suffix + 4, row, "!!!", 0);
             return;
         }
-        case MenuSlider:
+        case MenuSlider: {
+            char value[formattedNumberSize];
             font->print(placement.textColumn, row, item.text, 0);
             font->print(suffix, row, ":", 0);
-            font->print(suffix + 2, row, formatNumber(item.sliderValue()).c_str(), 0);
+            font->print(suffix + 2, row, formatNumber(item.sliderValue(), value, sizeof value), 0);
             font->print(suffix + 10, row, hotkey, 0);
             return;
+        }
         default:
             font->print(placement.textColumn, row, item.text, 0);
             return;
@@ -378,10 +379,15 @@ void Menu::drawFrame(const MenuLayout& placement) {
     const int count = static_cast<int>(items.size());
     const int leftColumn = placement.textColumn - 1, rightColumn = placement.rightColumn;
     const int topRow = placement.topRow - 1, bottomRow = placement.topRow + count;
-    const std::string top(static_cast<std::size_t>(std::max(placement.width, 0)), frameTop);
-    const std::string bottom(top.size(), frameBottom);
-    font->print(placement.textColumn, topRow, top.c_str(), 1);
-    font->print(placement.textColumn, bottomRow, bottom.c_str(), 1);
+    // The two edge lines in a buffer of the widest menu: the frame is drawn every frame and
+    // allocates nothing.
+    char line[maxMenuWidth + 1];
+    const int width = std::min(std::max(placement.width, 0), maxMenuWidth);
+    std::memset(line, frameTop, static_cast<std::size_t>(width));
+    line[width] = '\0';
+    font->print(placement.textColumn, topRow, line, 1);
+    std::memset(line, frameBottom, static_cast<std::size_t>(width));
+    font->print(placement.textColumn, bottomRow, line, 1);
     const char leftEdge[2] = {frameLeft, '\0'}, rightEdge[2] = {frameRight, '\0'};
     for (int row = placement.topRow; row < bottomRow; ++row) {
         font->print(leftColumn, row, leftEdge, 1);

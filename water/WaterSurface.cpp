@@ -181,6 +181,7 @@ void WaterSurface::setup(int columns_, int rows_, float sizeX_, float sizeZ_) {
     std::vector<float>(count, 0.0f).swap(forces);
     std::vector<float>(count, 0.0f).swap(velocities);
     std::vector<float>(6 * static_cast<std::size_t>(columns)).swap(workRows);
+    std::vector<float>(4 * count).swap(drawScratch);
     for (int r = 0; r < rows; ++r) {
         const float z = (static_cast<float>(r) / static_cast<float>(rows - 1) - 0.5f) * sizeZ;
         for (int c = 0; c < columns; ++c) {

@@ -70,6 +70,9 @@ public:
     float rainTimer = 0.0f;             // seconds since the last raindrop
     const float* ratioSetting = nullptr;  // the scene's reflection ratio (set by the scene)
     const int* qualitySetting = nullptr;  // the scene's refraction quality (set by the scene)
+    // Working space of the drawing modes that compute attributes per vertex, 4 floats a point
+    // (their layout is the drawing's business). Sized by setup, so drawing never allocates.
+    mutable std::vector<float> drawScratch;
 
 private:
     // z distance from row r to row r + 1, the same in every column.

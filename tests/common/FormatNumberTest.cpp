@@ -19,8 +19,21 @@ TEST(FormatNumber, MatchesTableOfValues) {
         {999.96f, "1000"}, {7.0f, "7."},       {0.0999f, "9.99e-002"},
     };
     for (const Case& c : cases) {
+        char text[formattedNumberSize];
         EXPECT_EQ(formatNumber(c.value), c.text) << "value " << c.value;
+        EXPECT_STREQ(formatNumber(c.value, text, sizeof text), c.text) << "value " << c.value;
     }
+}
+
+// The buffer form fits the longest texts, cuts short a small buffer and always terminates.
+TEST(FormatNumber, BufferFormFitsAndTerminates) {
+    char text[formattedNumberSize];
+    EXPECT_STREQ(formatNumber(-1.2345e38f, text, sizeof text), "-1.235e+038");
+    EXPECT_STREQ(formatNumber(-1.5e-45f, text, sizeof text), "-1.401e-045");
+    char small[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_STREQ(formatNumber(1600.0f, small, sizeof small), "160");
+    EXPECT_STREQ(formatNumber(1600.0f, small, 1), "");
+    EXPECT_EQ(formatNumber(1600.0f, nullptr, 8), nullptr);
 }
 
 }  // namespace

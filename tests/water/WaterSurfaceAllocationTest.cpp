@@ -2,7 +2,8 @@
 // the arrays. Counted by replacing the global operator new of the test program; the
 // replacement only counts (per thread, so the driver's worker threads cannot disturb a count)
 // and otherwise behaves as the library's. A replacement is program-wide, so this is the only
-// one in lumora_tests; other tests that count declare allocationsOnThisThread() themselves.
+// one in lumora_tests; other tests count through support/AllocationCounter.h.
+#include "support/AllocationCounter.h"
 #include "water/RainRandom.h"
 #include "water/WaterSurface.h"
 

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# lumora --benchmark opens its window (no full-screen question, whatever data/init.txt says),
+# runs every draw mode at 100 and at 500 points per side, prints the table of frames per
+# second (median and worst frame) with a row per mode and the peak memory, and exits with
+# status 0. Escape ends it early with status 3 and "-" for the cases not measured.
+# Seconds per case: LUMORA_BENCH_SECONDS (default 0.2, to keep the test short).
+source "$(dirname "$0")/lib.sh"
+E2E_TIMEOUT=${E2E_TIMEOUT_BENCH:-180}
+seconds=${LUMORA_BENCH_SECONDS:-0.2}
+start_x 1024x768
+settings "width = 640" "height = 480" "fullscreen = m" "showMenu = 1"
+
+start_lumora --benchmark --benchmark-seconds "$seconds"
+wait_window Lumora
+expect_eq "$(window_geometry "$WINDOW")" 640x480 "window size"
+wait_exit
+expect_eq "$EXIT_STATUS" 0 "exit status"
+log=$WORK/lumora.log
+grep -q "^Lumora benchmark: 640 x 480 window, $seconds s per mode and grid" "$log" || fail "no table header"
+grep -qE '^frames per second +100 x 100 +500 x 500$' "$log" || fail "no grid header"
+for row in "0 points" "1 lines" "2 lit triangles" "3 Fresnel view" "4 reflection" "5 refraction" \
+           "6 reflection + refraction"; do
+  line=$(grep "^$row " "$log") || fail "no row for mode $row"
+  # Four positive figures: median and worst at 100, median and worst at 500; worst <= median.
+  echo "${line#"$row"}" | awk 'NF != 4 || $1 <= 0 || $2 <= 0 || $3 <= 0 || $4 <= 0 || $2 > $1 || $4 > $3 { exit 1 }' \
+    || fail "row \"$line\""
+done
+for side in 100 500; do
+  grep -qE "^peak memory after the $side x $side cases: [0-9]+\.[0-9] MB\$" "$log" || fail "no peak memory at $side"
+done
+
+# Escape while the first cases run: status 3, the cases not reached shown as "-".
+start_lumora --benchmark --benchmark-seconds 5
+press Lumora Escape
+wait_exit
+expect_eq "$EXIT_STATUS" 3 "exit status after Escape"
+grep -qE '^6 reflection \+ refraction +- +- +- +-$' "$log" || fail "mode 6 measured in spite of Escape"
+pass
