@@ -3,7 +3,7 @@
 // per side. The camera stays at its start pose (menu hidden, no keys held, the cursor at the
 // centre), the rain falls and the frame timer says 1/60 s per frame. Each timed frame ends with
 // glFinish() so that the rasterising counts too. Prints mode 6 and mode 5 against mode 2 on the
-// same geometry; the targets hold at 500 x 500.
+// same geometry; the targets hold at 500 x 500. Repetitions are interleaved at random.
 #include "harness/BenchRatios.h"
 
 #include "app/Platform.h"
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,12 +81,19 @@ bool buildScene() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Repetitions of the cases run in random order, so that a change in the machine's load
+    // during the run weighs on mode 2 as much as on modes 5 and 6 (a later flag overrides).
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = static_cast<int>(arguments.size());
+
     DataFolder folder;
     if (!folder.ok()) return 2;
     folder.writeSettings("filterForTexture = 2\nshowMenu = 0\n");
     if (!buildScene()) return 2;
     registerCases();
-    const int status = bench::runBenchmarks(argc, argv, {
+    const int status = bench::runBenchmarks(count, arguments.data(), {
         {"Frame mode 6 / mode 2 at 100", "Frame/mode6/100", "Frame/mode2/100", 0.0},
         {"Frame mode 5 / mode 2 at 100", "Frame/mode5/100", "Frame/mode2/100", 0.0},
         {"Frame mode 6 / mode 2 at 500", "Frame/mode6/500", "Frame/mode2/500", 1.6},
