@@ -4,11 +4,11 @@
 
 #include <cassert>
 
-void setupCombineUnit(int unit, GLint function, GLint source0, GLint operand0, GLint source1,
-                      GLint operand1, GLint source2, GLint operand2) {
-    assert(glCapabilities.glActiveTextureARB && "setupCombineUnit needs GL_ARB_multitexture");
-    glCapabilities.glActiveTextureARB(GL_TEXTURE0_ARB + unit);
-    glEnable(GL_TEXTURE_2D);
+namespace {
+
+// The active unit's environment: combine mode with this RGB function and its three arguments.
+void loadCombine(GLint function, GLint source0, GLint operand0, GLint source1, GLint operand1,
+                 GLint source2, GLint operand2) {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, function);
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB, source0);
@@ -17,6 +17,16 @@ void setupCombineUnit(int unit, GLint function, GLint source0, GLint operand0, G
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB_ARB, operand1);
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB_ARB, source2);
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB_ARB, operand2);
+}
+
+}  // namespace
+
+void setupCombineUnit(int unit, GLint function, GLint source0, GLint operand0, GLint source1,
+                      GLint operand1, GLint source2, GLint operand2) {
+    assert(glCapabilities.glActiveTextureARB && "setupCombineUnit needs GL_ARB_multitexture");
+    glCapabilities.glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+    glEnable(GL_TEXTURE_2D);
+    loadCombine(function, source0, operand0, source1, operand1, source2, operand2);
 }
 
 void resetTextureUnits() {
@@ -34,12 +44,5 @@ void resetTextureUnits() {
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         return;
     }
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB, GL_PREVIOUS_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB_ARB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB_ARB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB_ARB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB_ARB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB_ARB, GL_SRC_ALPHA);
+    loadCombine(GL_MODULATE, GL_PREVIOUS_ARB, GL_SRC_COLOR, GL_TEXTURE, GL_SRC_COLOR, GL_TEXTURE, GL_SRC_ALPHA);
 }

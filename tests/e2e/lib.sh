@@ -227,18 +227,26 @@ differing_pixels() {
   compare -metric AE -fuzz "${3:-2}%" "$WORK/$1.bmp" "$WORK/$2.bmp" null: 2>&1 | awk '{ print int($1) }'
 }
 
+# picture NAME GEOMETRY ARGS...: runs convert on NAME.bmp, cut to GEOMETRY (WxH+X+Y) unless
+# that is empty, followed by ARGS.
+picture() {
+  local name=$1 geometry=$2
+  shift 2
+  if [ -n "$geometry" ]; then
+    convert "$WORK/$name.bmp" -crop "$geometry" "$@"
+  else
+    convert "$WORK/$name.bmp" "$@"
+  fi
+}
+
 # mean_grey NAME [GEOMETRY]: mean brightness 0..255 of a screenshot or of a WxH+X+Y part of it.
 mean_grey() {
-  local crop=()
-  [ -n "${2:-}" ] && crop=(-crop "$2")
-  convert "$WORK/$1.bmp" "${crop[@]}" -colorspace Gray -format '%[fx:int(255*mean)]' info:
+  picture "$1" "${2:-}" -colorspace Gray -format '%[fx:int(255*mean)]' info:
 }
 
 # mean_rgb NAME [GEOMETRY]: "R G B" means 0..255 of a screenshot or a part of it.
 mean_rgb() {
-  local crop=()
-  [ -n "${2:-}" ] && crop=(-crop "$2")
-  convert "$WORK/$1.bmp" "${crop[@]}" -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:
+  picture "$1" "${2:-}" -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:
 }
 
 # capture NAME: the whole X screen as the user sees it (text overlays included), as NAME.bmp.
@@ -252,11 +260,16 @@ mask() {
   convert "$WORK/$1.bmp" -colorspace Gray -threshold "${2:-4}%" "BMP3:$WORK/$1-mask.bmp"
 }
 
+# outline_change A B: pixels in which the outlines (masks) of two screenshots differ.
+outline_change() {
+  mask "$1"
+  mask "$2"
+  differing_pixels "$1-mask" "$2-mask"
+}
+
 # white_pixels NAME [GEOMETRY]: pixels of a capture that are (almost) pure white: text.
 white_pixels() {
-  local crop=()
-  [ -n "${2:-}" ] && crop=(-crop "$2")
-  convert "$WORK/$1.bmp" "${crop[@]}" -colorspace Gray -threshold 97% -format '%[fx:int(w*h*mean)]' info:
+  picture "$1" "${2:-}" -colorspace Gray -threshold 97% -format '%[fx:int(w*h*mean)]' info:
 }
 
 # keys_down KEY...: presses and keeps keys held (release with keys_up).
@@ -266,17 +279,13 @@ keys_up() { local k; for k in "$@"; do xdotool keyup "$k"; done; }
 # spread NAME [GEOMETRY]: standard deviation of the brightness 0..255 of a screenshot or of a
 # part of it. A flat surface in mode 2 is one even grey (0); ripples raise it.
 spread() {
-  local crop=()
-  [ -n "${2:-}" ] && crop=(-crop "$2")
-  convert "$WORK/$1.bmp" "${crop[@]}" -colorspace Gray -format '%[fx:int(255*standard_deviation)]' info:
+  picture "$1" "${2:-}" -colorspace Gray -format '%[fx:int(255*standard_deviation)]' info:
 }
 
 # yellow_pixels NAME [GEOMETRY]: pixels whose red and green both exceed blue by more than half
 # the range: the yellow of the normal vectors (grey, white and red stay out).
 yellow_pixels() {
-  local crop=()
-  [ -n "${2:-}" ] && crop=(-crop "$2")
-  convert "$WORK/$1.bmp" "${crop[@]}" +repage -write mpr:picture +delete \
+  picture "$1" "${2:-}" +repage -write mpr:picture +delete \
     \( mpr:picture -channel R -separate +channel \) \( mpr:picture -channel G -separate +channel \) \
     -compose darken -composite \( mpr:picture -channel B -separate +channel \) -compose minus_src -composite \
     -threshold 50% -format '%[fx:int(w*h*mean)]' info:
@@ -284,9 +293,7 @@ yellow_pixels() {
 
 # red_pixels NAME [GEOMETRY]: pixels of a capture that are clearly red: the selected menu row.
 red_pixels() {
-  local crop=()
-  [ -n "${2:-}" ] && crop=(-crop "$2")
-  convert "$WORK/$1.bmp" "${crop[@]}" +repage -write mpr:picture +delete \
+  picture "$1" "${2:-}" +repage -write mpr:picture +delete \
     \( mpr:picture -channel R -separate +channel \) \( mpr:picture -channel G -separate +channel \) \
     -compose minus_src -composite -threshold 50% -format '%[fx:int(w*h*mean)]' info:
 }
@@ -407,4 +414,16 @@ drag_slider() {
   done
   xdotool mouseup 1
   sleep 0.2
+}
+
+# plain_pool_walls: replaces the six pool pictures of the working folder by one plain colour
+# each, given in `colour` ("r g b" by wall name), so a screenshot tells which wall is where.
+declare -A colour=([right]="230 40 40" [left]="40 200 40" [top]="40 200 220"
+                   [bottom]="230 220 40" [back]="200 40 200" [front]="40 40 230")
+plain_pool_walls() {
+  local wall r g b
+  for wall in right left top bottom back front; do
+    read -r r g b <<< "${colour[$wall]}"
+    convert -size 32x32 "xc:rgb($r,$g,$b)" -quality 95 "$WORK/data/bazen/$wall.jpg"
+  done
 }

@@ -16,8 +16,7 @@ drag_slider 20 -400
 shot shown1
 hold Lumora w 1
 shot shown2
-mask shown1; mask shown2
-moved=$(differing_pixels shown1-mask shown2-mask)
+moved=$(outline_change shown1 shown2)
 echo "outline change: $moved pixels"
 [ "$moved" -lt 3000 ] || fail "W moved the camera while the menu was shown ($moved pixels)"
 
@@ -25,15 +24,13 @@ press Lumora F1
 shot hidden1
 hold Lumora w 1
 shot hidden2
-mask hidden1; mask hidden2
-moved=$(differing_pixels hidden1-mask hidden2-mask)
+moved=$(outline_change hidden1 hidden2)
 echo "outline change: $moved pixels"
 [ "$moved" -gt 10000 ] || fail "W did not move the camera with the menu hidden ($moved pixels)"
 
 move_mouse 120 0
 shot turned
-mask turned
-moved=$(differing_pixels hidden2-mask turned-mask)
+moved=$(outline_change hidden2 turned)
 echo "outline change: $moved pixels"
 [ "$moved" -gt 10000 ] || fail "the mouse did not turn the camera ($moved pixels)"
 
@@ -41,8 +38,7 @@ for key in s a d; do
   shot "before-$key"
   hold Lumora "$key" 1
   shot "after-$key"
-  mask "before-$key"; mask "after-$key"
-  moved=$(differing_pixels "before-$key-mask" "after-$key-mask")
+  moved=$(outline_change "before-$key" "after-$key")
   [ "$moved" -gt 10000 ] || fail "$key did not move the camera ($moved pixels)"
 done
 
@@ -74,8 +70,7 @@ hold Lumora w 1
 xdotool mousemove_relative -- 120 0
 sleep 0.3
 shot frozen2
-mask frozen1; mask frozen2
-moved=$(differing_pixels frozen1-mask frozen2-mask)
+moved=$(outline_change frozen1 frozen2)
 echo "outline change: $moved pixels"
 [ "$moved" -lt 3000 ] || fail "the camera moved after F1 showed the menu again ($moved pixels)"
 

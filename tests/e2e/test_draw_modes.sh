@@ -10,12 +10,7 @@ source "$(dirname "$0")/lib.sh"
 water=400x300+200+220
 corner=40x40+0+0
 start_x 800x600
-declare -A colour=([right]="230 40 40" [left]="40 200 40" [top]="40 200 220"
-                   [bottom]="230 220 40" [back]="200 40 200" [front]="40 40 230")
-for wall in right left top bottom back front; do
-  read -r r g b <<< "${colour[$wall]}"
-  convert -size 32x32 "xc:rgb($r,$g,$b)" -quality 95 "$WORK/data/bazen/$wall.jpg"
-done
+plain_pool_walls
 
 start_lumora
 press Lumora F1

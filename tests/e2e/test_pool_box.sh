@@ -32,12 +32,7 @@ wait_exit
 expect_eq "$EXIT_STATUS" 0 "exit status"
 
 # One plain colour per wall.
-declare -A colour=([right]="230 40 40" [left]="40 200 40" [top]="40 200 220"
-                   [bottom]="230 220 40" [back]="200 40 200" [front]="40 40 230")
-for wall in right left top bottom back front; do
-  read -r r g b <<< "${colour[$wall]}"
-  convert -size 32x32 "xc:rgb($r,$g,$b)" -quality 95 "$WORK/data/bazen/$wall.jpg"
-done
+plain_pool_walls
 
 # wall_at FILE X Y: the wall whose colour is nearest to that pixel's ("none" when far from all).
 wall_at() {

@@ -15,8 +15,7 @@ capture hidden
 [ "$(white_pixels hidden "$INSIDE_MENU")" -lt 1500 ] || fail "showMenu = 0 shows the menu"
 move_mouse 120 0
 shot after-turn
-mask before-turn; mask after-turn
-moved=$(differing_pixels before-turn-mask after-turn-mask)
+moved=$(outline_change before-turn after-turn)
 [ "$moved" -gt 10000 ] || fail "with the menu hidden at start the mouse does not turn the camera ($moved pixels)"
 press Lumora F1
 sleep 0.3
