@@ -104,20 +104,6 @@ bool measureCase(int mode, int side, double seconds, std::vector<float>& frameTi
     return true;
 }
 
-// The process's peak resident memory so far in kB (VmHWM of /proc/self/status: code, data and
-// the driver's memory alike; 0 where the system has no such file).
-long peakMemoryKilobytes() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status) return 0;
-    char line[256];
-    long kilobytes = 0;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0) kilobytes = std::atol(line + 6);
-    }
-    std::fclose(status);
-    return kilobytes;
-}
-
 void printCell(std::FILE* out, const CaseResult& result) {
     if (result.measured) {
         std::fprintf(out, "  %10.1f %7.1f", result.medianFps, result.worstFps);
@@ -126,9 +112,10 @@ void printCell(std::FILE* out, const CaseResult& result) {
     }
 }
 
-// The table, then the peak memory after each grid's cases (0 where unknown or not reached).
+// The table, then the peak memory once the window and scene were built and after each grid's
+// cases (lines left out where unknown or not reached).
 void printTable(std::FILE* out, double seconds, const CaseResult (&results)[gridCount][modeCount],
-                const long (&peakKilobytes)[gridCount]) {
+                long builtPeakKilobytes, const long (&peakKilobytes)[gridCount]) {
     std::fprintf(out,
                  "Lumora benchmark: %d x %d window, %.3g s per mode and grid, camera at its start "
                  "pose, rain on, menu hidden\n",
@@ -147,6 +134,10 @@ void printTable(std::FILE* out, double seconds, const CaseResult (&results)[grid
         for (int g = 0; g < gridCount; ++g) printCell(out, results[g][mode]);
         std::fputc('\n', out);
     }
+    if (builtPeakKilobytes > 0) {
+        std::fprintf(out, "peak memory once the window and scene were built: %.1f MB\n",
+                     builtPeakKilobytes / 1024.0);
+    }
     for (int g = 0; g < gridCount; ++g) {
         if (peakKilobytes[g] <= 0) continue;
         std::fprintf(out, "peak memory after the %d x %d cases: %.1f MB\n", gridSides[g],
@@ -157,6 +148,18 @@ void printTable(std::FILE* out, double seconds, const CaseResult (&results)[grid
 
 }  // namespace
 
+long peakMemoryKilobytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    long kilobytes = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kilobytes = std::atol(line + 6);
+    }
+    std::fclose(status);
+    return kilobytes;
+}
+
 int runBenchmark(double seconds, std::FILE* out) {
     readStartupSettings("data/init.txt");  // the full-screen question is not asked
     if (!createGlWindow("Lumora", screenWidth, screenHeight, colorBits, false)) return 1;
@@ -165,6 +168,7 @@ int runBenchmark(double seconds, std::FILE* out) {
     scene->showMenu = 0;
     scene->camera->releaseMouse();
 
+    const long builtPeakKilobytes = peakMemoryKilobytes();
     CaseResult results[gridCount][modeCount];
     long peakKilobytes[gridCount] = {};
     std::vector<float> frameTimes;
@@ -176,7 +180,7 @@ int runBenchmark(double seconds, std::FILE* out) {
         }
         if (complete) peakKilobytes[g] = peakMemoryKilobytes();
     }
-    printTable(out, seconds, results, peakKilobytes);
+    printTable(out, seconds, results, builtPeakKilobytes, peakKilobytes);
 
     delete scene;
     scene = nullptr;

@@ -20,3 +20,7 @@ constexpr int benchmarkInterrupted = 3;
 // cases measured so far), 1 when the window or the scene could not be built (the shell's box
 // has said why).
 int runBenchmark(double seconds, std::FILE* out);
+
+// The process's peak resident memory so far in kB (VmHWM of /proc/self/status: code, data and
+// the driver's memory alike; 0 where the system has no such file).
+long peakMemoryKilobytes();

@@ -3,9 +3,11 @@
 // per side. The camera stays at its start pose (menu hidden, no keys held, the cursor at the
 // centre), the rain falls and the frame timer says 1/60 s per frame. Each timed frame ends with
 // glFinish() so that the rasterising counts too. Prints mode 6 and mode 5 against mode 2 on the
-// same geometry; the targets hold at 500 x 500. Repetitions are interleaved at random.
+// same geometry; the targets hold at 500 x 500. Repetitions are interleaved at random. Last, the
+// process's peak resident memory over the whole run.
 #include "harness/BenchRatios.h"
 
+#include "app/BenchmarkRun.h"
 #include "app/Platform.h"
 #include "app/ShellState.h"
 #include "scene/Scene.h"
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
         {"Frame mode 6 / mode 2 at 500", "Frame/mode6/500", "Frame/mode2/500", 1.6},
         {"Frame mode 5 / mode 2 at 500", "Frame/mode5/500", "Frame/mode2/500", 1.4},
     });
+    std::printf("peak memory of this process (scene built, every case drawn): %.1f MB\n",
+                peakMemoryKilobytes() / 1024.0);
     delete benchScene;
     fake::reset();
     return status;

@@ -103,6 +103,8 @@ TEST_F(BenchmarkRunTest, RunsEveryModeAtBothGridsAndPrintsTheTable) {
         EXPECT_DOUBLE_EQ(median500, 100.0) << row;
         EXPECT_DOUBLE_EQ(worst500, 20.0) << row;
     }
+    EXPECT_NE(text.find("peak memory once the window and scene were built: "), std::string::npos)
+        << text;
     EXPECT_NE(text.find("peak memory after the 100 x 100 cases: "), std::string::npos) << text;
     EXPECT_NE(text.find("peak memory after the 500 x 500 cases: "), std::string::npos) << text;
     EXPECT_EQ(scene, nullptr);

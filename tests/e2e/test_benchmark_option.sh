@@ -25,6 +25,8 @@ for row in "0 points" "1 lines" "2 lit triangles" "3 Fresnel view" "4 reflection
   echo "${line#"$row"}" | awk 'NF != 4 || $1 <= 0 || $2 <= 0 || $3 <= 0 || $4 <= 0 || $2 > $1 || $4 > $3 { exit 1 }' \
     || fail "row \"$line\""
 done
+grep -qE "^peak memory once the window and scene were built: [0-9]+\.[0-9] MB\$" "$log" \
+  || fail "no peak memory after the build"
 for side in 100 500; do
   grep -qE "^peak memory after the $side x $side cases: [0-9]+\.[0-9] MB\$" "$log" || fail "no peak memory at $side"
 done
