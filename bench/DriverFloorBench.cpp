@@ -5,6 +5,10 @@
 // sends it, one GL_TRIANGLE_STRIP per pair of rows, after a clear; each frame ends with
 // glFinish(). Each case also reports the process's peak resident memory after it (peak_MB); the
 // cases run in order, 100 before 500, and the peak with the bare context is printed first.
+// The flushed case hands the driver its work with glFlush every flushRows strips (about 32 000
+// vertices at 500): llvmpipe then holds fewer binned triangles at a time, which shows what
+// such flushing would save in memory and cost in time. It runs before the plain 500 case
+// because the peak only ever grows.
 #include "harness/BenchRatios.h"
 
 #include "app/BenchmarkRun.h"
