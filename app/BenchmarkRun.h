@@ -15,10 +15,10 @@ constexpr int benchmarkInterrupted = 3;
 
 // Reads the start-up settings (window size, colour depth, language; full screen is neither
 // asked nor used), opens the window, measures each case for `seconds` (> 0), prints the table
-// and the process's peak memory once built and after each grid's cases to `out`, and tears the window down. Returns 0 when every case
-// was measured, benchmarkInterrupted when the user ended the run (the table then holds the
-// cases measured so far), 1 when the window or the scene could not be built (the shell's box
-// has said why).
+// and the process's peak memory once built and after each grid's cases to `out`, and tears
+// the window down. Returns 0 when every case was measured, benchmarkInterrupted when the user
+// ended the run (the table then holds the cases measured so far), 1 when the window or the
+// scene could not be built (the shell's box has said why).
 int runBenchmark(double seconds, std::FILE* out);
 
 // The process's peak resident memory so far in kB (VmHWM of /proc/self/status: code, data and
