@@ -53,8 +53,9 @@ bool readCoreHeader(std::FILE* file, BmpHeader& header) {
 }
 
 // A Windows information header of `size` bytes (versions 1 to 5: 40, 52, 56, 108, 124) after
-// its size field. All share the first 40 bytes; versions 2 and up hold the bit-field masks at
-// bytes 40 to 55, version 1 keeps three of them right after itself.
+// its size field. All share the first 40 bytes; versions 2 and up hold the colour masks at
+// bytes 40 to 51 and versions 3 and up the alpha mask at 52 to 55, while version 1 keeps the
+// three colour masks right after itself.
 bool readInfoHeader(std::FILE* file, std::uint32_t size, BmpHeader& header) {
     std::uint8_t info[LargestInfoHeader] = {};
     if (std::fread(info + 4, 1, size - 4, file) != size - 4) return false;

@@ -1,7 +1,7 @@
 // Small picture files for the reader and texture tests, built byte by byte so every header
 // field is under the test's control: BMP and TGA writers, a JPEG encoder on libjpeg, and a
-// temporary folder that removes itself. Plus images made from bytes and texture levels read
-// back from the current GL context.
+// temporary folder that removes itself. Plus test pictures and the files ImageMagick makes of
+// them, images made from bytes and texture levels read back from the current GL context.
 #pragma once
 
 #include "image/Image.h"
