@@ -163,7 +163,8 @@ TEST_F(TgaReader, ShortTopDownFileFillsTheBottom) {
 }
 
 // ImageMagick's top-left files: rows stored top first, raw and run-length, with and without
-// alpha. (Without -orient it labels its rows bottom-left whichever way it stores them.)
+// alpha. (Its other origins are left out: it stores the rows top first whatever -orient says,
+// and only the label changes, so those files hold the picture flipped.)
 TEST_F(TgaReader, FilesWrittenByImageMagickReadAsTheirPicture) {
     if (!fixture::haveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
     const Picture colour = fixture::patternPicture(5, 3);
