@@ -2,10 +2,16 @@
 
 #include "image/ByteStream.h"
 
+#include <algorithm>
+
 namespace {
 
 const int HeaderBytes = 18;
 const int RunLengthTrueColour = 10;
+const int Greyscale = 3;
+const int RunLengthGreyscale = 11;
+const int RightToLeft = 0x10;   // image descriptor: the first pixel of a row is its right end
+const int TopDown = 0x20;       // image descriptor: the first row is the top row
 
 struct TgaHeader {
     int idLength = 0;
@@ -13,6 +19,7 @@ struct TgaHeader {
     std::int32_t width = 0;
     std::int32_t height = 0;
     int depth = 0;     // bits per pixel
+    int descriptor = 0;
 };
 
 bool readHeader(std::FILE* file, TgaHeader& header) {
@@ -23,6 +30,7 @@ bool readHeader(std::FILE* file, TgaHeader& header) {
     header.width = littleU16(bytes + 12);
     header.height = littleU16(bytes + 14);
     header.depth = bytes[16];
+    header.descriptor = bytes[17];
     return true;
 }
 
@@ -78,6 +86,17 @@ void decodeHighColour(std::FILE* file, std::uint8_t* out, std::size_t count) {
     }
 }
 
+// Reverses the pixels of every row in place.
+void mirrorRows(Image& image) {
+    const std::size_t bpp = static_cast<std::size_t>(image.bytesPerPixel);
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * bpp;
+    for (std::int32_t y = 0; y < image.height; ++y) {
+        std::uint8_t* row = image.pixels + rowBytes * y;
+        for (std::size_t i = 0, j = static_cast<std::size_t>(image.width) - 1; i < j; ++i, --j)
+            std::swap_ranges(row + i * bpp, row + (i + 1) * bpp, row + j * bpp);
+    }
+}
+
 }  // namespace
 
 Image readTgaStream(std::FILE* file) {
@@ -85,6 +104,8 @@ Image readTgaStream(std::FILE* file) {
     if (!file || !readHeader(file, header)) return Image();
     if (header.width == 0 || header.height == 0) return Image();
     if (header.width > maxImageSide || header.height > maxImageSide) return Image();
+    // Greyscale files (8-bit grey, 16-bit grey and alpha, raw or run-length) are refused.
+    if (header.imageType == Greyscale || header.imageType == RunLengthGreyscale) return Image();
     const bool runLength = header.imageType == RunLengthTrueColour;
     const bool trueColour = header.depth == 24 || header.depth == 32;
     if (!trueColour && (runLength || header.depth != 16)) return Image();
@@ -106,6 +127,9 @@ Image readTgaStream(std::FILE* file) {
     } else {
         decodeHighColour(file, image.pixels, count);
     }
+    // Pixels were stored from the origin the descriptor names; the image starts bottom left.
+    if (header.descriptor & TopDown) flipRows(image);
+    if (header.descriptor & RightToLeft) mirrorRows(image);
     return image;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -38,52 +39,92 @@ bool writeFile(const std::string& path, const Bytes& bytes) {
 
 // ---- BMP ----
 
-// Headers, palette and padded rows of an uncompressed BMP; `colorsUsed` 0 means a full palette.
-Bytes bmp(int width, int height, int bitCount, unsigned colorsUsed) {
+// The shape of a BMP: its header version (12 is the OS/2 core header), bit-field masks
+// (after a 40-byte header, inside the longer ones), bytes between palette and rows, and a
+// pixel-data offset other than where the rows are (-1: where they are).
+struct BmpLayout {
+    unsigned headerSize = 40;
+    std::vector<std::uint32_t> masks;
+    unsigned gap = 0;
+    long long dataOffset = -1;
+};
+
+// Headers, palette and padded rows of a BMP; `colorsUsed` 0 means a full palette.
+Bytes bmp(int width, int height, int bitCount, unsigned colorsUsed, const BmpLayout& layout = BmpLayout()) {
+    const bool core = layout.headerSize == 12;
     const unsigned entries = bitCount <= 8 ? (colorsUsed ? colorsUsed : 1u << bitCount) : 0;
+    const unsigned entryBytes = core ? 3 : 4;
     const int rows = height < 0 ? -height : height;
     const std::size_t rowBytes = (static_cast<std::size_t>(width) * bitCount + 31) / 32 * 4;
-    const std::uint32_t offset = 14 + 40 + entries * 4;
+    const std::uint32_t trailingMasks = layout.headerSize == 40 ? static_cast<std::uint32_t>(layout.masks.size() * 4) : 0;
+    const std::uint32_t rowsAt = 14 + layout.headerSize + trailingMasks + entries * entryBytes + layout.gap;
     Bytes out;
     put16(out, 0x4D42);
-    put32(out, static_cast<std::uint32_t>(offset + rowBytes * rows));
+    put32(out, static_cast<std::uint32_t>(rowsAt + rowBytes * rows));
     put32(out, 0);
-    put32(out, offset);
-    put32(out, 40);
-    put32(out, static_cast<std::uint32_t>(width));
-    put32(out, static_cast<std::uint32_t>(height));
-    put16(out, 1);
-    put16(out, static_cast<unsigned>(bitCount));
-    put32(out, 0);  // no compression
-    put32(out, static_cast<std::uint32_t>(rowBytes * rows));
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, colorsUsed);
-    put32(out, 0);
+    put32(out, layout.dataOffset >= 0 ? static_cast<std::uint32_t>(layout.dataOffset) : rowsAt);
+    put32(out, layout.headerSize);
+    if (core) {
+        put16(out, static_cast<unsigned>(width));
+        put16(out, static_cast<unsigned>(height));
+        put16(out, 1);
+        put16(out, static_cast<unsigned>(bitCount));
+    } else {
+        put32(out, static_cast<std::uint32_t>(width));
+        put32(out, static_cast<std::uint32_t>(height));
+        put16(out, 1);
+        put16(out, static_cast<unsigned>(bitCount));
+        put32(out, layout.masks.empty() ? 0 : 3);  // none, or bit fields
+        put32(out, static_cast<std::uint32_t>(rowBytes * rows));
+        put32(out, 2835);
+        put32(out, 2835);
+        put32(out, colorsUsed);
+        put32(out, 0);
+        const std::size_t extended = out.size();
+        for (std::uint32_t mask : layout.masks) put32(out, mask);
+        if (layout.headerSize > 40) out.resize(extended + layout.headerSize - 40, 0);
+    }
     for (unsigned i = 0; i < entries; ++i) {
         for (int c = 0; c < 3; ++c) out.push_back(pattern(static_cast<int>(i), 0, c));
-        out.push_back(0);
+        if (!core) out.push_back(0);
     }
+    out.resize(out.size() + layout.gap, 0xEE);
     for (int y = 0; y < rows; ++y) {
         for (std::size_t b = 0; b < rowBytes; ++b) out.push_back(pattern(static_cast<int>(b), y, 0));
     }
     return out;
 }
 
+BmpLayout header(unsigned size, std::vector<std::uint32_t> masks = {}, unsigned gap = 0) {
+    BmpLayout layout;
+    layout.headerSize = size;
+    layout.masks = std::move(masks);
+    layout.gap = gap;
+    return layout;
+}
+
+// A 32-bit BMP whose fourth byte is 0 in every pixel (and so is read as opaque).
+Bytes bmpUnusedAlpha(int width, int height) {
+    Bytes out = bmp(width, height, 32, 0);
+    for (std::size_t i = 54 + 3; i < out.size(); i += 4) out[i] = 0;
+    return out;
+}
+
 // ---- TGA ----
 
-Bytes tgaHeader(int imageType, int width, int height, int depth, int idLength) {
+// `origin`: descriptor bits 4 (rows right to left) and 5 (top row first).
+Bytes tgaHeader(int imageType, int width, int height, int depth, int idLength, int origin = 0) {
     Bytes out = {static_cast<std::uint8_t>(idLength), 0, static_cast<std::uint8_t>(imageType), 0, 0, 0, 0, 0, 0, 0, 0, 0};
     put16(out, static_cast<unsigned>(width));
     put16(out, static_cast<unsigned>(height));
     out.push_back(static_cast<std::uint8_t>(depth));
-    out.push_back(depth == 32 ? 8 : 0);
+    out.push_back(static_cast<std::uint8_t>((depth == 32 ? 8 : 0) | origin));
     for (int i = 0; i < idLength; ++i) out.push_back(static_cast<std::uint8_t>('a' + i % 26));
     return out;
 }
 
-Bytes tgaRaw(int width, int height, int depth, int idLength = 0) {
-    Bytes out = tgaHeader(2, width, height, depth, idLength);
+Bytes tgaRaw(int width, int height, int depth, int idLength = 0, int origin = 0, int imageType = 2) {
+    Bytes out = tgaHeader(imageType, width, height, depth, idLength, origin);
     const int bytes = depth / 8;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -92,8 +133,8 @@ Bytes tgaRaw(int width, int height, int depth, int idLength = 0) {
 }
 
 // Run-length rows: each row a run packet of its first half and a raw packet of the rest.
-Bytes tgaRunLength(int width, int height, int depth) {
-    Bytes out = tgaHeader(10, width, height, depth, 0);
+Bytes tgaRunLength(int width, int height, int depth, int origin = 0) {
+    Bytes out = tgaHeader(10, width, height, depth, 0, origin);
     const int bytes = depth / 8;
     for (int y = 0; y < height; ++y) {
         const int run = width / 2 > 0 ? width / 2 : 1;
@@ -175,6 +216,23 @@ std::vector<Seed> bmpSeeds() {
         {"24bit-top-down.bmp", bmp(3, -3, 24, 0)},
         {"8bit-top-down.bmp", bmp(5, -2, 8, 0)},
         {"1x1.bmp", bmp(1, 1, 24, 0)},
+        {"32bit-unused-alpha.bmp", bmpUnusedAlpha(3, 2)},
+        {"v2-16bit-565.bmp", bmp(5, 3, 16, 0, header(52, {0xF800, 0x07E0, 0x001F}))},
+        {"v1-16bit-555-masks.bmp", bmp(3, 2, 16, 0, header(40, {0x7C00, 0x03E0, 0x001F}))},
+        {"v1-32bit-bgrx-masks.bmp", bmp(2, 3, 32, 0, header(40, {0x00FF0000, 0x0000FF00, 0x000000FF}))},
+        {"v3-32bit-bgra.bmp", bmp(3, 3, 32, 0, header(56, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}))},
+        {"v4-8bit.bmp", bmp(5, 3, 8, 6, header(108))},
+        {"v5-24bit.bmp", bmp(3, 3, 24, 0, header(124))},
+        {"v5-24bit-gap.bmp", bmp(3, 2, 24, 0, header(124, {}, 10))},
+        {"v5-4bit-top-down.bmp", bmp(5, -3, 4, 0, header(124))},
+        {"v5-32bit-bgrx.bmp", bmp(2, 2, 32, 0, header(124, {0x00FF0000, 0x0000FF00, 0x000000FF, 0}))},
+        {"core-24bit.bmp", bmp(3, 3, 24, 0, header(12))},
+        {"core-8bit.bmp", bmp(4, 2, 8, 0, header(12))},
+        {"core-1bit.bmp", bmp(9, 2, 1, 0, header(12))},
+        {"offset-0.bmp", [] { BmpLayout l; l.dataOffset = 0; return bmp(3, 2, 24, 0, l); }()},
+        {"8bit-offset-in-palette.bmp", [] { BmpLayout l; l.dataOffset = 54; return bmp(4, 2, 8, 4, l); }()},
+        // Refused: masks in another order.
+        {"v5-32bit-rgba.bmp", bmp(2, 2, 32, 0, header(124, {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}))},
     };
 }
 
@@ -189,6 +247,13 @@ std::vector<Seed> tgaSeeds() {
         {"rle-24.tga", tgaRunLength(5, 3, 24)},
         {"rle-32.tga", tgaRunLength(4, 2, 32)},
         {"raw-24-truncated.tga", truncated},
+        {"raw-24-top-left.tga", tgaRaw(4, 3, 24, 0, 0x20)},
+        {"raw-16-bottom-right.tga", tgaRaw(3, 2, 16, 0, 0x10)},
+        {"rle-32-top-right.tga", tgaRunLength(5, 3, 32, 0x30)},
+        {"rle-24-top-left.tga", tgaRunLength(3, 4, 24, 0x20)},
+        // Refused: grey and alpha, raw and run-length.
+        {"grey-alpha-16.tga", tgaRaw(3, 2, 16, 0, 0x20, 3)},
+        {"grey-alpha-16-rle.tga", tgaRaw(3, 2, 16, 0, 0, 11)},
         // Header only: wider and taller than a texture may be, so preparation halves them.
         {"wide-header-only.tga", tgaHeader(2, 1030, 3, 24, 0)},
         {"tall-header-only.tga", tgaHeader(2, 2, 1500, 32, 0)},

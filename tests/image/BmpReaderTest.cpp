@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <string>
+#include <vector>
 #include <cstdio>
 
 using fixture::Bytes;
 using fixture::BmpFields;
 using fixture::HeldImage;
+using fixture::Picture;
 
 namespace {
 
@@ -147,6 +151,256 @@ TEST_F(BmpReader, LargestAcceptedWidth) {
     EXPECT_EQ(image->width, maxImageSide);
 }
 
+// Colour masks of the bit-field layouts writers use.
+const std::vector<std::uint32_t> Masks565 = {0xF800, 0x07E0, 0x001F};
+const std::vector<std::uint32_t> Masks555 = {0x7C00, 0x03E0, 0x001F};
+const std::vector<std::uint32_t> MasksBgra = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+const std::vector<std::uint32_t> MasksBgrx = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+// Values 5- and 6-bit channels hold exactly (k * 255 / 31 and k * 255 / 63, rounded).
+const Bytes FiveBitLevels = {0, 66, 132, 255};
+const Bytes SixBitLevels = {0, 65, 130, 255};
+
+// A palette of `colours` distinct entries padded with black to `entries`.
+Bytes paletteOf(int colours, int entries) {
+    Bytes out(static_cast<std::size_t>(entries) * 4, 0);
+    for (int i = 0; i < colours; ++i) {
+        out[4 * i] = static_cast<std::uint8_t>(200 - 60 * i);
+        out[4 * i + 1] = static_cast<std::uint8_t>(40 * i);
+        out[4 * i + 2] = static_cast<std::uint8_t>(90 + 50 * i);
+    }
+    return out;
+}
+
+Picture withAlpha(Picture picture, std::uint8_t alpha) {
+    for (std::size_t i = 3; i < picture.rgba.size(); i += 4) picture.rgba[i] = alpha;
+    return picture;
+}
+
+// Files laid out as writers lay them out, with every header version, bit depth, bit-field
+// layout, pixel-data offset and row order in use: each reads back as the picture it holds.
+TEST_F(BmpReader, FilesAsWritersLayThemOutReadAsTheirPicture) {
+    struct Case {
+        std::string what;
+        Picture stored;     // what the file's rows hold
+        Picture expected;   // what reading must give
+        BmpFields fields;
+    };
+    std::vector<Case> cases;
+    // Rows from the picture; `fields` gives the header's shape, a palette when indexed.
+    auto add = [&](const std::string& what, const Picture& stored, BmpFields fields, const Picture* expected = nullptr) {
+        fields.width = stored.width;
+        fields.height = stored.height;
+        const bool topDown = fields.dataOffset == -2;  // marker: store the rows top row first
+        if (topDown) fields.dataOffset = -1;
+        Picture rowsPicture = stored;
+        if (topDown) {
+            for (int y = 0; y < stored.height; ++y)
+                std::copy_n(fixture::pictureAt(stored, 0, stored.height - 1 - y), stored.width * 4,
+                            rowsPicture.rgba.begin() + static_cast<std::ptrdiff_t>(y) * stored.width * 4);
+            fields.height = -stored.height;
+        }
+        const int greenBits = fields.masks == Masks555 ? 5 : 6;
+        fields.rows = fixture::bmpRows(rowsPicture, fields.bitCount, fields.palette, greenBits);
+        cases.push_back({what, stored, expected ? *expected : stored, fields});
+    };
+    auto shape = [](std::uint32_t headerSize, int bitCount, std::vector<std::uint32_t> masks = {}) {
+        BmpFields f;
+        f.headerSize = headerSize;
+        f.bitCount = static_cast<std::uint16_t>(bitCount);
+        f.masks = masks;
+        f.compression = masks.empty() ? 0 : 3;
+        return f;
+    };
+    const Picture colour = fixture::patternPicture(5, 4);
+    for (std::uint32_t size : {12u, 40u, 52u, 56u, 108u, 124u})
+        add("24 bits, header " + std::to_string(size), colour, shape(size, 24));
+
+    // Indexed: palettes after each header version, full or as long as colours-used says.
+    auto indexed = [&](const std::string& what, std::uint32_t size, int bitCount, int colours, bool fullPalette) {
+        BmpFields f = shape(size, bitCount);
+        const int capacity = 1 << bitCount;
+        f.palette = paletteOf(colours, fullPalette ? capacity : colours);
+        f.colorsUsed = fullPalette ? 0 : static_cast<std::uint32_t>(colours);
+        add(what, fixture::palettePicture(5, 4, f.palette, colours), f);
+    };
+    indexed("1 bit, header 124", 124, 1, 2, true);
+    indexed("4 bits, core header", 12, 4, 4, true);
+    indexed("8 bits, core header", 12, 8, 5, true);
+    indexed("4 bits, header 56, 3 colours used", 56, 4, 3, false);
+    indexed("8 bits, header 108, 4 colours used", 108, 8, 4, false);
+    indexed("8 bits, header 124, full palette", 124, 8, 4, true);
+
+    // 16-bit bit fields; the unused top bit of 5-5-5 may be set.
+    add("5-6-5, header 124", fixture::levelsPicture(5, 4, FiveBitLevels, SixBitLevels), shape(124, 16, Masks565));
+    add("5-6-5, header 40 and masks", fixture::levelsPicture(5, 4, FiveBitLevels, SixBitLevels), shape(40, 16, Masks565));
+    add("5-5-5, header 56", fixture::levelsPicture(5, 4, FiveBitLevels, FiveBitLevels), shape(56, 16, Masks555));
+    {
+        add("5-5-5 with the top bit set, header 40 and masks", fixture::levelsPicture(5, 4, FiveBitLevels, FiveBitLevels),
+            shape(40, 16, Masks555));
+        Bytes& rows = cases.back().fields.rows;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x) rows[static_cast<std::size_t>(y) * 12 + 2 * x + 1] |= 0x80;
+    }
+
+    // 32 bits: alpha where the file has it, opaque where the fourth byte is unused.
+    const Picture translucent = fixture::patternPicture(5, 4, true);
+    const Picture opaque = withAlpha(translucent, 255);
+    const Picture unusedZero = withAlpha(translucent, 0);
+    const Picture unusedJunk = withAlpha(translucent, 0x11);
+    Picture oneAlpha = unusedZero;
+    oneAlpha.rgba[4 * 7 + 3] = 1;  // one pixel of alpha 1 in a transparent picture
+    add("32 bits with alpha, header 40", translucent, shape(40, 32));
+    add("32 bits, fourth byte 0 everywhere, header 40", unusedZero, shape(40, 32), &opaque);
+    add("32 bits, fourth byte 0 everywhere, header 124", unusedZero, shape(124, 32), &opaque);
+    add("32 bits, one pixel of alpha 1", oneAlpha, shape(108, 32));
+    add("32-bit bit fields with alpha, header 124", translucent, shape(124, 32, MasksBgra));
+    add("32-bit bit fields with alpha 0 everywhere", unusedZero, shape(124, 32, MasksBgra), &opaque);
+    add("32-bit bit fields without alpha, header 124", unusedJunk, shape(124, 32, MasksBgrx), &opaque);
+    add("32-bit bit fields, header 40 and three masks", unusedJunk, shape(40, 32, {0x00FF0000, 0x0000FF00, 0x000000FF}), &opaque);
+    add("32-bit bit fields, header 52 (no alpha mask)", translucent, shape(52, 32, {0x00FF0000, 0x0000FF00, 0x000000FF}), &opaque);
+
+    // Pixel-data offsets: honoured past a gap, ignored when implausible.
+    BmpFields gap24 = shape(124, 24);
+    gap24.gap = 22;
+    add("24 bits, header 124, rows 22 bytes after the headers", colour, gap24);
+    BmpFields gap8 = shape(40, 8);
+    gap8.palette = paletteOf(4, 4);
+    gap8.colorsUsed = 4;
+    gap8.gap = 2;
+    add("8 bits, header 40, rows 2 bytes after the palette", fixture::palettePicture(5, 4, gap8.palette, 4), gap8);
+    BmpFields zero = shape(40, 24);
+    zero.dataOffset = 0;
+    add("offset 0", colour, zero);
+    BmpFields inPalette = shape(40, 8);
+    inPalette.palette = paletteOf(4, 4);
+    inPalette.colorsUsed = 4;
+    inPalette.dataOffset = 54;
+    add("8 bits, offset 54 (inside the palette)", fixture::palettePicture(5, 4, inPalette.palette, 4), inPalette);
+    BmpFields inHeader = shape(124, 24);
+    inHeader.dataOffset = 54;
+    add("header 124, offset 54 (inside the header)", colour, inHeader);
+    BmpFields pastEnd = shape(40, 24);
+    pastEnd.dataOffset = 0xFFFFFFF0u;
+    add("offset past the end of the file", colour, pastEnd);
+    BmpFields tooLate = shape(40, 24);
+    tooLate.dataOffset = 14 + 40 + 4;  // inside the file, but the last row would not fit
+    add("offset leaving too little for the rows", colour, tooLate);
+
+    // Rows stored top row first.
+    BmpFields topDown24 = shape(124, 24);
+    topDown24.dataOffset = -2;
+    add("24 bits top-down, header 124", colour, topDown24);
+    BmpFields topDown8 = shape(108, 8);
+    topDown8.palette = paletteOf(4, 4);
+    topDown8.colorsUsed = 4;
+    topDown8.dataOffset = -2;
+    add("8 bits top-down, header 108", fixture::palettePicture(5, 4, topDown8.palette, 4), topDown8);
+
+    for (const Case& c : cases) {
+        HeldImage image = read(c.fields);
+        ASSERT_NE(image->pixels, nullptr) << c.what;
+        EXPECT_EQ(image->width, c.expected.width) << c.what;
+        EXPECT_EQ(image->height, c.expected.height) << c.what;
+        EXPECT_EQ(fixture::rgbaOf(image.image), c.expected.rgba) << c.what;
+        if (c.fields.bitCount == 32) {
+            EXPECT_EQ(image->bytesPerPixel, 4) << c.what;
+        }
+    }
+}
+
+// The files ImageMagick writes with its usual options: the version 5 header it writes by
+// default, the older layouts it writes on request, palettes, bit fields and alpha.
+TEST_F(BmpReader, FilesWrittenByImageMagickReadAsTheirPicture) {
+    if (!fixture::haveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const Picture colour = fixture::patternPicture(5, 4);           // 20 colours: 8-bit palette
+    const Picture translucent = fixture::patternPicture(5, 4, true);
+    const Picture fourColours = fixture::palettePicture(5, 3, FourColours, 4);
+    const Picture twoColours = fixture::palettePicture(7, 2, FourColours, 2);
+    const Picture picture565 = fixture::levelsPicture(5, 4, FiveBitLevels, SixBitLevels);
+    const Picture picture555 = fixture::levelsPicture(5, 4, FiveBitLevels, FiveBitLevels);
+    const char* const Palette = "-type Palette -compress None";
+    struct Case {
+        const char* what;
+        const Picture& picture;
+        const char* arguments;
+        const char* format;
+    };
+    const Case cases[] = {
+        {"24 bits, version 5 header", colour, "", ""},
+        {"24 bits, 40-byte header", colour, "", "BMP3"},
+        {"24 bits, core header", colour, "", "BMP2"},
+        {"32-bit bit fields with alpha", translucent, "", ""},
+        {"32 bits with alpha, 40-byte header", translucent, "-define bmp3:alpha=true", "BMP3"},
+        {"8-bit palette, version 5 header", colour, Palette, ""},
+        {"8-bit palette, 40-byte header", colour, Palette, "BMP3"},
+        {"8-bit palette, core header", colour, Palette, "BMP2"},
+        {"4-bit palette, version 5 header", fourColours, Palette, ""},
+        {"4-bit palette, core header", fourColours, Palette, "BMP2"},
+        {"1-bit palette, version 5 header", twoColours, Palette, ""},
+        {"5-6-5 bit fields", picture565, "-define bmp:subtype=RGB565", ""},
+        {"5-5-5 bit fields", picture555, "-define bmp:subtype=RGB555", ""},
+    };
+    for (const Case& c : cases) {
+        dir.write("in.pam", fixture::pamFile(c.picture));
+        ASSERT_TRUE(fixture::convert(dir, "in.pam", c.arguments, "out.bmp", c.format)) << c.what;
+        HeldImage image(readBmp(dir.path("out.bmp").c_str()));
+        ASSERT_NE(image->pixels, nullptr) << c.what;
+        EXPECT_EQ(image->width, c.picture.width) << c.what;
+        EXPECT_EQ(image->height, c.picture.height) << c.what;
+        EXPECT_EQ(fixture::rgbaOf(image.image), c.picture.rgba) << c.what;
+    }
+}
+
+// The font picture re-saved by a paint program reads pixel for pixel as the original.
+TEST_F(BmpReader, FontResavedByImageMagickReadsTheSame) {
+    if (!fixture::haveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const std::string font = std::string(LUMORA_SOURCE_DIR) + "/data/font.bmp";
+    HeldImage original(readBmp(font.c_str()));
+    ASSERT_NE(original->pixels, nullptr);
+    const Bytes expected = fixture::rgbaOf(original.image);
+    dir.write("font.bmp", [&] {
+        std::FILE* in = std::fopen(font.c_str(), "rb");
+        Bytes bytes;
+        for (int c; in && (c = std::fgetc(in)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+        if (in) std::fclose(in);
+        return bytes;
+    }());
+    struct Case {
+        const char* arguments;
+        const char* format;
+    };
+    // Its 24-bit forms only: ImageMagick turns this grey picture into a palette of 64 greys,
+    // which is no longer the same picture.
+    const Case cases[] = {{"", ""}, {"", "BMP3"}, {"", "BMP2"}};
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.format) + " " + c.arguments;
+        ASSERT_TRUE(fixture::convert(dir, "font.bmp", c.arguments, "resaved.bmp", c.format)) << what;
+        HeldImage image(readBmp(dir.path("resaved.bmp").c_str()));
+        ASSERT_NE(image->pixels, nullptr) << what;
+        EXPECT_EQ(image->width, original->width) << what;
+        EXPECT_EQ(image->height, original->height) << what;
+        EXPECT_TRUE(fixture::rgbaOf(image.image) == expected) << what;
+    }
+}
+
+// A 40-byte-header file whose offset says 54 or 0 reads as the bytes that follow the palette,
+// exactly as before offsets were consulted.
+TEST_F(BmpReader, CarelessOffsetsInOldFilesChangeNothing) {
+    BmpFields fields;
+    fields.bitCount = 8;
+    fields.width = 4;
+    fields.colorsUsed = 4;
+    fields.palette = FourColours;
+    fields.rows = {3, 2, 1, 0};
+    const Bytes expected = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0};
+    for (std::int64_t offset : {std::int64_t(54), std::int64_t(0)}) {
+        fields.dataOffset = offset;
+        HeldImage image = read(fields);
+        ASSERT_NE(image->pixels, nullptr) << offset;
+        EXPECT_EQ(fixture::pixelBytes(image.image), expected) << offset;
+    }
+}
+
 // Each damaged or unsupported file gives no image.
 TEST_F(BmpReader, BadFilesGiveNoImage) {
     auto valid = [] {
@@ -157,11 +411,11 @@ TEST_F(BmpReader, BadFilesGiveNoImage) {
         return fields;
     };
     struct Case {
-        const char* what;
+        std::string what;
         Bytes bytes;
     };
     std::vector<Case> cases;
-    auto add = [&](const char* what, auto change) {
+    auto add = [&](const std::string& what, auto change) {
         BmpFields fields = valid();
         change(fields);
         cases.push_back({what, fixture::bmpFile(fields)});
@@ -197,6 +451,48 @@ TEST_F(BmpReader, BadFilesGiveNoImage) {
         f.palette.assign(15 * 4, 0);
         f.rows.clear();
     });
+    for (std::uint32_t size : {0u, 16u, 39u, 41u, 64u, 125u, 4096u})
+        add("header size " + std::to_string(size), [size](BmpFields& f) { f.headerSize = size; });
+    add("core header, 32 bits", [](BmpFields& f) { f.headerSize = 12; f.bitCount = 32; });
+    add("core header, 16 bits", [](BmpFields& f) { f.headerSize = 12; f.bitCount = 16; });
+    add("16 bits uncompressed, header 124", [](BmpFields& f) { f.headerSize = 124; f.bitCount = 16; });
+    add("run-length 8, header 124", [](BmpFields& f) { f.headerSize = 124; f.bitCount = 8; f.compression = 1; });
+    add("alpha bit fields (compression 6)", [](BmpFields& f) {
+        f.headerSize = 124;
+        f.bitCount = 32;
+        f.compression = 6;
+        f.masks = MasksBgra;
+    });
+    auto bitFields = [&](const std::string& what, std::uint32_t size, int bitCount, std::vector<std::uint32_t> masks) {
+        add(what, [=](BmpFields& f) {
+            f.headerSize = size;
+            f.bitCount = static_cast<std::uint16_t>(bitCount);
+            f.compression = 3;
+            f.masks = masks;
+        });
+    };
+    bitFields("32-bit bit fields in red-green-blue-alpha order", 124, 32, {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000});
+    bitFields("32-bit bit fields with alpha in the low byte", 124, 32, {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF});
+    bitFields("32-bit bit fields of 10 bits a channel", 124, 32, {0x3FF00000, 0x000FFC00, 0x000003FF, 0});
+    bitFields("16-bit bit fields with an alpha bit", 124, 16, {0x7C00, 0x03E0, 0x001F, 0x8000});
+    bitFields("16-bit bit fields 4-4-4", 124, 16, {0x0F00, 0x00F0, 0x000F, 0});
+    bitFields("24-bit bit fields", 124, 24, {0xFF0000, 0x00FF00, 0x0000FF, 0});
+    bitFields("8-bit bit fields", 124, 8, {0xE0, 0x1C, 0x03, 0});
+    bitFields("bit fields with no masks", 124, 32, {});
+    Bytes cutMasks = fixture::bmpFile([] {
+        BmpFields f;
+        f.bitCount = 32;
+        f.compression = 3;
+        f.masks = {0x00FF0000, 0x0000FF00};
+        return f;
+    }());
+    cases.push_back({"masks after a 40-byte header cut short", cutMasks});
+    Bytes cutV5 = fixture::bmpFile([] {
+        BmpFields f;
+        f.headerSize = 124;
+        return f;
+    }());
+    cases.push_back({"header 124 cut short", Bytes(cutV5.begin(), cutV5.begin() + 100)});
     Bytes notBm = fixture::bmpFile(valid());
     notBm[0] = 'M';
     notBm[1] = 'B';

@@ -52,26 +52,126 @@ bool writeFile(const std::string& path, const Bytes& bytes) {
 }
 
 Bytes bmpFile(const BmpFields& fields) {
+    const bool core = fields.headerSize == 12;
+    const std::size_t entryBytes = core ? 3 : 4;
+    const std::size_t trailingMasks = fields.headerSize == 40 ? fields.masks.size() * 4 : 0;
+    const std::uint32_t rowsAt = static_cast<std::uint32_t>(14 + fields.headerSize + trailingMasks +
+                                                            fields.palette.size() / 4 * entryBytes + fields.gap);
     Bytes out;
-    const std::uint32_t offset = 14 + 40 + static_cast<std::uint32_t>(fields.palette.size());
     out.push_back('B');
     out.push_back('M');
-    putU32(out, offset + static_cast<std::uint32_t>(fields.rows.size()));
+    putU32(out, rowsAt + static_cast<std::uint32_t>(fields.rows.size()));
     putU32(out, 0);
-    putU32(out, offset);
-    putU32(out, 40);
-    putU32(out, static_cast<std::uint32_t>(fields.width));
-    putU32(out, static_cast<std::uint32_t>(fields.height));
-    putU16(out, 1);
-    putU16(out, fields.bitCount);
-    putU32(out, fields.compression);
-    putU32(out, static_cast<std::uint32_t>(fields.rows.size()));
-    putU32(out, 2835);
-    putU32(out, 2835);
-    putU32(out, fields.colorsUsed);
-    putU32(out, 0);
-    out.insert(out.end(), fields.palette.begin(), fields.palette.end());
+    putU32(out, fields.dataOffset >= 0 ? static_cast<std::uint32_t>(fields.dataOffset) : rowsAt);
+    putU32(out, fields.headerSize);
+    if (core) {
+        putU16(out, static_cast<unsigned>(fields.width));
+        putU16(out, static_cast<unsigned>(fields.height));
+        putU16(out, 1);
+        putU16(out, fields.bitCount);
+    } else {
+        putU32(out, static_cast<std::uint32_t>(fields.width));
+        putU32(out, static_cast<std::uint32_t>(fields.height));
+        putU16(out, 1);
+        putU16(out, fields.bitCount);
+        putU32(out, fields.compression);
+        putU32(out, static_cast<std::uint32_t>(fields.rows.size()));
+        putU32(out, 2835);
+        putU32(out, 2835);
+        putU32(out, fields.colorsUsed);
+        putU32(out, 0);
+        // Versions 2 to 5: the masks, then (from version 4) the colour space, here sRGB.
+        const std::size_t extended = out.size();
+        for (std::uint32_t mask : fields.masks) putU32(out, mask);
+        if (fields.headerSize > 40) {
+            out.resize(extended + fields.headerSize - 40, 0);
+            if (fields.headerSize >= 108) std::memcpy(&out[extended + 16], "BGRs", 4);
+        }
+    }
+    for (std::size_t i = 0; i + 4 <= fields.palette.size(); i += 4)
+        out.insert(out.end(), fields.palette.begin() + i, fields.palette.begin() + i + entryBytes);
+    out.insert(out.end(), fields.gap, 0xEE);
     out.insert(out.end(), fields.rows.begin(), fields.rows.end());
+    return out;
+}
+
+const std::uint8_t* pictureAt(const Picture& picture, int x, int y) {
+    return &picture.rgba[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+}
+
+Bytes rgbaOf(const Image& image) {
+    Bytes out;
+    if (!image.pixels) return out;
+    const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = image.pixels + i * image.bytesPerPixel;
+        if (image.bytesPerPixel == 1) {
+            out.insert(out.end(), {p[0], p[0], p[0], 255});
+            continue;
+        }
+        const bool bgr = image.bgrOrder != 0;
+        out.insert(out.end(), {bgr ? p[2] : p[0], p[1], bgr ? p[0] : p[2],
+                               image.bytesPerPixel == 4 ? p[3] : std::uint8_t(255)});
+    }
+    return out;
+}
+
+Picture patternPicture(int width, int height, bool alpha) {
+    Picture out{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            out.rgba.insert(out.rgba.end(), {static_cast<std::uint8_t>(10 + 47 * x + 3 * y),
+                                             static_cast<std::uint8_t>(20 + 61 * y + 5 * x),
+                                             static_cast<std::uint8_t>(250 - 23 * x - 41 * y),
+                                             static_cast<std::uint8_t>(alpha ? 30 + (x * 37 + y * 53) % 200 : 255)});
+    return out;
+}
+
+Picture levelsPicture(int width, int height, const Bytes& levels, const Bytes& greenLevels) {
+    Picture out{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            out.rgba.insert(out.rgba.end(), {levels[(x + y) % levels.size()], greenLevels[(x + 2 * y) % greenLevels.size()],
+                                             levels[(3 * x + y + 1) % levels.size()], 255});
+    return out;
+}
+
+Picture palettePicture(int width, int height, const Bytes& palette, int colours) {
+    Picture out{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* entry = &palette[static_cast<std::size_t>((x + 3 * y) % colours) * 4];
+            out.rgba.insert(out.rgba.end(), {entry[2], entry[1], entry[0], 255});
+        }
+    return out;
+}
+
+Bytes bmpRows(const Picture& picture, int bitCount, const Bytes& palette, int greenBits) {
+    Bytes out;
+    auto indexOf = [&](const std::uint8_t* p) {
+        for (std::size_t i = 0; i + 4 <= palette.size(); i += 4)
+            if (palette[i] == p[2] && palette[i + 1] == p[1] && palette[i + 2] == p[0]) return static_cast<unsigned>(i / 4);
+        throw std::runtime_error("bmpRows: a colour missing from the palette");
+    };
+    for (int y = 0; y < picture.height; ++y) {
+        const std::size_t rowStart = out.size();
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t* p = pictureAt(picture, x, y);
+            if (bitCount <= 8) {
+                const int perByte = 8 / bitCount;
+                if (x % perByte == 0) out.push_back(0);
+                out.back() |= static_cast<std::uint8_t>(indexOf(p) << (8 - bitCount * (x % perByte + 1)));
+            } else if (bitCount == 16) {
+                const unsigned value = (static_cast<unsigned>(p[0] >> 3) << (5 + greenBits)) |
+                                       (static_cast<unsigned>(p[1] >> (8 - greenBits)) << 5) | (p[2] >> 3);
+                putU16(out, value);
+            } else {
+                out.insert(out.end(), {p[2], p[1], p[0]});
+                if (bitCount == 32) out.push_back(p[3]);
+            }
+        }
+        while ((out.size() - rowStart) % 4 != 0) out.push_back(0);
+    }
     return out;
 }
 
@@ -95,16 +195,83 @@ Bytes bmpFile24(const Bytes& rgb, int width, int height) {
     return bmpFile(fields);
 }
 
-Bytes tgaFile(int imageType, int width, int height, int depth, const Bytes& data, int idLength) {
+Bytes tgaFile(int imageType, int width, int height, int depth, const Bytes& data, int idLength, int descriptor) {
     Bytes out = {static_cast<std::uint8_t>(idLength), 0, static_cast<std::uint8_t>(imageType), 0, 0, 0, 0, 0,
                  0, 0, 0, 0};
     putU16(out, static_cast<unsigned>(width));
     putU16(out, static_cast<unsigned>(height));
     out.push_back(static_cast<std::uint8_t>(depth));
-    out.push_back(0);
+    out.push_back(static_cast<std::uint8_t>(descriptor));
     for (int i = 0; i < idLength; ++i) out.push_back(static_cast<std::uint8_t>(0xA0 + i));
     out.insert(out.end(), data.begin(), data.end());
     return out;
+}
+
+Bytes tgaPixels(const Picture& picture, int depth, int descriptor, bool runLength) {
+    // The stored pixels in file order, each as its bytes.
+    std::vector<Bytes> stored;
+    for (int i = 0; i < picture.height; ++i) {
+        const int y = descriptor & 0x20 ? picture.height - 1 - i : i;
+        for (int j = 0; j < picture.width; ++j) {
+            const int x = descriptor & 0x10 ? picture.width - 1 - j : j;
+            const std::uint8_t* p = pictureAt(picture, x, y);
+            Bytes pixel;
+            if (depth == 16)
+                putU16(pixel, (static_cast<unsigned>(p[0] >> 3) << 10) | (static_cast<unsigned>(p[1] >> 3) << 5) | (p[2] >> 3));
+            else
+                pixel = {p[2], p[1], p[0]};
+            if (depth == 32) pixel.push_back(p[3]);
+            stored.push_back(pixel);
+        }
+    }
+    Bytes out;
+    if (!runLength) {
+        for (const Bytes& pixel : stored) out.insert(out.end(), pixel.begin(), pixel.end());
+        return out;
+    }
+    for (std::size_t i = 0; i < stored.size();) {
+        std::size_t same = 1;
+        while (i + same < stored.size() && same < 128 && stored[i + same] == stored[i]) ++same;
+        if (same > 1) {
+            out.push_back(static_cast<std::uint8_t>(0x80 | (same - 1)));
+            out.insert(out.end(), stored[i].begin(), stored[i].end());
+            i += same;
+            continue;
+        }
+        std::size_t raw = 1;
+        while (i + raw < stored.size() && raw < 128 &&
+               !(i + raw + 1 < stored.size() && stored[i + raw + 1] == stored[i + raw]))
+            ++raw;
+        out.push_back(static_cast<std::uint8_t>(raw - 1));
+        for (std::size_t k = 0; k < raw; ++k) out.insert(out.end(), stored[i + k].begin(), stored[i + k].end());
+        i += raw;
+    }
+    return out;
+}
+
+Bytes pamFile(const Picture& picture) {
+    bool opaque = true;
+    for (std::size_t i = 3; i < picture.rgba.size(); i += 4) opaque = opaque && picture.rgba[i] == 255;
+    const std::string header = "P7\nWIDTH " + std::to_string(picture.width) + "\nHEIGHT " +
+                               std::to_string(picture.height) + "\nDEPTH " + (opaque ? "3" : "4") +
+                               "\nMAXVAL 255\nTUPLTYPE " + (opaque ? "RGB" : "RGB_ALPHA") + "\nENDHDR\n";
+    Bytes out(header.begin(), header.end());
+    for (int y = picture.height - 1; y >= 0; --y)  // top row first
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t* p = pictureAt(picture, x, y);
+            out.insert(out.end(), p, p + (opaque ? 3 : 4));
+        }
+    return out;
+}
+
+bool haveConvert() { return std::system("command -v convert >/dev/null 2>&1") == 0; }
+
+bool convert(const TempDir& dir, const std::string& input, const std::string& arguments, const std::string& output,
+             const std::string& format) {
+    const std::string target = (format.empty() ? "" : format + ":") + dir.path(output);
+    const std::string command = "convert '" + dir.path(input) + "' " + arguments + " '" + target + "'";
+    if (std::system(command.c_str()) != 0) return false;
+    return std::filesystem::exists(dir.path(output));
 }
 
 Bytes jpegFile(const Bytes& pixels, int width, int height, int components, int quality) {

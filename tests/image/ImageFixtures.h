@@ -1,7 +1,7 @@
 // Small picture files for the reader and texture tests, built byte by byte so every header
 // field is under the test's control: BMP and TGA writers, a JPEG encoder on libjpeg, and a
-// temporary folder that removes itself. Plus images made from bytes and texture levels read
-// back from the current GL context.
+// temporary folder that removes itself. Plus test pictures and the files ImageMagick makes of
+// them, images made from bytes and texture levels read back from the current GL context.
 #pragma once
 
 #include "image/Image.h"
@@ -35,7 +35,32 @@ private:
 // Writes `bytes` as the file at `path`; false when it cannot be created.
 bool writeFile(const std::string& path, const Bytes& bytes);
 
-// Fields of a BMP's headers; the pixel data goes after the palette exactly as given.
+// A picture to store and read back: width x height pixels of red, green, blue and alpha,
+// bottom row first.
+struct Picture {
+    int width = 0, height = 0;
+    Bytes rgba;
+};
+// Pixel (x, y) of a picture, y counted from the bottom row.
+const std::uint8_t* pictureAt(const Picture& picture, int x, int y);
+// The pixels of `image` in the same form (alpha 255 where the image has none; a 1-byte image
+// gives grey), or empty when it has none.
+Bytes rgbaOf(const Image& image);
+
+// A picture in which every pixel differs from its neighbours in every channel, so that a
+// shift, a flip, a mirror or a swapped channel shows; alpha 255, or with `alpha` varying from
+// pixel to pixel (never 0 or 255).
+Picture patternPicture(int width, int height, bool alpha = false);
+// A picture whose red and blue channels take values from `levels` and green from
+// `greenLevels`, varying from pixel to pixel (for formats that hold only some values).
+Picture levelsPicture(int width, int height, const Bytes& levels, const Bytes& greenLevels);
+// A picture in the first `colours` entries of a BMP palette (blue, green, red, reserved).
+Picture palettePicture(int width, int height, const Bytes& palette, int colours);
+
+// Fields of a BMP's headers; the pixel data goes after the palette (and `gap` more bytes)
+// exactly as given. The headers are laid out as the version `headerSize` names: 12 is the OS/2
+// core header (16-bit sides, palette entries written without their reserved byte), 40 to 124
+// the Windows versions, whose masks sit after a 40-byte header and inside the longer ones.
 struct BmpFields {
     std::int32_t width = 1;
     std::int32_t height = 1;
@@ -44,8 +69,17 @@ struct BmpFields {
     std::uint32_t colorsUsed = 0;
     Bytes palette;   // 4 bytes per entry: blue, green, red, reserved
     Bytes rows;      // stored rows with their padding
+    std::uint32_t headerSize = 40;
+    std::vector<std::uint32_t> masks;  // bit fields: red, green, blue (and alpha)
+    std::size_t gap = 0;               // bytes of 0xEE between the palette and the rows
+    std::int64_t dataOffset = -1;      // the stored pixel-data offset; -1: where the rows start
 };
 Bytes bmpFile(const BmpFields& fields);
+// Stored rows of `picture` at `bitCount` bits, each padded to 4 bytes, as writers store them:
+// 1, 4 and 8 bits as indices into `palette` (4-byte entries; every colour of the picture must
+// be there), 16 bits as 5-6-5 or, with `greenBits` 5, as 5-5-5 (each channel's top bits),
+// 24 bits as blue, green, red, 32 bits as blue, green, red, alpha.
+Bytes bmpRows(const Picture& picture, int bitCount, const Bytes& palette = {}, int greenBits = 6);
 // Stored 24-bit rows (blue, green, red) of width x height pixels given red-green-blue,
 // bottom row first, padded to 4 bytes.
 Bytes bmpRows24(const Bytes& rgb, int width, int height);
@@ -53,7 +87,23 @@ Bytes bmpRows24(const Bytes& rgb, int width, int height);
 Bytes bmpFile24(const Bytes& rgb, int width, int height);
 
 // An 18-byte TGA header followed by `idLength` ID bytes and then `data`.
-Bytes tgaFile(int imageType, int width, int height, int depth, const Bytes& data, int idLength = 0);
+Bytes tgaFile(int imageType, int width, int height, int depth, const Bytes& data, int idLength = 0,
+              int descriptor = 0);
+// TGA pixel data of `picture` stored from the origin `descriptor` names (bit 4: right to left,
+// bit 5: top row first) at 16 (x1-r5-g5-b5, each channel's top bits), 24 (blue, green, red)
+// or 32 bits (and alpha); with `runLength`, as packets of at most 128 pixels that run on across
+// rows: a run for each stretch of equal pixels, raw packets for the rest.
+Bytes tgaPixels(const Picture& picture, int depth, int descriptor, bool runLength);
+
+// A PAM file (netpbm's format with alpha) of `picture`: RGB when every alpha is 255, RGB_ALPHA
+// otherwise. A format every converter reads, for handing a picture to ImageMagick.
+Bytes pamFile(const Picture& picture);
+// Whether ImageMagick's `convert` can be run.
+bool haveConvert();
+// Runs `convert <input> <arguments> [<format>:]<output>` on files of `dir`; false when it fails
+// or writes nothing.
+bool convert(const TempDir& dir, const std::string& input, const std::string& arguments, const std::string& output,
+             const std::string& format = "");
 
 // A baseline JPEG of width x height pixels with `components` bytes each (1 grey, 3 RGB,
 // 4 CMYK), top row first.

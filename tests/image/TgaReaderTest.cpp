@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using fixture::Bytes;
 using fixture::HeldImage;
+using fixture::Picture;
 
 namespace {
 
@@ -105,6 +110,87 @@ TEST_F(TgaReader, HighColourSpreadsFiveBitChannels) {
               (Bytes{248, 248, 248, 0, 0, 0, 248, 0, 0, 0, 248, 0, 0, 0, 248, 0, 0, 0}));
 }
 
+const int RightToLeft = 0x10;
+const int TopDown = 0x20;
+
+// Files stored from each of the four origins, raw and run-length, at every depth: each reads
+// back as the picture it holds, bottom row first and left to right.
+TEST_F(TgaReader, EveryOriginReadsAsThePictureItHolds) {
+    const Picture colour = fixture::patternPicture(5, 3);
+    const Picture translucent = fixture::patternPicture(5, 3, true);
+    const Picture highColour = fixture::levelsPicture(5, 3, {0, 64, 128, 248}, {248, 0, 136, 8});
+    // Three rows of one colour (runs across rows and past 128 pixels), then alternating pixels.
+    Picture runs = fixture::palettePicture(50, 4, {0, 0, 255, 0, 255, 0, 0, 0}, 2);
+    for (int i = 0; i < 150; ++i) std::copy_n(fixture::pictureAt(colour, 1, 1), 4, runs.rgba.begin() + 4 * i);
+    struct Format {
+        const char* what;
+        const Picture& picture;
+        int depth;
+        bool runLength;
+        int alphaBits;  // descriptor bits 0 to 3, as writers set them
+    };
+    const Format formats[] = {
+        {"raw 24", colour, 24, false, 0},        {"raw 32", translucent, 32, false, 8},
+        {"raw 16", highColour, 16, false, 0},    {"run-length 24", runs, 24, true, 0},
+        {"run-length 32", translucent, 32, true, 8}, {"run-length 24, single pixels", colour, 24, true, 0},
+    };
+    const struct {
+        const char* what;
+        int bits;
+    } origins[] = {{"bottom left", 0}, {"bottom right", RightToLeft}, {"top left", TopDown},
+                   {"top right", TopDown | RightToLeft}};
+    for (const Format& format : formats) {
+        for (const auto& origin : origins) {
+            const std::string what = std::string(format.what) + ", " + origin.what;
+            const Picture& picture = format.picture;
+            const Bytes data = fixture::tgaPixels(picture, format.depth, origin.bits, format.runLength);
+            HeldImage image = read(fixture::tgaFile(format.runLength ? RunLength : Uncompressed, picture.width,
+                                                    picture.height, format.depth, data, 3,
+                                                    origin.bits | format.alphaBits));
+            ASSERT_NE(image->pixels, nullptr) << what;
+            EXPECT_EQ(image->width, picture.width) << what;
+            EXPECT_EQ(image->height, picture.height) << what;
+            EXPECT_EQ(fixture::rgbaOf(image.image), picture.rgba) << what;
+        }
+    }
+}
+
+// A top-down file that ends early keeps the rows it holds at the top; the missing bottom is black.
+TEST_F(TgaReader, ShortTopDownFileFillsTheBottom) {
+    HeldImage image = read(fixture::tgaFile(Uncompressed, 2, 2, 24, {1, 2, 3, 4, 5, 6}, 0, TopDown));
+    ASSERT_NE(image->pixels, nullptr);
+    EXPECT_EQ(fixture::pixelBytes(image.image), (Bytes{0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6}));
+}
+
+// ImageMagick's top-left files: rows stored top first, raw and run-length, with and without
+// alpha. (Its other origins are left out: it stores the rows top first whatever -orient says,
+// and only the label changes, so those files hold the picture flipped.)
+TEST_F(TgaReader, FilesWrittenByImageMagickReadAsTheirPicture) {
+    if (!fixture::haveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const Picture colour = fixture::patternPicture(5, 3);
+    const Picture translucent = fixture::patternPicture(5, 3, true);
+    struct Case {
+        const char* what;
+        const Picture& picture;
+        const char* arguments;
+    };
+    const Case cases[] = {
+        {"24 bits", colour, "-type TrueColor -orient TopLeft -compress None"},
+        {"24 bits, run-length", colour, "-type TrueColor -orient TopLeft -compress RLE"},
+        {"32 bits", translucent, "-type TrueColorAlpha -orient TopLeft -compress None"},
+        {"32 bits, run-length", translucent, "-type TrueColorAlpha -orient TopLeft -compress RLE"},
+    };
+    for (const Case& c : cases) {
+        dir.write("in.pam", fixture::pamFile(c.picture));
+        ASSERT_TRUE(fixture::convert(dir, "in.pam", c.arguments, "out.tga")) << c.what;
+        HeldImage image(readTga(dir.path("out.tga").c_str()));
+        ASSERT_NE(image->pixels, nullptr) << c.what;
+        EXPECT_EQ(image->width, c.picture.width) << c.what;
+        EXPECT_EQ(image->height, c.picture.height) << c.what;
+        EXPECT_EQ(fixture::rgbaOf(image.image), c.picture.rgba) << c.what;
+    }
+}
+
 TEST_F(TgaReader, UnsupportedOrDamagedHeadersGiveNoImage) {
     struct Case {
         const char* what;
@@ -115,6 +201,10 @@ TEST_F(TgaReader, UnsupportedOrDamagedHeadersGiveNoImage) {
     const Case cases[] = {
         {"8-bit colour-mapped", fixture::tgaFile(1, 1, 1, 8, pixel)},
         {"8-bit greyscale", fixture::tgaFile(3, 1, 1, 8, pixel)},
+        {"16-bit grey and alpha", fixture::tgaFile(3, 2, 1, 16, {10, 255, 20, 128}, 0, 8)},
+        {"16-bit grey and alpha, run-length", fixture::tgaFile(11, 2, 1, 16, {0x81, 10, 255}, 0, 8)},
+        {"8-bit greyscale, run-length", fixture::tgaFile(11, 2, 1, 8, {0x81, 10})},
+        {"24-bit greyscale type", fixture::tgaFile(3, 1, 1, 24, pixel)},
         {"15-bit", fixture::tgaFile(Uncompressed, 1, 1, 15, pixel)},
         {"run-length 16-bit", fixture::tgaFile(RunLength, 1, 1, 16, {0x80, 1, 2})},
         {"run-length 8-bit", fixture::tgaFile(RunLength, 1, 1, 8, {0x80, 1})},
