@@ -63,7 +63,7 @@ public:
     int showMenu = 1;               // menu visible; F1 flips it
     int showHelp = 0;               // help overlay visible (mirrors key H)
     int useCubeMap = 0;             // cube maps instead of sphere maps (1 when supported)
-    int fresnelFormula = 0;         // 0 "^5", 1 "^3", 2 "^1", 3 fixed ratio
+    int fresnelFormula = 0;         // 0 "^5", 1 "^3", 2 "^1", 3 fixed ratio, 4 Schlick
     int drawSkyBox = 1;             // draw the pool box in modes 4 to 6
     int refractionQuality = 1;      // 0 low, 1 medium, 2 high
     int switchLanguage = 0;         // one-shot request to switch the language
