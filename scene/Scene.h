@@ -80,9 +80,15 @@ public:
     int drawMode = DrawReflectionRefraction;  // DrawMode
     int drawNormals = 0;            // draw the surface normals
     char fpsText[32] = {};          // the formatted frame rate
+    // The drops of the middle mouse button: one where it is pressed, then one each time the
+    // pointed point has moved a quarter of the wavelength while it stays held.
+    int trailStarted = 0;           // the current press has dropped its first drop
+    Vector3 lastTrailDrop;          // where the current press's last drop fell (y = 0)
 
 private:
     void updateFrameRate();
+    void dropWherePointed();
+    bool pointedWaterPoint(Vector3& point) const;
     void drawSurface();
     void drawEnvironmentMode();
 };
