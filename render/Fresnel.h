@@ -55,7 +55,8 @@ inline float fresnelWeightAt(const Vector3& u, const Vector3& N, const FresnelSe
 // the reflectance of real water instead, w = 1 - (R0 + (1 - R0)(1 - cos)^5): 1 - R0 along the
 // normal (about 0.98 for water), still above 0.9 at 60 degrees, 0 at grazing angles. Not
 // clamped: seen from below the surface (cos < 0) every formula but the ratio takes w below its
-// grazing value, and below 0, which OpenGL's colour clamping takes care of.
+// grazing value (R0, or 0 for Schlick) and on below 0, which OpenGL's colour clamping takes
+// care of.
 inline float fresnelWeight(const Vector3& u, const Vector3& N, const FresnelSetup& setup) {
     switch (setup.formula) {
         case FresnelSetRatio: return fresnelWeightAt<FresnelSetRatio>(u, N, setup);
