@@ -62,7 +62,7 @@ void* getGlProcAddress(const char* name);
 enum class MessageType {
     KeyDown,          // code: virtual-key code
     KeyUp,            // code: virtual-key code
-    MouseButtonDown,  // code: 1 left, 2 right
+    MouseButtonDown,  // code: 1 left, 2 right, 4 middle
     MouseButtonUp,
     Size,             // width, height: new client size
     Activate,         // minimized: the window is now minimised

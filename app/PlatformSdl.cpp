@@ -110,6 +110,8 @@ void translate(const SDL_Event& event) {
                 message.code = vk::LButton;
             } else if (event.button.button == SDL_BUTTON_RIGHT) {
                 message.code = vk::RButton;
+            } else if (event.button.button == SDL_BUTTON_MIDDLE) {
+                message.code = vk::MButton;
             } else {
                 return;
             }

@@ -111,6 +111,7 @@ WeightStage weightStage(const FresnelSetup* fresnel) {
         case FresnelSetRatio: return weights<FresnelSetRatio>;
         case FresnelPower1: return weights<FresnelPower1>;
         case FresnelPower3: return weights<FresnelPower3>;
+        case FresnelSchlick: return weights<FresnelSchlick>;
         default: return weights<FresnelPower5>;
     }
 }

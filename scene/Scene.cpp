@@ -13,6 +13,7 @@
 #include "scene/Screenshot.h"
 #include "scene/SettingsMenus.h"
 #include "scene/TextOverlays.h"
+#include "scene/WaterPick.h"
 #include "ui/BitmapFont.h"
 #include "ui/Menu.h"
 
@@ -219,6 +220,7 @@ void Scene::frame() {
         water.addDrop(Vector3(0.0f, dropAmplitude, 0.0f), dropWavelength);
         oneDrop = 0;
     }
+    dropWherePointed();
     water.speed = velocityChange;
     water.damping = dampingPercent;
     water.rain(frameTime, raindropsPerSecond, dropAmplitude, dropWavelength);
@@ -318,6 +320,48 @@ void Scene::drawEnvironmentMode() {
         drawCombinedSphereMap(water, eye, relativeIndex, reflectionSphereMap.glName,
                               refractionSphereMap.glName, fresnelFormula);
     }
+}
+
+// The middle mouse button drops drops where the user points, with the menu's amplitude and
+// wavelength like the "One drop" button: at once where it is pressed, and while it is held a
+// trail, a drop each time the pointed point has moved a quarter of the wavelength from the
+// last one, so that the rings of neighbouring drops overlap into a wake. One drop a frame at
+// most, however far the pointer jumps; pointing off the water drops nothing and keeps the
+// trail's last drop.
+void Scene::dropWherePointed() {
+    if (!keyState[vk::MButton]) {
+        trailStarted = 0;
+        return;
+    }
+    Vector3 point;
+    if (!pointedWaterPoint(point)) return;
+    if (trailStarted) {
+        const float dx = point.x - lastTrailDrop.x, dz = point.z - lastTrailDrop.z;
+        const float spacing = 0.25f * dropWavelength;
+        if (dx * dx + dz * dz < spacing * spacing) return;
+    }
+    water.addDrop(Vector3(point.x, dropAmplitude, point.z), dropWavelength);
+    lastTrailDrop = point;
+    trailStarted = 1;
+}
+
+// The water point the user points at: under the cursor while the menu shows it, else (the
+// camera holds the cursor at the screen's centre) under the middle of the picture, where the
+// camera looks. By the projection and the camera's view as OpenGL holds them in this frame.
+bool Scene::pointedWaterPoint(Vector3& point) const {
+    float x = viewportWidth / 2.0f, y = viewportHeight / 2.0f;
+    if (showMenu) {
+        int cursorX = 0, cursorY = 0, originX = 0, originY = 0;
+        platform::getCursorPos(cursorX, cursorY);
+        platform::clientOrigin(originX, originY);
+        x = static_cast<float>(cursorX - originX) + 0.5f;  // the centre of the cursor's pixel
+        y = static_cast<float>(cursorY - originY) + 0.5f;
+    }
+    Matrix4 projection, view;
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    glGetFloatv(GL_MODELVIEW_MATRIX, view.m);
+    return waterPointAt(projection, view, viewportWidth, viewportHeight, x, y, 0.5f * water.sizeX,
+                        0.5f * water.sizeZ, point);
 }
 
 void Scene::updateFrameRate() {

@@ -63,7 +63,7 @@ public:
     int showMenu = 1;               // menu visible; F1 flips it
     int showHelp = 0;               // help overlay visible (mirrors key H)
     int useCubeMap = 0;             // cube maps instead of sphere maps (1 when supported)
-    int fresnelFormula = 0;         // 0 "^5", 1 "^3", 2 "^1", 3 fixed ratio
+    int fresnelFormula = 0;         // 0 "^5", 1 "^3", 2 "^1", 3 fixed ratio, 4 Schlick
     int drawSkyBox = 1;             // draw the pool box in modes 4 to 6
     int refractionQuality = 1;      // 0 low, 1 medium, 2 high
     int switchLanguage = 0;         // one-shot request to switch the language
@@ -80,9 +80,15 @@ public:
     int drawMode = DrawReflectionRefraction;  // DrawMode
     int drawNormals = 0;            // draw the surface normals
     char fpsText[32] = {};          // the formatted frame rate
+    // The drops of the middle mouse button: one where it is pressed, then one each time the
+    // pointed point has moved a quarter of the wavelength while it stays held.
+    int trailStarted = 0;           // the current press has dropped its first drop
+    Vector3 lastTrailDrop;          // where the current press's last drop fell (y = 0)
 
 private:
     void updateFrameRate();
+    void dropWherePointed();
+    bool pointedWaterPoint(Vector3& point) const;
     void drawSurface();
     void drawEnvironmentMode();
 };

@@ -28,6 +28,7 @@ const Words fresnelChoices[] = {
     {"Fresnel ^3", "Fresnel ^3"},
     {"Fresnel ^1", "Fresnel ^1"},
     {"Set ratio", "Nastavitelny pomer"},
+    {"Schlick (physical)", "Schlick (fyzikalny)"},
 };
 
 const Words qualityChoices[] = {

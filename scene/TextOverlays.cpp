@@ -38,6 +38,7 @@ const HelpLine englishHelp[] = {
     {2, 19, 1, "Page Up, Page Down a moving mouse | - rotation about x axis", false, false},
     {2, 20, 1, "Shift - slow moving", false, false},
     {2, 21, 1, "R - reset camera", false, false},
+    {2, 22, 1, "Middle mouse button - drop where you point, held - a trail", false, false},
 };
 
 // No line for the help key, so the camera block starts one row higher.
@@ -61,6 +62,7 @@ const HelpLine slovakHelp[] = {
     {2, 18, 1, "Page Up, Page Down a pohyb mysov | - rotacia okolo osi x", false, false},
     {2, 19, 1, "Shift - pomalsi pohyb", false, false},
     {2, 20, 1, "R - reset kamery", false, false},
+    {2, 21, 1, "Stredne tlacitko mysi - kvapka kam ukazujes, drzane - stopa", false, false},
 };
 
 // Darkens the screen below the top text row, where the frame rate stays readable.

@@ -238,19 +238,21 @@ TEST_F(ShellTest, EventsFillShellStateAndCloseEndsTheLoop) {
     close.type = MessageType::Close;
     fake::state.messages = {key(MessageType::KeyDown, 'W'), key(MessageType::MouseButtonDown, vk::LButton),
                             key(MessageType::MouseButtonDown, vk::RButton), key(MessageType::MouseButtonUp, vk::RButton),
-                            size};
+                            key(MessageType::MouseButtonDown, vk::MButton), size};
     fake::state.onSwap = [&](int swaps) {
         if (swaps == 1) {
             EXPECT_EQ(keyState['W'], 1);
             EXPECT_EQ(keyState[vk::LButton], 1);
             EXPECT_EQ(keyState[vk::RButton], 0);
+            EXPECT_EQ(keyState[vk::MButton], 1);
             EXPECT_EQ(viewportWidth, 320);
             EXPECT_EQ(viewportHeight, 200);
-            fake::state.messages = {key(MessageType::KeyUp, 'W'), close};
+            fake::state.messages = {key(MessageType::KeyUp, 'W'), key(MessageType::MouseButtonUp, vk::MButton), close};
         }
     };
     EXPECT_EQ(runMainLoop(), 0);
     EXPECT_EQ(keyState['W'], 0);
+    EXPECT_EQ(keyState[vk::MButton], 0);
     EXPECT_EQ(fake::state.swaps, 1) << "the quit message ends the loop before the next frame";
     EXPECT_EQ(scene, nullptr);
 }

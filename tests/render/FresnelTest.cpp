@@ -41,6 +41,49 @@ TEST(FresnelWeight, GreyTable) {
     }
 }
 
+// "Schlick (physical)": w = 1 - R with R = R0 + (1 - R0)(1 - cos)^5, worked out by hand for
+// water (R0 = 0.020059), no reflection at normal incidence (index 1) and a dense glass
+// (index 3, R0 = 0.25).
+TEST(FresnelWeight, SchlickTable) {
+    struct Case {
+        float index, cosine, weight;
+    };
+    const Case cases[] = {
+        {1.33f, 1.0f, 0.979941f},  // R = R0 looking along the normal
+        {1.33f, 0.8f, 0.979627f},  // (0.2)^5 = 0.00032
+        {1.33f, 0.5f, 0.949317f},  // (0.5)^5 = 0.03125
+        {1.33f, 0.2f, 0.658832f},  // (0.8)^5 = 0.32768
+        {1.33f, 0.0f, 0.0f},       // grazing: all reflection
+        {1.0f, 1.0f, 1.0f},
+        {1.0f, 0.5f, 0.96875f},
+        {3.0f, 1.0f, 0.75f},
+        {3.0f, 0.5f, 0.7265625f},
+        {3.0f, 0.2f, 0.50424f},    // 0.25 + 0.75 * 0.32768 = 0.49576
+    };
+    for (const Case& c : cases) {
+        const FresnelSetup schlick(c.index, FresnelSchlick, 0.5f);
+        EXPECT_NEAR(fresnelWeight(viewAtCosine(c.cosine), up, schlick), c.weight, 2e-5f)
+            << "index " << c.index << ", cos " << c.cosine;
+    }
+}
+
+// Seen from above at the start view's angles the physical choice lets most light through,
+// where "Fresnel ^5" mirrors most of it; both agree on the limits' order (more reflection
+// further from the normal).
+TEST(FresnelWeight, SchlickIsMostlyRefractionFromAbove) {
+    const FresnelSetup schlick(1.33f, FresnelSchlick, 0.5f), power5(1.33f, FresnelPower5, 0.5f);
+    float previous = 2.0f;
+    for (float cosine : {1.0f, 0.9f, 0.7f, 0.5f, 0.3f, 0.1f, 0.0f}) {
+        const float w = fresnelWeight(viewAtCosine(cosine), up, schlick);
+        EXPECT_LT(w, previous) << "cos " << cosine;
+        if (cosine >= 0.5f && cosine < 1.0f) {
+            EXPECT_GT(w, 0.9f) << "cos " << cosine;
+            EXPECT_LT(fresnelWeight(viewAtCosine(cosine), up, power5), 0.65f) << "cos " << cosine;
+        }
+        previous = w;
+    }
+}
+
 TEST(FresnelWeight, SetRatioIgnoresTheAngle) {
     const FresnelSetup ratio(1.33f, FresnelSetRatio, 0.3f);
     for (float cosine : {1.0f, 0.7f, 0.2f, 0.0f, -0.5f}) EXPECT_EQ(fresnelWeight(viewAtCosine(cosine), up, ratio), 0.3f);
@@ -56,19 +99,25 @@ TEST(FresnelWeight, EyeBelowSurfaceGoesBelowZero) {
     const Vector3 fromBelow(0.0f, 1.0f, 0.0f);  // looking straight up along the normal
     EXPECT_NEAR(fresnelWeight(fromBelow, up, FresnelSetup(1.33f, FresnelPower1, 0.5f)), -1.0f + 2 * 0.0201f, 1e-4f);
     EXPECT_LT(fresnelWeight(viewAtCosine(-0.5f), up, FresnelSetup(1.33f, FresnelPower3, 0.5f)), 0.0201f);
+    // Schlick: (1 - cos)^5 grows past 1, so R > 1 and w < 0 (reflection only once clamped).
+    EXPECT_NEAR(fresnelWeight(viewAtCosine(-0.5f), up, FresnelSetup(1.33f, FresnelSchlick, 0.5f)),
+                1.0f - (0.020059f + 0.979941f * 7.59375f), 1e-4f);
 }
 
 TEST(FresnelWeight, UnknownFormulaBehavesAsPowerFive) {
     const Vector3 u = viewAtCosine(0.5f);
     const float power5 = fresnelWeight(u, up, FresnelSetup(1.33f, FresnelPower5, 0.5f));
-    for (int formula : {-1, 4, 9}) EXPECT_EQ(fresnelWeight(u, up, FresnelSetup(1.33f, formula, 0.5f)), power5);
+    for (int formula : {-1, 5, 9}) EXPECT_EQ(fresnelWeight(u, up, FresnelSetup(1.33f, formula, 0.5f)), power5);
 }
 
 // An index of 0: R0 = 1 and the weight is 1 (the mirrored ray carries the picture), finite.
+// Under Schlick R = 1 everywhere, so the weight is 0: the reflection, the same mirror.
 TEST(FresnelWeight, ZeroIndexStaysFinite) {
-    for (int formula : {FresnelPower5, FresnelPower3, FresnelPower1}) {
+    for (int formula : {FresnelPower5, FresnelPower3, FresnelPower1, FresnelSchlick}) {
         for (float cosine : {1.0f, 0.5f, 0.0f}) {
-            EXPECT_EQ(fresnelWeight(viewAtCosine(cosine), up, FresnelSetup(0.0f, formula, 0.5f)), 1.0f);
+            EXPECT_EQ(fresnelWeight(viewAtCosine(cosine), up, FresnelSetup(0.0f, formula, 0.5f)),
+                      formula == FresnelSchlick ? 0.0f : 1.0f)
+                << "formula " << formula << ", cos " << cosine;
         }
     }
 }

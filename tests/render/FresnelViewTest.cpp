@@ -52,6 +52,30 @@ TEST_F(FresnelView, LimitIndicesGiveFiniteGreys) {
     EXPECT_NEAR(pixelAt(farPoint).r, 255 * (1 - cosFar), 4);
 }
 
+// "Schlick (physical)": the grey is the reflectance R = R0 + (1 - R0)(1 - cos)^5 itself, dark
+// from above and brightening only towards grazing views, here from a low eye over a flat grid.
+TEST_F(FresnelView, SchlickGreyIsTheReflectance) {
+    flatSurface();
+    lookAt(Vector3(0, 2, 9), Vector3(0, 0, -2));
+    draw([&] { drawFresnelView(water, eye, 1.33f, FresnelSchlick); });
+    const float r0 = 0.020059f;  // ((1.33 - 1) / (1.33 + 1))^2
+    for (const Vector3& vertex : {Vector3(0, 0, 4), Vector3(0, 0, 0), Vector3(0, 0, -4), Vector3(3, 0, 0),
+                                  Vector3(-2, 0, -3)}) {
+        const float cosine = normalize(eye - vertex).y;
+        const float reflectance = r0 + (1 - r0) * std::pow(1 - cosine, 5.0f);
+        SCOPED_TRACE(testing::Message() << "vertex (" << vertex.x << ", " << vertex.z << "), cos " << cosine);
+        const Rgba pixel = pixelAt(vertex);
+        EXPECT_NEAR(pixel.r, 255 * reflectance, 4);
+        EXPECT_EQ(pixel.g, pixel.r);
+        EXPECT_EQ(pixel.b, pixel.r);
+    }
+    // Straight below the eye only R0 is reflected: nearly black, but not black.
+    const Vector3 below(1.0f, 0.0f, -1.0f);
+    lookAt(below + Vector3(0, 3, 0), below, Vector3(0, 0, -1));
+    draw([&] { drawFresnelView(water, eye, 1.33f, FresnelSchlick); });
+    EXPECT_NEAR(pixelAt(below).r, 255 * r0, 1);
+}
+
 // Straight below the eye a flat surface is black in the power formulas (w = 1), and the view
 // leaves the current colour white.
 TEST_F(FresnelView, BlackStraightBelowTheEyeAndColourLeftWhite) {

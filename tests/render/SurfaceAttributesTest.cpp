@@ -87,7 +87,7 @@ TEST(SurfaceAttributes, PassEqualsPerVertexFunctionsToTheBit) {
                                                     << quality << ", coord "
                                                     << static_cast<int>(coord));
                     expectPassMatchesPerVertex(water, eye, coord, refraction, nullptr);
-                    for (int formula : {0, 1, 2, 3, 9}) {  // ^5, ^3, ^1, ratio, unknown
+                    for (int formula : {0, 1, 2, 3, 4, 9}) {  // ^5, ^3, ^1, ratio, Schlick, unknown
                         const FresnelSetup fresnel(index, formula, 0.3f);
                         expectPassMatchesPerVertex(water, eye, coord, refraction, &fresnel);
                     }

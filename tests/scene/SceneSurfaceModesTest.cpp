@@ -5,6 +5,7 @@
 
 #include "app/GlCapabilities.h"
 #include "app/ShellState.h"
+#include "camera/Camera.h"
 #include "render/Fresnel.h"
 #include "render/SurfaceDrawingFixture.h"
 #include "support/FakePlatform.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -113,6 +115,28 @@ TEST_F(SceneSurfaceModes, EachModeDrawsWithItsMaps) {
         scene->reflectionRatio = c.ratio;
         expectColour(frameCentre(), c.expected.r, c.expected.g, c.expected.b);
     }
+}
+
+// The menu's "Schlick (physical)" reaches mode 3 and both one-pass paths of mode 6 through the
+// same weight: in the middle of the start view (about 51 degrees from the normal) a flat
+// surface reflects only R = R0 + (1 - R0)(1 - cos)^5, under 3 %, so mode 3 is nearly black and
+// mode 6 nearly the refraction map alone.
+TEST_F(SceneSurfaceModes, SchlickWeighsModesThreeAndSix) {
+    useFlatMaps(true);
+    keyState['N'] = 1;  // flat
+    scene->fresnelFormula = FresnelSchlick;
+    scene->drawMode = DrawFresnel;
+    const Rgba grey = frameCentre();
+    const float cosine = -normalize(scene->camera->forward).y;  // the middle ray is the view direction
+    const float r0 = 0.020059f;
+    const float w = 1.0f - (r0 + (1.0f - r0) * std::pow(1.0f - cosine, 5.0f));
+    ASSERT_GT(w, 0.95f);
+    expectColour(grey, 255 * (1 - w), 255 * (1 - w), 255 * (1 - w));
+    scene->drawMode = DrawReflectionRefraction;
+    scene->useCubeMap = 1;
+    expectColour(frameCentre(), 200 * (1 - w), 200 * w, 0);
+    scene->useCubeMap = 0;
+    expectColour(frameCentre(), 200 * w, 200 * w, 200 * (1 - w));
 }
 
 // Holding J in mode 5 with cube maps shows the pool without its water: here nothing at all.

@@ -122,9 +122,12 @@ TEST_F(SettingsMenusTest, ChoiceListsAndSlidersStartWhereTheSettingsStart) {
         EXPECT_STREQ(items[3].choices[3].text, english ? "Fresnel, light - reflection, dark - refraction"
                                                        : "Fresnel, svetle je odraz, tmave je lom");
         EXPECT_STREQ(items[3].choices[5].text, english ? "Refraction" : "Refraction - lom");
-        ASSERT_EQ(items[5].choices.size(), 4u);
+        ASSERT_EQ(items[5].choices.size(), 5u);
         EXPECT_EQ(items[5].currentChoice, 0);
+        EXPECT_STREQ(items[5].choices[0].text, "Fresnel ^5");
         EXPECT_STREQ(items[5].choices[3].text, english ? "Set ratio" : "Nastavitelny pomer");
+        EXPECT_STREQ(items[5].choices[4].text, english ? "Schlick (physical)" : "Schlick (fyzikalny)");
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(items[5].choices[i].value, i);
         ASSERT_EQ(items[8].choices.size(), 3u);
         EXPECT_EQ(items[8].currentChoice, 1);
         EXPECT_STREQ(items[8].choices[1].text, english ? "Medium quality to computation refraction ray"

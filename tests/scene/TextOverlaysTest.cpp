@@ -74,6 +74,7 @@ TEST_F(TextOverlaysTest, HelpPageLinesInBothLanguages) {
         {2, 19, 1, "Page Up, Page Down a moving mouse | - rotation about x axis"},
         {2, 20, 1, "Shift - slow moving"},
         {2, 21, 1, "R - reset camera"},
+        {2, 22, 1, "Middle mouse button - drop where you point, held - a trail"},
     };
     const HelpLine slovak[] = {
         {15, 1, 0, "Program: Lumora"},
@@ -93,6 +94,7 @@ TEST_F(TextOverlaysTest, HelpPageLinesInBothLanguages) {
         {2, 18, 1, "Page Up, Page Down a pohyb mysov | - rotacia okolo osi x"},
         {2, 19, 1, "Shift - pomalsi pohyb"},
         {2, 20, 1, "R - reset kamery"},
+        {2, 21, 1, "Stredne tlacitko mysi - kvapka kam ukazujes, drzane - stopa"},
     };
     struct Page {
         bool english;
