@@ -15,6 +15,9 @@ const int TopDown = 0x20;       // image descriptor: the first row is the top ro
 
 struct TgaHeader {
     int idLength = 0;
+    int colourMapType = 0;      // 1: a colour map follows the ID field
+    int colourMapLength = 0;    // entries
+    int colourMapEntryBits = 0;
     int imageType = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -26,7 +29,10 @@ bool readHeader(std::FILE* file, TgaHeader& header) {
     std::uint8_t bytes[HeaderBytes];
     if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) return false;
     header.idLength = bytes[0];
+    header.colourMapType = bytes[1];
     header.imageType = bytes[2];
+    header.colourMapLength = littleU16(bytes + 5);
+    header.colourMapEntryBits = bytes[7];
     header.width = littleU16(bytes + 12);
     header.height = littleU16(bytes + 14);
     header.depth = bytes[16];
@@ -34,10 +40,19 @@ bool readHeader(std::FILE* file, TgaHeader& header) {
     return true;
 }
 
-// Skips the ID field; a file that ends inside it simply has no pixels left to read.
-void skipId(std::FILE* file, int idLength) {
-    std::uint8_t scratch[256];
-    if (idLength > 0) (void)std::fread(scratch, 1, static_cast<std::size_t>(idLength), file);
+// Skips what lies between the header and the pixels: the ID field and, when the file has one,
+// the colour map (true-colour files may carry one for other programs; their pixels do not use
+// it). A file that ends inside them simply has no pixels left to read.
+void skipToPixels(std::FILE* file, const TgaHeader& header) {
+    std::size_t count = static_cast<std::size_t>(header.idLength);
+    if (header.colourMapType == 1)
+        count += static_cast<std::size_t>(header.colourMapLength) * ((header.colourMapEntryBits + 7) / 8);
+    std::uint8_t scratch[4096];
+    while (count > 0) {
+        const std::size_t part = std::min(count, sizeof scratch);
+        if (std::fread(scratch, 1, part, file) != part) return;
+        count -= part;
+    }
 }
 
 // Run-length packets into `out` (red-green-blue order); stops after `count` pixels, and a
@@ -117,7 +132,7 @@ Image readTgaStream(std::FILE* file) {
     const std::size_t count = static_cast<std::size_t>(header.width) * header.height;
     image.pixels = allocatePixels(count * image.bytesPerPixel);
     if (!image.pixels) return Image();
-    skipId(file, header.idLength);
+    skipToPixels(file, header);
 
     if (runLength) {
         decodeRunLength(file, image.pixels, count, image.bytesPerPixel);

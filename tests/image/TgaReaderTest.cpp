@@ -39,6 +39,26 @@ TEST_F(TgaReader, UncompressedTrueColourComesBackAsStored) {
     EXPECT_EQ(fixture::pixelBytes(rgba.image), stored);
 }
 
+// A true-colour file may carry a colour map after its ID field (some tools write one); the
+// pixels start after it, raw or run-length alike.
+TEST_F(TgaReader, ColourMapOfATrueColourFileIsSkipped) {
+    const struct {
+        int imageType;
+        Bytes data;
+    } cases[] = {{Uncompressed, {1, 2, 3, 4, 5, 6}}, {RunLength, {0x01, 1, 2, 3, 4, 5, 6}}};
+    for (const auto& c : cases) {
+        Bytes file = fixture::tgaFile(c.imageType, 2, 1, 24, c.data, 2);
+        file[1] = 1;                  // a colour map follows the ID field
+        file[5] = 3, file[6] = 0;     // three entries
+        file[7] = 24;                 // of three bytes each
+        file.insert(file.begin() + 18 + 2, {0xEE, 0xEE, 0xEE, 0xDD, 0xDD, 0xDD, 0xCC, 0xCC, 0xCC});
+        HeldImage image = read(file);
+        ASSERT_NE(image->pixels, nullptr) << c.imageType;
+        const Bytes expected = c.imageType == Uncompressed ? c.data : Bytes{3, 2, 1, 6, 5, 4};
+        EXPECT_EQ(fixture::pixelBytes(image.image), expected) << c.imageType;
+    }
+}
+
 TEST_F(TgaReader, RunLengthPacketsDecodeToRedGreenBlue) {
     // 0x80: one copy; 0xFF: 128 copies; 0x7F: 128 raw pixels; then one more single run.
     Bytes data = {0x80, 30, 20, 10, 0xFF, 3, 2, 1, 0x7F};
