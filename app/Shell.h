@@ -4,7 +4,7 @@
 // app/Platform.h; the scene is built and destroyed here, everything else happens inside it.
 #pragma once
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 
 #include <cstdio>
 

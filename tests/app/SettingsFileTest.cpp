@@ -1,6 +1,6 @@
-#include "app/SettingsFile.h"
+#include "common/SettingsFile.h"
 #include "app/Shell.h"
-#include "app/ShellState.h"
+#include "platform/ShellState.h"
 
 #include <gtest/gtest.h>
 

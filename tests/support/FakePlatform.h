@@ -4,7 +4,7 @@
 // be built and drawn without a display. Reset it with fake::reset() before each test.
 #pragma once
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 
 #include <cstdint>
 #include <deque>
