@@ -92,6 +92,8 @@ void destroyScene() {
 
 }  // namespace
 
+Scene* scene = nullptr;
+
 bool readStartupSettingsStream(std::FILE* file) {
     bool ask = false;
     char key[settings::BufferSize];

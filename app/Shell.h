@@ -8,6 +8,13 @@
 
 #include <cstdio>
 
+class Scene;
+
+// The one scene while a window exists, else nullptr: built by createGlWindow, run and deleted
+// by the main loop and the benchmark run before the window goes. It lives here, not in the
+// shell state of platform/, because nothing below the shell may know the scene.
+extern Scene* scene;
+
 // Reads the start-up keys (width, height, colorbit, fullscreen, language; case-insensitive)
 // from `path`. True when the user must be asked about full screen: the file cannot be opened
 // or its fullscreen value begins with M.

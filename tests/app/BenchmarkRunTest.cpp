@@ -4,6 +4,7 @@
 // the fake window's headless context.
 #include "app/BenchmarkRun.h"
 
+#include "app/Shell.h"
 #include "platform/ShellState.h"
 #include "camera/Camera.h"
 #include "scene/Scene.h"
