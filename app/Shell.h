@@ -1,7 +1,7 @@
 // The application shell: start-up settings, the one window with its OpenGL context, the
 // display-mode switch, the window events that fill the shell state, and the main loop with
 // the F4 window/full-screen rebuild and the Escape exit. All window-system calls go through
-// app/Platform.h; the scene is built and destroyed here, everything else happens inside it.
+// platform/Platform.h; the scene is built and destroyed here, everything else happens inside it.
 #pragma once
 
 #include "platform/Platform.h"
