@@ -1,8 +1,8 @@
 #include "app/BenchmarkRun.h"
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "app/Shell.h"
-#include "app/ShellState.h"
+#include "platform/ShellState.h"
 #include "camera/Camera.h"
 #include "scene/FrameTimer.h"
 #include "scene/Scene.h"

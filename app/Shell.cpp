@@ -1,7 +1,7 @@
 #include "app/Shell.h"
 
-#include "app/SettingsFile.h"
-#include "app/ShellState.h"
+#include "common/SettingsFile.h"
+#include "platform/ShellState.h"
 #include "scene/Scene.h"
 
 #include <cctype>
@@ -91,6 +91,8 @@ void destroyScene() {
 }
 
 }  // namespace
+
+Scene* scene = nullptr;
 
 bool readStartupSettingsStream(std::FILE* file) {
     bool ask = false;

@@ -1,12 +1,19 @@
 // The application shell: start-up settings, the one window with its OpenGL context, the
 // display-mode switch, the window events that fill the shell state, and the main loop with
 // the F4 window/full-screen rebuild and the Escape exit. All window-system calls go through
-// app/Platform.h; the scene is built and destroyed here, everything else happens inside it.
+// platform/Platform.h; the scene is built and destroyed here, everything else happens inside it.
 #pragma once
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 
 #include <cstdio>
+
+class Scene;
+
+// The one scene while a window exists, else nullptr: built by createGlWindow, run and deleted
+// by the main loop and the benchmark run before the window goes. It lives here, not in the
+// shell state of platform/, because nothing below the shell may know the scene.
+extern Scene* scene;
 
 // Reads the start-up keys (width, height, colorbit, fullscreen, language; case-insensitive)
 // from `path`. True when the user must be asked about full screen: the file cannot be opened

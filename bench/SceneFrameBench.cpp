@@ -8,8 +8,8 @@
 #include "harness/BenchRatios.h"
 
 #include "app/BenchmarkRun.h"
-#include "app/Platform.h"
-#include "app/ShellState.h"
+#include "platform/Platform.h"
+#include "platform/ShellState.h"
 #include "scene/Scene.h"
 #include "support/DataFolder.h"
 #include "support/FakePlatform.h"

@@ -1,7 +1,7 @@
 #include "camera/Camera.h"
 
-#include "app/Platform.h"
-#include "app/ShellState.h"
+#include "platform/Platform.h"
+#include "platform/ShellState.h"
 
 #include <GL/gl.h>
 

@@ -1,8 +1,8 @@
 #include "image/Texture.h"
 
-#include "app/GlCapabilities.h"
-#include "app/Platform.h"
-#include "app/ShellState.h"
+#include "platform/GlCapabilities.h"
+#include "platform/Platform.h"
+#include "platform/ShellState.h"
 
 #include <GL/glu.h>
 

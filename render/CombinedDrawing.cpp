@@ -1,6 +1,6 @@
 #include "render/CombinedDrawing.h"
 
-#include "app/GlCapabilities.h"
+#include "platform/GlCapabilities.h"
 #include "render/ReflectionDrawing.h"
 #include "render/SurfaceAttributes.h"
 #include "render/SurfacePass.h"

@@ -1,6 +1,6 @@
 #include "render/RefractionDrawing.h"
 
-#include "app/ShellState.h"
+#include "platform/ShellState.h"
 #include "render/SurfaceAttributes.h"
 #include "render/SurfacePass.h"
 

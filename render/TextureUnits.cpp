@@ -1,6 +1,6 @@
 #include "render/TextureUnits.h"
 
-#include "app/GlCapabilities.h"
+#include "platform/GlCapabilities.h"
 
 #include <cassert>
 

@@ -1,6 +1,6 @@
 #include "scene/FrameTimer.h"
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 
 void FrameTimer::start() {
     if (platform::performanceFrequency(frequency) && frequency > 0) {

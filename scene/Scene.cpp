@@ -1,9 +1,9 @@
 #include "scene/Scene.h"
 
-#include "app/GlCapabilities.h"
-#include "app/Platform.h"
-#include "app/ShellState.h"
-#include "app/SettingsFile.h"
+#include "platform/GlCapabilities.h"
+#include "platform/Platform.h"
+#include "platform/ShellState.h"
+#include "common/SettingsFile.h"
 #include "camera/Camera.h"
 #include "image/PoolBox.h"
 #include "render/CombinedDrawing.h"

@@ -1,6 +1,6 @@
 #include "scene/Screenshot.h"
 
-#include "app/GlCapabilities.h"
+#include "platform/GlCapabilities.h"
 
 #include <GL/gl.h>
 

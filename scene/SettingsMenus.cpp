@@ -1,6 +1,6 @@
 #include "scene/SettingsMenus.h"
 
-#include "app/GlCapabilities.h"
+#include "platform/GlCapabilities.h"
 #include "scene/Scene.h"
 #include "ui/Menu.h"
 

@@ -1,7 +1,7 @@
 #include "ui/Menu.h"
 
-#include "app/Platform.h"
-#include "app/ShellState.h"
+#include "platform/Platform.h"
+#include "platform/ShellState.h"
 #include "common/FormatNumber.h"
 #include "ui/BitmapFont.h"
 

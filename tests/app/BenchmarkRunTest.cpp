@@ -4,7 +4,8 @@
 // the fake window's headless context.
 #include "app/BenchmarkRun.h"
 
-#include "app/ShellState.h"
+#include "app/Shell.h"
+#include "platform/ShellState.h"
 #include "camera/Camera.h"
 #include "scene/Scene.h"
 #include "support/DataFolder.h"

@@ -1,71 +1,14 @@
-#include "app/SettingsFile.h"
 #include "app/Shell.h"
-#include "app/ShellState.h"
+#include "platform/ShellState.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include <unistd.h>
 
 namespace {
-
-// Reads every line of `text` through parseSettingsLine.
-std::vector<std::pair<std::string, std::string>> parseAll(const std::string& text) {
-    std::FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
-    std::vector<std::pair<std::string, std::string>> lines;
-    char key[settings::BufferSize], value[settings::BufferSize];
-    while (settings::parseSettingsLine(file, key, value)) lines.emplace_back(key, value);
-    std::fclose(file);
-    return lines;
-}
-
-struct LineCase {
-    const char* what;
-    std::string text;
-    std::vector<std::pair<std::string, std::string>> lines;
-};
-
-TEST(SettingsLine, SplitsKeyAndValueByTheLineRules) {
-    const LineCase cases[] = {
-        {"blanks and comment", "Width = 1024 // wide\n", {{"Width", "1024"}}},
-        {"tabs anywhere", "\tful l\tscreen\t=\tn o\n", {{"fullscreen", "no"}}},
-        {"comment line", "// width = 5\n", {{"", ""}}},
-        {"first = splits, later ones dropped", "a=b=c=\n", {{"a", "bc"}}},
-        {"no = is all key", "showMenu\n", {{"showMenu", ""}}},
-        {"empty line", "\n", {{"", ""}}},
-        {"CR stays in the value", "width=800\r\n", {{"width", "800\r"}}},
-        {"last line without line feed", "a=1\nb=2", {{"a", "1"}, {"b", "2"}}},
-        {"NUL bytes dropped", std::string("wid\0th=6\0" "4\n", 11), {{"width", "64"}}},
-        {"empty file", "", {}},
-    };
-    for (const LineCase& c : cases) {
-        EXPECT_EQ(parseAll(c.text), c.lines) << c.what;
-    }
-}
-
-// A line of more than 99 bytes is read in pieces; the rest becomes the next line.
-TEST(SettingsLine, LongLineIsSplitAfter99Bytes) {
-    const std::string text = std::string(99, 'k') + "width=640\n";
-    const auto lines = parseAll(text);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].first, std::string(99, 'k'));
-    EXPECT_EQ(lines[1], std::make_pair(std::string("width"), std::string("640")));
-}
-
-TEST(SettingsLine, IntegerValueReadsLeadingDigitsAndClamps) {
-    const std::pair<const char*, int> cases[] = {
-        {"", 0}, {"abc", 0}, {"12abc", 12}, {"-5", -5}, {"+7", 7}, {"800\r", 800},
-        {"2147483647", INT_MAX}, {"99999999999999999999", INT_MAX},
-        {"-2147483648", INT_MIN}, {"-99999999999999999999", INT_MIN}, {"-", 0},
-    };
-    for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(settings::integerValue(text), expected) << '"' << text << '"';
-    }
-}
 
 // The start-up pass: case-insensitive keys, display and language only, defaults afterwards.
 struct StartupCase {

@@ -4,8 +4,8 @@
 // GL context, so the real Scene is built and run.
 #include "app/Shell.h"
 
-#include "app/GlCapabilities.h"
-#include "app/ShellState.h"
+#include "platform/GlCapabilities.h"
+#include "platform/ShellState.h"
 #include "scene/Scene.h"
 #include "support/DataFolder.h"
 #include "support/FakePlatform.h"

@@ -1,6 +1,6 @@
 #include "camera/Camera.h"
 
-#include "app/ShellState.h"
+#include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
 

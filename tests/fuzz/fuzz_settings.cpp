@@ -3,9 +3,9 @@
 // their buffers, and the start-up pass must leave a usable display request.
 #include "FuzzSupport.h"
 
-#include "app/SettingsFile.h"
+#include "common/SettingsFile.h"
 #include "app/Shell.h"
-#include "app/ShellState.h"
+#include "platform/ShellState.h"
 
 #include <cctype>
 #include <cerrno>

@@ -10,7 +10,7 @@
 // 16384 wide and 1 high is prepared); only the area is.
 #include "FuzzSupport.h"
 
-#include "app/GlCapabilities.h"
+#include "platform/GlCapabilities.h"
 #include "image/BmpReader.h"
 #include "image/JpegReader.h"
 #include "image/Texture.h"

@@ -5,8 +5,8 @@
 
 #include "ImageFixtures.h"
 #include "PoolFixtures.h"
-#include "app/GlCapabilities.h"
-#include "app/ShellState.h"
+#include "platform/GlCapabilities.h"
+#include "platform/ShellState.h"
 #include "image/EnvironmentMap.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"

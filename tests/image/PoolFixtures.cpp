@@ -1,6 +1,6 @@
 #include "PoolFixtures.h"
 
-#include "app/GlCapabilities.h"
+#include "platform/GlCapabilities.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "ImageFixtures.h"
-#include "app/GlCapabilities.h"
-#include "app/ShellState.h"
+#include "platform/GlCapabilities.h"
+#include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
 

@@ -3,8 +3,8 @@
 #include "image/Texture.h"
 
 #include "ImageFixtures.h"
-#include "app/GlCapabilities.h"
-#include "app/ShellState.h"
+#include "platform/GlCapabilities.h"
+#include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
 

@@ -2,7 +2,7 @@
 // images, the one-pass and two-pass paths agree, and nothing of unit 1 outlives the drawing.
 #include "render/CombinedDrawing.h"
 
-#include "app/GlCapabilities.h"
+#include "platform/GlCapabilities.h"
 #include "render/Fresnel.h"
 #include "render/ReflectionDrawing.h"
 #include "render/RefractionDrawing.h"

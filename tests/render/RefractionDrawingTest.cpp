@@ -2,7 +2,7 @@
 // the mirror a relative index of 0 makes.
 #include "render/RefractionDrawing.h"
 
-#include "app/ShellState.h"
+#include "platform/ShellState.h"
 #include "render/ReflectionDrawing.h"
 #include "render/SphereMap.h"
 #include "render/SurfaceDrawingFixture.h"

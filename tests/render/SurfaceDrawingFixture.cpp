@@ -1,7 +1,7 @@
 #include "render/SurfaceDrawingFixture.h"
 
-#include "app/GlCapabilities.h"
-#include "app/ShellState.h"
+#include "platform/GlCapabilities.h"
+#include "platform/ShellState.h"
 #include "support/GlReadback.h"
 
 #include <GL/glext.h>

@@ -3,7 +3,7 @@
 // whole Scene built through the fake platform seam in a headless GL context.
 #include "scene/Scene.h"
 
-#include "app/ShellState.h"
+#include "platform/ShellState.h"
 #include "camera/Camera.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"

@@ -1,8 +1,8 @@
 // The scene's use of the capability probe (construction) and of the screenshot (F12 in a frame).
 #include "scene/Scene.h"
 
-#include "app/GlCapabilities.h"
-#include "app/ShellState.h"
+#include "platform/GlCapabilities.h"
+#include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 #include "support/SceneFixture.h"
 

@@ -3,7 +3,7 @@
 // the projection set by resize.
 #include "scene/Scene.h"
 
-#include "app/ShellState.h"
+#include "platform/ShellState.h"
 #include "scene/FrameTimer.h"
 #include "support/FakePlatform.h"
 #include "support/SceneFixture.h"

@@ -5,9 +5,9 @@
 // allocate. Counted by the test program's operator new (support/AllocationCounter.h).
 #include "scene/Scene.h"
 
-#include "app/GlCapabilities.h"
-#include "app/Platform.h"
-#include "app/ShellState.h"
+#include "platform/GlCapabilities.h"
+#include "platform/Platform.h"
+#include "platform/ShellState.h"
 #include "support/AllocationCounter.h"
 #include "support/DataFolder.h"
 #include "support/FakePlatform.h"

@@ -6,7 +6,7 @@
 // so what a frame adds to the heights is exactly the drops that fell in it.
 #include "scene/Scene.h"
 
-#include "app/ShellState.h"
+#include "platform/ShellState.h"
 #include "camera/Camera.h"
 #include "support/FakePlatform.h"
 #include "support/SceneFixture.h"

@@ -4,8 +4,8 @@
 // only, with culling just around it.
 #include "scene/Scene.h"
 
-#include "app/GlCapabilities.h"
-#include "app/ShellState.h"
+#include "platform/GlCapabilities.h"
+#include "platform/ShellState.h"
 #include "image/PoolFixtures.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"

@@ -1,6 +1,6 @@
 #include "scene/Screenshot.h"
 
-#include "app/GlCapabilities.h"
+#include "platform/GlCapabilities.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
 #include "support/ScratchDirectory.h"

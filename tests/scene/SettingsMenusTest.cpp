@@ -4,8 +4,8 @@
 // without cube maps, the font step of construction and the overlays after the screenshot.
 #include "scene/SettingsMenus.h"
 
-#include "app/GlCapabilities.h"
-#include "app/ShellState.h"
+#include "platform/GlCapabilities.h"
+#include "platform/ShellState.h"
 #include "camera/Camera.h"
 #include "scene/Scene.h"
 #include "support/FakePlatform.h"

@@ -1,10 +1,10 @@
-// The fake platform seam: the functions of app/Platform.h for tests. It records every message
-// box, answers Yes/No boxes from a script, holds a scripted cursor, clock and message queue,
-// and gives the window a real headless OpenGL context (support/GlContext) so that a Scene can
-// be built and drawn without a display. Reset it with fake::reset() before each test.
+// The fake platform seam: the functions of platform/Platform.h for tests. It records every
+// message box, answers Yes/No boxes from a script, holds a scripted cursor, clock and message
+// queue, and gives the window a real headless OpenGL context (support/GlContext) so that a Scene
+// can be built and drawn without a display. Reset it with fake::reset() before each test.
 #pragma once
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 
 #include <cstdint>
 #include <deque>

@@ -5,9 +5,9 @@
 // put back afterwards; each test file derives its own fixture and adds what is its own.
 #pragma once
 
-#include "app/GlCapabilities.h"
-#include "app/Platform.h"
-#include "app/ShellState.h"
+#include "platform/GlCapabilities.h"
+#include "platform/Platform.h"
+#include "platform/ShellState.h"
 #include "scene/Scene.h"
 #include "support/DataFolder.h"
 #include "support/FakePlatform.h"

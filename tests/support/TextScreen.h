@@ -5,8 +5,8 @@
 // TextScreenTest is the fixture of tests that draw on one such screen.
 #pragma once
 
-#include "app/GlCapabilities.h"
-#include "app/ShellState.h"
+#include "platform/GlCapabilities.h"
+#include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
 #include "support/GlyphIndexFont.h"

@@ -3,7 +3,7 @@
 // Read back through the glyph-index picture, in which every pixel names the glyph drawn.
 #include "ui/BitmapFont.h"
 
-#include "app/ShellState.h"
+#include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 #include "support/ScratchDirectory.h"
 #include "support/TextScreen.h"

@@ -3,7 +3,7 @@
 // headless 800 x 600 text screen whose font lets every drawn cell be read back.
 #include "ui/Menu.h"
 
-#include "app/ShellState.h"
+#include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 #include "support/TextScreen.h"
 

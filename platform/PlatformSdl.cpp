@@ -2,9 +2,9 @@
 // Win32 keeps apart (window class, device context, pixel format), so those operations succeed
 // when the SDL object behind them exists; everything else maps onto the SDL call that does
 // the same job. SDL events become the shell's messages, keys by Win32 virtual-key code.
-#include "app/Platform.h"
+#include "platform/Platform.h"
 
-#include "app/ShellState.h"
+#include "platform/ShellState.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -1,8 +1,10 @@
 // The platform seam: every operation the program needs from the window system, as plain
-// functions named after the Win32/WGL operations they stand for. app/PlatformSdl.cpp implements
-// them on SDL2 (the only file that includes SDL); tests link tests/support/FakePlatform.cpp
-// instead, so the shell, camera and menu logic run without a display. Texts handed to
-// messageBox are the program's own bytes in Windows-1250; the implementation converts them.
+// functions named after the Win32/WGL operations they stand for. PlatformSdl.cpp beside it
+// implements them on SDL2 (the only file that includes SDL); tests link
+// tests/support/FakePlatform.cpp instead, so the shell, camera and menu logic run without a
+// display. Texts handed to messageBox are the program's own bytes in Windows-1250; the
+// implementation converts them. platform/ is the program's bottom layer: its files include
+// only from platform/ and common/.
 #pragma once
 
 #include <cstdint>

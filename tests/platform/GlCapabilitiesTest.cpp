@@ -1,6 +1,6 @@
-#include "app/GlCapabilities.h"
+#include "platform/GlCapabilities.h"
 
-#include "app/ShellState.h"
+#include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
 

@@ -1,7 +1,7 @@
 // The OpenGL capability probe: one process-wide record of the driver's extensions, size limits
 // and multitexture entry points, filled by probeGlCapabilities() at every scene construction
 // with the new context current. Everyone else only reads it. Entry points come through the
-// platform seam (app/Platform.h); what to do without an extension is left to the readers.
+// platform seam (platform/Platform.h); what to do without an extension is left to the readers.
 #pragma once
 
 #include <GL/gl.h>

@@ -1,4 +1,4 @@
-#include "app/ShellState.h"
+#include "platform/ShellState.h"
 
 #include <cstring>
 
@@ -12,7 +12,6 @@ bool englishLanguage = true;
 int viewportWidth = 0;
 int viewportHeight = 0;
 bool sceneBuildFailed = false;
-Scene* scene = nullptr;
 
 void resetShellState() {
     std::memset(keyState, 0, sizeof keyState);
@@ -25,5 +24,4 @@ void resetShellState() {
     viewportWidth = 0;
     viewportHeight = 0;
     sceneBuildFailed = false;
-    scene = nullptr;
 }

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-class Scene;
-
 // Win32 virtual-key codes: the key-state table is indexed by them whatever the window layer.
 namespace vk {
 constexpr int LButton = 0x01, RButton = 0x02, MButton = 0x04;
@@ -27,7 +25,6 @@ extern bool englishLanguage;        // true English, false Slovak; the scene fli
 extern int viewportWidth;           // last client size given to Scene::resize (0 until then)
 extern int viewportHeight;
 extern bool sceneBuildFailed;       // set by any failing step of scene construction; never cleared
-extern Scene* scene;                // the one scene while a window exists, else nullptr
 
 // Puts every field back to its start value (tests run several shells in one process).
 void resetShellState();

@@ -1,6 +1,6 @@
-#include "app/GlCapabilities.h"
+#include "platform/GlCapabilities.h"
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 
 #include <cstring>
 
