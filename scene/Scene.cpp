@@ -5,6 +5,7 @@
 #include "app/ShellState.h"
 #include "app/SettingsFile.h"
 #include "camera/Camera.h"
+#include "scene/GlErrorCheck.h"
 #include "image/PoolBox.h"
 #include "render/CombinedDrawing.h"
 #include "render/FresnelView.h"
@@ -177,6 +178,7 @@ void Scene::resize(int width, int height) {
 }
 
 void Scene::frame() {
+    glcheck::checkGlErrors("the previous frame");
     // Language switch: Control+L or the menu's request.
     if ((keyState[static_cast<unsigned char>('L')] && keyState[vk::Control]) || switchLanguage) {
         englishLanguage = !englishLanguage;
@@ -211,6 +213,7 @@ void Scene::frame() {
     } else {
         camera->update(currentFps, Camera::controlOrbitLevel);
     }
+    glcheck::checkGlErrors("camera");
 
     // Simulation.
     if (gridDivision != water.columns) water.setup(gridDivision, gridDivision, 10.0f, 10.0f);
@@ -223,6 +226,7 @@ void Scene::frame() {
     water.damping = dampingPercent;
     water.rain(frameTime, raindropsPerSecond, dropAmplitude, dropWavelength);
     water.step(frameTime);
+    glcheck::checkGlErrors("simulation");
 
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
@@ -230,6 +234,7 @@ void Scene::frame() {
 
     glDisable(GL_LIGHTING);
     if (drawNormals) water.drawNormalVectors(0.1f);
+    glcheck::checkGlErrors("surface");
 
     // The pool box around the reflecting and refracting modes, seen only from inside.
     glEnable(GL_TEXTURE_2D);
@@ -238,6 +243,7 @@ void Scene::frame() {
         drawPoolBox(poolWalls, 5.0f);
         glDisable(GL_CULL_FACE);
     }
+    glcheck::checkGlErrors("pool box");
 
     glDisable(GL_LIGHTING);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -247,6 +253,7 @@ void Scene::frame() {
         takeScreenshot(0, 0, viewportWidth, viewportHeight);
         keyState[vk::F12] = 0;
     }
+    glcheck::checkGlErrors("screenshot");
 
     glEnable(GL_TEXTURE_2D);
     font->beginText();
@@ -258,8 +265,10 @@ void Scene::frame() {
     drawFrameRateText(*font, shownFps, fpsText, sizeof fpsText);
     if (showHelp) drawHelpOverlay(*font, englishLanguage);
     font->endText();
+    glcheck::checkGlErrors("text");
 
     if (showMenu) menu->drawAndHandleInput(0.02f);
+    glcheck::checkGlErrors("menu");
 }
 
 // The drawing-mode dispatch. Lighting is on only for the plain modes.
