@@ -1,7 +1,8 @@
 // What every drawing routine promises to leave, checked on the state read back before and
 // after it: one table of routines, each run in the state the scene's frame gives it (on a whole
-// scene, after a frame of the default mode), with the states it promises to change and their
-// values; every other state must be as it found it. The same table runs on a driver without
+// scene, after a frame of the default mode, and again with unusual values in the state it
+// does not need), with the states it promises to change and their values; every other state
+// must be as it found it. The same table runs on a driver without
 // multitexture, env_combine and cube maps (own process), where the fallbacks draw: the
 // two-pass mix, sphere maps, a single texture unit. A frame, too, leaves the next frame the
 // state it found, in every mode.
@@ -253,23 +254,45 @@ protected:
         return true;
     }
 
+    // State no routine needs, set to values the scene never has: a routine that sets one of
+    // them, even to the scene's own value, or fails to put one back, then shows.
+    void setUnusualState() {
+        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        glPolygonOffset(2.0f, 3.0f);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+        glCullFace(GL_FRONT);
+        glShadeModel(GL_FLAT);
+        for (GLenum coord : {GL_S, GL_T, GL_R}) glTexGeni(coord, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+        if (scope.multitexture) glCapabilities.glClientActiveTextureARB(GL_TEXTURE1_ARB);
+    }
+
     // Every routine the driver can run, each after a frame of the default mode and the scene's
-    // preparation; returns how many ran.
+    // preparation, once in the state the frame leaves and once with unusual values in the
+    // state it does not need; returns how many routines ran.
     int checkEveryContract() {
         int checked = 0;
         for (const Contract& c : contracts()) {
             if (!driverHas(c.needs)) continue;
-            SCOPED_TRACE(c.routine);
-            scene->drawMode = DrawReflectionRefraction;
-            frame();
-            c.prepare(*scene);
-            const GlStateSnapshot before = snapshotGlState(scope);
-            c.draw(*scene);
-            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-            const GlStateSnapshot after = snapshotGlState(scope);
-            EXPECT_EQ(brokenPromises(before, after, c.promises(*scene, before)), "")
-                << c.routine << " changed what it does not promise to, or left a promised state wrong";
-            c.finish(*scene);
+            for (bool unusual : {false, true}) {
+                SCOPED_TRACE(std::string(c.routine) + (unusual ? ", unusual start" : ", the frame's state"));
+                scene->drawMode = DrawReflectionRefraction;
+                frame();
+                glPushAttrib(GL_ALL_ATTRIB_BITS);
+                glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+                c.prepare(*scene);
+                if (unusual) setUnusualState();
+                const GlStateSnapshot before = snapshotGlState(scope);
+                c.draw(*scene);
+                EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+                const GlStateSnapshot after = snapshotGlState(scope);
+                EXPECT_EQ(brokenPromises(before, after, c.promises(*scene, before)), "")
+                    << c.routine << " changed what it does not promise to, or left a promised state wrong";
+                c.finish(*scene);
+                glPopClientAttrib();
+                glPopAttrib();
+                EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            }
             ++checked;
         }
         return checked;
