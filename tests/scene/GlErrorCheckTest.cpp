@@ -117,6 +117,7 @@ TEST_F(GlErrorCheck, ReportsABadCallWithItsStep) {
         EXPECT_EQ(reportOfFrame(), c.report);
         EXPECT_EQ(glcheck::reported(), 1);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the check takes the error";
+        glcheck::resetReported();  // made on purpose
     }
 }
 
@@ -130,6 +131,7 @@ TEST_F(GlErrorCheck, OffItNeitherPrintsNorTakesTheError) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(glcheck::checkGlErrors("the test"), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "GL error GL_INVALID_ENUM after the test\n");
+    glcheck::resetReported();
 }
 
 TEST_F(GlErrorCheck, NormalFramesReportNothing) {

@@ -38,6 +38,8 @@ protected:
         ASSERT_TRUE(folder.ok());
     }
     void TearDown() override {
+        // Frames a test runs itself (scene->frame()) are held to the same check as frame()'s.
+        EXPECT_EQ(glcheck::reported(), 0) << "GL errors in the test's frames (stderr names the steps)";
         scene.reset();
         fake::reset();
         resetShellState();
