@@ -52,5 +52,6 @@ struct StatePromise {
 std::string brokenPromises(const GlStateSnapshot& before, const GlStateSnapshot& after,
                            const std::vector<StatePromise>& promises);
 
-// Names of the values for the promise tables.
+// A GL enum value as the snapshot writes it ("GL_SRC_ALPHA", "GL_TEXTURE1"); an unknown one
+// in hex.
 std::string glEnumName(int value);
