@@ -31,4 +31,5 @@ void drawWallQuad(const Vector3& origin, const Vector3& normal, const Vector3& e
 // from inside, the side pictures stand upright and unmirrored; the ceiling's s follows +x and
 // t +z, the floor's s +x and t -z (its picture's top edge at z = -h). Relies on GL_TEXTURE_2D
 // being enabled and lighting off; uses the current colour and texture environment as they are.
+// Changes no state but the binding (culling and depth are the caller's).
 void drawPoolBox(const Texture (&walls)[poolWallCount], float h);

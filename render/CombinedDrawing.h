@@ -19,20 +19,22 @@ class WaterSurface;
 // refraction quality and the "Set ratio" weight are read through the water's settings once per
 // call. A weight outside 0..1 is clamped by OpenGL: below 0 reflection only, above 1 refraction
 // only. Each leaves both matrix stacks as found, matrix mode GL_MODELVIEW, unit 0 selected with
-// GL_TEXTURE_2D enabled and texture generation off, every unit above 0 disabled, and the
-// current colour at (1, 1, 1, w) of the last vertex.
+// GL_TEXTURE_2D enabled and texture generation off (the generation modes of the reflection stay
+// set, as mode 4 leaves them), every unit above 0 disabled, the textures bound where the pass
+// bound them, and the current colour at (1, 1, 1, w) of the last vertex.
 
 // One pass on cube maps. Needs hasMultitexture, hasEnvCombine and cube maps. Leaves unit 0 in
-// the combine-modulate environment of resetTextureUnits.
+// the combine-modulate environment of resetTextureUnits; unit 1, disabled, keeps the mix's.
 void drawCombinedCubeMap(const WaterSurface& water, const Vector3& eye, float relativeIndex,
                          GLuint reflectionCube, GLuint refractionCube, int formula);
 // One pass on sphere maps. Needs hasMultitexture and hasEnvCombine. Leaves unit 0 in the
-// combine-modulate environment of resetTextureUnits.
+// combine-modulate environment of resetTextureUnits; unit 1, disabled, keeps the mix's.
 void drawCombinedSphereMap(const WaterSurface& water, const Vector3& eye, float relativeIndex,
                            GLuint reflectionSphere, GLuint refractionSphere, int formula);
 // Two passes on sphere maps, for drivers without multitexture or env_combine: the reflection as
 // mode 4 draws it, then the refraction over it with a polygon offset of (-1, -1) and blending by
 // source alpha. Unit 0's environment must modulate (plain or combine); it is left as it was.
-// The blend function stays GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA; blending and the offset end off.
+// The blend function stays GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA and the offset (-1, -1);
+// blending and the offset end off. Needs unit 0 alone (the one active unit, others off).
 void drawCombinedTwoPass(const WaterSurface& water, const Vector3& eye, float relativeIndex,
                          GLuint reflectionSphere, GLuint refractionSphere, int formula);

@@ -5,6 +5,7 @@
 #include "platform/ShellState.h"
 #include "common/SettingsFile.h"
 #include "camera/Camera.h"
+#include "scene/GlErrorCheck.h"
 #include "image/PoolBox.h"
 #include "render/CombinedDrawing.h"
 #include "render/FresnelView.h"
@@ -178,6 +179,7 @@ void Scene::resize(int width, int height) {
 }
 
 void Scene::frame() {
+    glcheck::checkGlErrors("the previous frame");
     // Language switch: Control+L or the menu's request.
     if ((keyState[static_cast<unsigned char>('L')] && keyState[vk::Control]) || switchLanguage) {
         englishLanguage = !englishLanguage;
@@ -212,6 +214,7 @@ void Scene::frame() {
     } else {
         camera->update(currentFps, Camera::controlOrbitLevel);
     }
+    glcheck::checkGlErrors("camera");
 
     // Simulation.
     if (gridDivision != water.columns) water.setup(gridDivision, gridDivision, 10.0f, 10.0f);
@@ -225,6 +228,7 @@ void Scene::frame() {
     water.damping = dampingPercent;
     water.rain(frameTime, raindropsPerSecond, dropAmplitude, dropWavelength);
     water.step(frameTime);
+    glcheck::checkGlErrors("simulation");
 
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
@@ -232,6 +236,7 @@ void Scene::frame() {
 
     glDisable(GL_LIGHTING);
     if (drawNormals) water.drawNormalVectors(0.1f);
+    glcheck::checkGlErrors("surface");
 
     // The pool box around the reflecting and refracting modes, seen only from inside.
     glEnable(GL_TEXTURE_2D);
@@ -240,6 +245,7 @@ void Scene::frame() {
         drawPoolBox(poolWalls, 5.0f);
         glDisable(GL_CULL_FACE);
     }
+    glcheck::checkGlErrors("pool box");
 
     glDisable(GL_LIGHTING);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -249,6 +255,7 @@ void Scene::frame() {
         takeScreenshot(0, 0, viewportWidth, viewportHeight);
         keyState[vk::F12] = 0;
     }
+    glcheck::checkGlErrors("screenshot");
 
     glEnable(GL_TEXTURE_2D);
     font->beginText();
@@ -260,8 +267,10 @@ void Scene::frame() {
     drawFrameRateText(*font, shownFps, fpsText, sizeof fpsText);
     if (showHelp) drawHelpOverlay(*font, englishLanguage);
     font->endText();
+    glcheck::checkGlErrors("text");
 
     if (showMenu) menu->drawAndHandleInput(0.02f);
+    glcheck::checkGlErrors("menu");
 }
 
 // The drawing-mode dispatch. Lighting is on only for the plain modes.

@@ -9,9 +9,11 @@
 class BitmapFont;
 
 // Formats framesPerSecond (four significant digits) into text (size bytes, always terminated)
-// and prints it at column 0, row 0 with the first character set in the current colour.
+// and prints it at column 0, row 0 with the first character set in the current colour. Only
+// inside the text mode; changes no state but the model-view matrix (as print does).
 void drawFrameRateText(BitmapFont& font, float framesPerSecond, char* text, std::size_t size);
 // The help page: a black panel at 60 % opacity over everything below the top text row, then
 // the page's lines in white (the credit line light blue) in English or Slovak. Only inside the
-// text mode; leaves the colour white, the text mode's blend function and 2-D texturing on.
+// text mode; leaves the colour white, the text mode's blend function and 2-D texturing on, and
+// the model-view matrix loaded; nothing else changes.
 void drawHelpOverlay(BitmapFont& font, bool english);

@@ -22,10 +22,12 @@ public:
 
     // Enters the text mode: blending (source alpha, one minus source colour) on, the font
     // texture bound, depth test off, both matrices pushed, an 800 x 600 orthographic
-    // projection; the model-view matrix stays selected. Pairs with endText, never nested.
+    // projection; the model-view matrix stays selected, with the content it had (print loads
+    // it). Binds to the active unit, which is unit 0 in the scene. Pairs with endText, never
+    // nested. Texturing is the caller's: print needs GL_TEXTURE_2D on.
     void beginText();
     // Leaves the text mode: both matrices popped (model-view selected), depth test on,
-    // blending off. Blend function and texture binding stay as they are.
+    // blending off. Blend function and texture binding stay as they are; nothing else changes.
     void endText();
     // Draws `text` from the cell (column, row) in the current colour; only between beginText
     // and endText, with GL_TEXTURE_2D enabled. charSet 0 is the first face (characters 32-127);

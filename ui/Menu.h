@@ -85,8 +85,11 @@ public:
     void handleHotkeys(float stepFactor);
     // While shown: hover, arrows, click, drag, hotkey assignment and Backspace on the selected
     // item, then draws the panel, the items (the selected one red) and the frame in the font's
-    // text mode, which it enters and leaves itself; leaves 2-D texturing on, blending off and
-    // the colour white. Nothing happens for a menu without items.
+    // text mode, which it enters and leaves itself; leaves 2-D texturing on, blending off with
+    // the text mode's blend function (source alpha, one minus source colour), the font texture
+    // bound, the depth test on and the colour white; nothing else changes. Relies on lighting
+    // off and texture unit 0 active, as the scene leaves them. Nothing happens for a menu
+    // without items.
     void drawAndHandleInput(float stepFactor);
     // Layout on the text screen for the current items.
     MenuLayout layout() const;

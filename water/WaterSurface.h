@@ -45,13 +45,15 @@ public:
     // The plain drawing modes. They rely on: 2-D texturing off, depth test on, face culling
     // off (both sides are drawn); lighting (light 0 and the material) on for the three modes,
     // as the scene sets it. Each point goes as its normal (glNormal3fv) then its vertex.
-    // drawPoints sets the current colour to white; the others leave the colour as it is.
+    // drawPoints sets the current colour to white; the others leave the colour as it is. No
+    // other state changes.
     void drawPoints() const;               // one GL_POINTS list, row by row
     void drawLines() const;                // a line strip per row, then one per column
     void drawTriangles() const;            // a triangle strip per row pair, (r, c) then (r + 1, c);
                                            // the upper side (+y) is the front face
     // Each point's normal as a yellow line from the point to point + length * normal. Disables
-    // lighting and 2-D texturing (both stay off) and leaves the current colour white.
+    // lighting and 2-D texturing (both stay off) and leaves the current colour white; no other
+    // state changes.
     void drawNormalVectors(float length) const;
 
     // Index of the point in row r, column c, in every array.

@@ -88,6 +88,7 @@ settings() {
 
 # start_lumora [ARGS]: starts the program in the working folder.
 start_lumora() {
+  fail_on_gl_errors  # the output of a run before this one is about to be replaced
   (cd "$WORK" && exec "$LUMORA_BIN" "$@" >"$WORK/lumora.log" 2>&1) &
   LUMORA_PID=$!
 }
@@ -207,7 +208,14 @@ expect_eq() {
   [ "$1" = "$2" ] || fail "${3:-value}: expected '$2', got '$1'"
 }
 
+# fail_on_gl_errors: fails the test when the program reported a GL error (LUMORA_GL_CHECK).
+fail_on_gl_errors() {
+  grep -q "GL error" "$WORK/lumora.log" 2>/dev/null && fail "lumora reported GL errors"
+  return 0
+}
+
 pass() {
+  fail_on_gl_errors
   echo "PASS: $E2E_NAME"
   exit 0
 }

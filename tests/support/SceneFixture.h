@@ -2,12 +2,14 @@
 // with the source's data/ linked (support/DataFolder.h) and the test's own init.txt, a fake
 // window of Width x Height pixels with its headless GL context, and frames whose duration the
 // fake counter gives. The fake, the shell state and the capability flags start fresh and are
-// put back afterwards; each test file derives its own fixture and adds what is its own.
+// put back afterwards; each test file derives its own fixture and adds what is its own. The
+// scene's GL error check is on, and a frame in which it reports an error fails the test.
 #pragma once
 
 #include "platform/GlCapabilities.h"
 #include "platform/Platform.h"
 #include "platform/ShellState.h"
+#include "scene/GlErrorCheck.h"
 #include "scene/Scene.h"
 #include "support/DataFolder.h"
 #include "support/FakePlatform.h"
@@ -31,9 +33,13 @@ protected:
         resetShellState();
         glCapabilities = GlCapabilities();
         fullscreen = false;
+        glcheck::setEnabled(true);
+        glcheck::resetReported();
         ASSERT_TRUE(folder.ok());
     }
     void TearDown() override {
+        // Frames a test runs itself (scene->frame()) are held to the same check as frame()'s.
+        EXPECT_EQ(glcheck::reported(), 0) << "GL errors in the test's frames (stderr names the steps)";
         scene.reset();
         fake::reset();
         resetShellState();
@@ -67,10 +73,13 @@ protected:
     // build() with a settings file holding showMenu only.
     void build(int showMenu) { build("showMenu = " + std::to_string(showMenu) + "\n"); }
 
-    // One frame that the fake counter says took `seconds`.
+    // One frame that the fake counter says took `seconds`; fails the test when the scene's
+    // GL error check reports anything in it (the report, on stderr, names the step).
     void frame(double seconds = 0.02) {
         fake::state.counter += static_cast<std::int64_t>(seconds * fake::state.frequency);
+        const int errorsBefore = glcheck::reported();
         scene->frame();
+        EXPECT_EQ(glcheck::reported(), errorsBefore) << "GL errors in the frame (stderr names the step)";
     }
 
     DataFolder folder;
