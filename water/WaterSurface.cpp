@@ -190,15 +190,38 @@ void WaterSurface::setup(int columns_, int rows_, float sizeX_, float sizeZ_) {
         }
     }
     rainTimer = 0.0f;
+    carriedTime = 0.5f * subStep;
 }
 
-// The step walks the grid once, row by row. Row r's forces need the old heights of rows r - 1
+void WaterSurface::step(float dt) {
+    if (!(dt > 0.0f)) dt = 0.0f;  // NaN included
+    // An undefined factor (speed 0 times an infinite frame) counts as none, so that
+    // carriedTime stays a number.
+    const float factor = dt * speed * 100.0f;
+    carriedTime += factor > 0.0f ? std::min(factor, 1.0f) : 0.0f;
+    int count = 0;
+    while (carriedTime >= subStep) {
+        carriedTime -= subStep;
+        ++count;
+    }
+    const float base = 1.0f - 0.01f * damping;
+    if (count == 0) {
+        const float t = std::pow(base, 250.0f * dt);
+        if (t != 1.0f) {
+            for (Vector3& p : positions) p.y *= t;
+        }
+        computeNormals();
+        return;
+    }
+    const float t = std::pow(base, 250.0f * dt / static_cast<float>(count));
+    for (int k = 1; k <= count; ++k) advance(subStep, t, k == count);
+}
+
+// A sub-step walks the grid once, row by row. Row r's forces need the old heights of rows r - 1
 // to r + 1, so those three rows are copied side by side into workRows before row r's heights
 // change; row r - 1's normals follow as soon as row r has its new heights. Each stage runs
 // over contiguous floats, which the compiler turns into vector code.
-void WaterSurface::step(float dt) {
-    const float e = std::min(dt * speed * 100.0f, 1.0f);
-    const float t = std::pow(1.0f - 0.01f * damping, 250.0f * dt);
+void WaterSurface::advance(float e, float t, bool normalsToo) {
     const int C = columns;
     float* const oldRows = workRows.data();  // old heights, row k in slot k % 3
     float* const newRows = oldRows + 3 * C;  // new heights, row k in slot k % 2
@@ -214,11 +237,12 @@ void WaterSurface::step(float dt) {
         rowForces(nearby, r, rows, C, &forces[index(r, 0)]);
         integrateRow(nearby[1], &forces[index(r, 0)], e, t, C, &velocities[index(r, 0)], fresh);
         scatterHeights(fresh, C, &positions[index(r, 0)]);
-        if (r > 0) {
+        if (normalsToo && r > 0) {
             const float* const above = newRows + (r - 1) % 2 * C;
             normalRow(above, above, fresh, rowSpacing(r - 1), spacing, C, &normals[index(r - 1, 0)]);
         }
     }
+    if (!normalsToo) return;
     // The last row looks back at the row before it for its z edge.
     const float* const last = newRows + (rows - 1) % 2 * C;
     const float* const before = newRows + (rows - 2) % 2 * C;
@@ -250,6 +274,7 @@ void WaterSurface::reset() {
     for (Vector3& p : positions) p.y = 0.0f;
     std::fill(velocities.begin(), velocities.end(), 0.0f);
     rainTimer = 0.0f;
+    carriedTime = 0.5f * subStep;
 }
 
 void WaterSurface::addDrop(const Vector3& centre, float wavelength) {
