@@ -1,7 +1,7 @@
 // Water simulation speed: one step at 100, 250 and 500 points per side beside one streaming
 // copy of as many bytes as the surface's four arrays hold (the memory floor a step cannot
-// beat), and one drop on the largest grid. Prints the step/copy ratio per size; the target
-// holds at 500 x 500, the largest grid the scene offers.
+// beat), a frame at 30 Hz (two sub-steps) and one drop on the largest grid. Prints the
+// step/copy ratio per size; the target holds at 500 x 500, the largest grid the scene offers.
 #include "harness/BenchRatios.h"
 #include "water/WaterSurface.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float frameTime = 1.0f / 60.0f;  // one frame at 60 Hz
+constexpr float frameTime = 1.0f / 60.0f;  // one frame at 60 Hz: one sub-step at speed 0.3
 constexpr int stepsPerDrop = 64;           // keeps waves up without denormal heights
 
 // Bytes of positions and normals (Vector3) and of velocities and forces (float).
@@ -21,15 +21,15 @@ std::size_t surfaceBytes(int side) {
     return points * (2 * sizeof(Vector3) + 2 * sizeof(float));
 }
 
-void WaterStep(benchmark::State& state) {
+void stepFrames(benchmark::State& state, float dt) {
     const int side = static_cast<int>(state.range(0));
     WaterSurface water;
     water.setup(side, side, 10.0f, 10.0f);
     water.addDrop(Vector3(0.0f, 1.0f, 0.0f), 1.0f);
     int steps = 0;
     for (auto _ : state) {
-        water.step(frameTime);
-        // Damping shrinks the heights by 4 % a step; a fresh drop now and then keeps them
+        water.step(dt);
+        // Damping shrinks the heights by 4 % a 60 Hz frame; a fresh drop now and then keeps them
         // in the range the program sees instead of sinking into denormals.
         if (++steps == stepsPerDrop) {
             state.PauseTiming();
@@ -42,6 +42,11 @@ void WaterStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * side * side);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(surfaceBytes(side)));
 }
+
+void WaterStep(benchmark::State& state) { stepFrames(state, frameTime); }
+
+// Two sub-steps a frame; only the second computes normals.
+void WaterFrame30Hz(benchmark::State& state) { stepFrames(state, 2.0f * frameTime); }
 
 void StreamingCopy(benchmark::State& state) {
     const std::size_t bytes = surfaceBytes(static_cast<int>(state.range(0)));
@@ -75,6 +80,7 @@ void registerCases() {
         benchmark::RegisterBenchmark("StreamingCopy", StreamingCopy)
             ->Arg(side)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("WaterFrame30Hz", WaterFrame30Hz)->Arg(500)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("AddDrop", AddDrop)->Arg(500)->Unit(benchmark::kMicrosecond);
 }
 
