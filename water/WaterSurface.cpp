@@ -279,13 +279,33 @@ void WaterSurface::reset() {
 
 void WaterSurface::addDrop(const Vector3& centre, float wavelength) {
     const float k = 6.2831855f / wavelength;
-    for (Vector3& p : positions) {
-        const float dx = centre.x - p.x;
-        const float dz = centre.z - p.z;
-        const float d = std::sqrt(dx * dx + dz * dz);
-        // The Gaussian has no width factor: a drop reaches about two units whatever its
-        // wavelength, which only sets the spacing of the rings.
-        p.y += centre.y * std::exp(-d * d) * std::cos(k * d);
+    const int C = columns;
+    for (int r = 0; r < rows; ++r) {
+        // Within a row the points that matter lie less than reach from the centre along x.
+        const float rowDz = centre.z - positions[index(r, 0)].z;
+        if (!(rowDz * rowDz < dropReach * dropReach)) continue;  // a NaN centre adds nothing
+        const float half = std::sqrt(dropReach * dropReach - rowDz * rowDz);
+        int first = 0, last = C - 1;
+        // Column c lies at x = (c / (C - 1) - 0.5) sizeX; one column more on each side
+        // covers the rounding of that position.
+        if (std::isfinite(sizeX) && sizeX != 0.0f) {
+            const float a = ((centre.x - half) / sizeX + 0.5f) * static_cast<float>(C - 1);
+            const float b = ((centre.x + half) / sizeX + 0.5f) * static_cast<float>(C - 1);
+            const float from = std::floor(std::min(a, b)) - 1.0f;
+            const float to = std::ceil(std::max(a, b)) + 1.0f;
+            if (!(from <= static_cast<float>(C - 1) && to >= 0.0f)) continue;
+            first = std::max(first, static_cast<int>(std::max(from, 0.0f)));
+            last = std::min(last, static_cast<int>(std::min(to, static_cast<float>(C - 1))));
+        }
+        for (int c = first; c <= last; ++c) {
+            Vector3& p = positions[index(r, c)];
+            const float dx = centre.x - p.x;
+            const float dz = centre.z - p.z;
+            const float d = std::sqrt(dx * dx + dz * dz);
+            // The Gaussian has no width factor: a drop reaches about two units whatever its
+            // wavelength, which only sets the spacing of the rings.
+            p.y += centre.y * std::exp(-d * d) * std::cos(k * d);
+        }
     }
 }
 

@@ -46,8 +46,12 @@ public:
     // Adds one drop at once: every height, boundary included, gains
     // centre.y * exp(-d^2) * cos(2 pi d / wavelength), d the horizontal distance to (centre.x,
     // centre.z) in world units. centre.y is the amplitude. wavelength must not be 0. Velocities
-    // and normals are left for the next step.
+    // and normals are left for the next step. Only the points nearer than dropReach are
+    // visited (a few more at the edge of that disc); farther ones would gain less than 1e-7 of
+    // the amplitude and keep their heights. The centre may lie anywhere, off the grid too.
     void addDrop(const Vector3& centre, float wavelength);
+    // Where the Gaussian exp(-d^2) falls to 1e-7: d = sqrt(ln 1e7), about 4.01 units.
+    static constexpr float dropReach = 4.014735f;
     // Advances rainTimer by dt; once it exceeds 1 / rate, one raindrop falls at a random point
     // of the grid rectangle with a random amplitude in [0, amplitude], and rainTimer restarts
     // at 0 (the excess is dropped). At most one drop per call; rate 0 never rains.
