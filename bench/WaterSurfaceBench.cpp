@@ -1,7 +1,8 @@
 // Water simulation speed: one step at 100, 250 and 500 points per side beside one streaming
 // copy of as many bytes as the surface's four arrays hold (the memory floor a step cannot
-// beat), a frame at 30 Hz (two sub-steps) and one drop on the largest grid. Prints the
-// step/copy ratio per size; the target holds at 500 x 500, the largest grid the scene offers.
+// beat), a frame at 30 Hz (two sub-steps) and one drop (near the centre, in a corner) on the
+// largest grid. Prints the step/copy ratio per size; the target holds at 500 x 500, the
+// largest grid the scene offers.
 #include "harness/BenchRatios.h"
 #include "water/WaterSurface.h"
 
@@ -58,18 +59,23 @@ void StreamingCopy(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
-void AddDrop(benchmark::State& state) {
+// One drop at (x, z); items are the grid's points, visited or not.
+void dropAt(benchmark::State& state, float x, float z) {
     const int side = static_cast<int>(state.range(0));
     WaterSurface water;
     water.setup(side, side, 10.0f, 10.0f);
     float amplitude = 0.5f;
     for (auto _ : state) {
-        water.addDrop(Vector3(0.5f, amplitude, -0.5f), 1.0f);
+        water.addDrop(Vector3(x, amplitude, z), 1.0f);
         amplitude = -amplitude;  // up and down again: the heights stay bounded
     }
     benchmark::DoNotOptimize(water.positions.data());
     state.SetItemsProcessed(state.iterations() * side * side);
 }
+
+// Near the centre the drop's reach covers half the pool; in a corner, an eighth.
+void AddDrop(benchmark::State& state) { dropAt(state, 0.5f, -0.5f); }
+void AddDropInCorner(benchmark::State& state) { dropAt(state, 4.8f, 4.8f); }
 
 // Step and copy of one size run back to back, each repeated, so that both medians come from
 // the same stretch of the run.
@@ -82,6 +88,7 @@ void registerCases() {
     }
     benchmark::RegisterBenchmark("WaterFrame30Hz", WaterFrame30Hz)->Arg(500)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("AddDrop", AddDrop)->Arg(500)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("AddDropInCorner", AddDropInCorner)->Arg(500)->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace
