@@ -281,7 +281,8 @@ void WaterSurface::addDrop(const Vector3& centre, float wavelength) {
     const float k = 6.2831855f / wavelength;
     const int C = columns;
     for (int r = 0; r < rows; ++r) {
-        // Within a row the points that matter lie less than reach from the centre along x.
+        // The row's points within reach lie less than half = sqrt(reach^2 - dz^2) from the
+        // centre along x; a row dz or more away has none.
         const float rowDz = centre.z - positions[index(r, 0)].z;
         if (!(rowDz * rowDz < dropReach * dropReach)) continue;  // a NaN centre adds nothing
         const float half = std::sqrt(dropReach * dropReach - rowDz * rowDz);
