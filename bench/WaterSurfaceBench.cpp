@@ -1,7 +1,8 @@
 // Water simulation speed: one step at 100, 250 and 500 points per side beside one streaming
 // copy of as many bytes as the surface's four arrays hold (the memory floor a step cannot
-// beat), and one drop on the largest grid. Prints the step/copy ratio per size; the target
-// holds at 500 x 500, the largest grid the scene offers.
+// beat), a frame at 30 Hz (two sub-steps) and one drop (near the centre, in a corner) on the
+// largest grid. Prints the step/copy ratio per size; the target holds at 500 x 500, the
+// largest grid the scene offers.
 #include "harness/BenchRatios.h"
 #include "water/WaterSurface.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr float frameTime = 1.0f / 60.0f;  // one frame at 60 Hz
+constexpr float frameTime = 1.0f / 60.0f;  // one frame at 60 Hz: one sub-step at speed 0.3
 constexpr int stepsPerDrop = 64;           // keeps waves up without denormal heights
 
 // Bytes of positions and normals (Vector3) and of velocities and forces (float).
@@ -21,15 +22,15 @@ std::size_t surfaceBytes(int side) {
     return points * (2 * sizeof(Vector3) + 2 * sizeof(float));
 }
 
-void WaterStep(benchmark::State& state) {
+void stepFrames(benchmark::State& state, float dt) {
     const int side = static_cast<int>(state.range(0));
     WaterSurface water;
     water.setup(side, side, 10.0f, 10.0f);
     water.addDrop(Vector3(0.0f, 1.0f, 0.0f), 1.0f);
     int steps = 0;
     for (auto _ : state) {
-        water.step(frameTime);
-        // Damping shrinks the heights by 4 % a step; a fresh drop now and then keeps them
+        water.step(dt);
+        // Damping shrinks the heights by 4 % a 60 Hz frame; a fresh drop now and then keeps them
         // in the range the program sees instead of sinking into denormals.
         if (++steps == stepsPerDrop) {
             state.PauseTiming();
@@ -43,6 +44,11 @@ void WaterStep(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(surfaceBytes(side)));
 }
 
+void WaterStep(benchmark::State& state) { stepFrames(state, frameTime); }
+
+// Two sub-steps a frame; only the second computes normals.
+void WaterFrame30Hz(benchmark::State& state) { stepFrames(state, 2.0f * frameTime); }
+
 void StreamingCopy(benchmark::State& state) {
     const std::size_t bytes = surfaceBytes(static_cast<int>(state.range(0)));
     std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
@@ -53,18 +59,23 @@ void StreamingCopy(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
-void AddDrop(benchmark::State& state) {
+// One drop at (x, z); items are the grid's points, visited or not.
+void dropAt(benchmark::State& state, float x, float z) {
     const int side = static_cast<int>(state.range(0));
     WaterSurface water;
     water.setup(side, side, 10.0f, 10.0f);
     float amplitude = 0.5f;
     for (auto _ : state) {
-        water.addDrop(Vector3(0.5f, amplitude, -0.5f), 1.0f);
+        water.addDrop(Vector3(x, amplitude, z), 1.0f);
         amplitude = -amplitude;  // up and down again: the heights stay bounded
     }
     benchmark::DoNotOptimize(water.positions.data());
     state.SetItemsProcessed(state.iterations() * side * side);
 }
+
+// Near the centre the drop's reach covers half the pool; in a corner, an eighth.
+void AddDrop(benchmark::State& state) { dropAt(state, 0.5f, -0.5f); }
+void AddDropInCorner(benchmark::State& state) { dropAt(state, 4.8f, 4.8f); }
 
 // Step and copy of one size run back to back, each repeated, so that both medians come from
 // the same stretch of the run.
@@ -75,7 +86,9 @@ void registerCases() {
         benchmark::RegisterBenchmark("StreamingCopy", StreamingCopy)
             ->Arg(side)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("WaterFrame30Hz", WaterFrame30Hz)->Arg(500)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("AddDrop", AddDrop)->Arg(500)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("AddDropInCorner", AddDropInCorner)->Arg(500)->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace

@@ -190,15 +190,38 @@ void WaterSurface::setup(int columns_, int rows_, float sizeX_, float sizeZ_) {
         }
     }
     rainTimer = 0.0f;
+    carriedTime = 0.5f * subStep;
 }
 
-// The step walks the grid once, row by row. Row r's forces need the old heights of rows r - 1
+void WaterSurface::step(float dt) {
+    if (!(dt > 0.0f)) dt = 0.0f;  // NaN included
+    // An undefined factor (speed 0 times an infinite frame) counts as none, so that
+    // carriedTime stays a number.
+    const float factor = dt * speed * 100.0f;
+    carriedTime += factor > 0.0f ? std::min(factor, 1.0f) : 0.0f;
+    int count = 0;
+    while (carriedTime >= subStep) {
+        carriedTime -= subStep;
+        ++count;
+    }
+    const float base = 1.0f - 0.01f * damping;
+    if (count == 0) {
+        const float t = std::pow(base, 250.0f * dt);
+        if (t != 1.0f) {
+            for (Vector3& p : positions) p.y *= t;
+        }
+        computeNormals();
+        return;
+    }
+    const float t = std::pow(base, 250.0f * dt / static_cast<float>(count));
+    for (int k = 1; k <= count; ++k) advance(subStep, t, k == count);
+}
+
+// A sub-step walks the grid once, row by row. Row r's forces need the old heights of rows r - 1
 // to r + 1, so those three rows are copied side by side into workRows before row r's heights
 // change; row r - 1's normals follow as soon as row r has its new heights. Each stage runs
 // over contiguous floats, which the compiler turns into vector code.
-void WaterSurface::step(float dt) {
-    const float e = std::min(dt * speed * 100.0f, 1.0f);
-    const float t = std::pow(1.0f - 0.01f * damping, 250.0f * dt);
+void WaterSurface::advance(float e, float t, bool normalsToo) {
     const int C = columns;
     float* const oldRows = workRows.data();  // old heights, row k in slot k % 3
     float* const newRows = oldRows + 3 * C;  // new heights, row k in slot k % 2
@@ -214,11 +237,12 @@ void WaterSurface::step(float dt) {
         rowForces(nearby, r, rows, C, &forces[index(r, 0)]);
         integrateRow(nearby[1], &forces[index(r, 0)], e, t, C, &velocities[index(r, 0)], fresh);
         scatterHeights(fresh, C, &positions[index(r, 0)]);
-        if (r > 0) {
+        if (normalsToo && r > 0) {
             const float* const above = newRows + (r - 1) % 2 * C;
             normalRow(above, above, fresh, rowSpacing(r - 1), spacing, C, &normals[index(r - 1, 0)]);
         }
     }
+    if (!normalsToo) return;
     // The last row looks back at the row before it for its z edge.
     const float* const last = newRows + (rows - 1) % 2 * C;
     const float* const before = newRows + (rows - 2) % 2 * C;
@@ -250,17 +274,39 @@ void WaterSurface::reset() {
     for (Vector3& p : positions) p.y = 0.0f;
     std::fill(velocities.begin(), velocities.end(), 0.0f);
     rainTimer = 0.0f;
+    carriedTime = 0.5f * subStep;
 }
 
 void WaterSurface::addDrop(const Vector3& centre, float wavelength) {
     const float k = 6.2831855f / wavelength;
-    for (Vector3& p : positions) {
-        const float dx = centre.x - p.x;
-        const float dz = centre.z - p.z;
-        const float d = std::sqrt(dx * dx + dz * dz);
-        // The Gaussian has no width factor: a drop reaches about two units whatever its
-        // wavelength, which only sets the spacing of the rings.
-        p.y += centre.y * std::exp(-d * d) * std::cos(k * d);
+    const int C = columns;
+    for (int r = 0; r < rows; ++r) {
+        // The row's points within reach lie less than half = sqrt(reach^2 - dz^2) from the
+        // centre along x; a row dz or more away has none.
+        const float rowDz = centre.z - positions[index(r, 0)].z;
+        if (!(rowDz * rowDz < dropReach * dropReach)) continue;  // a NaN centre adds nothing
+        const float half = std::sqrt(dropReach * dropReach - rowDz * rowDz);
+        int first = 0, last = C - 1;
+        // Column c lies at x = (c / (C - 1) - 0.5) sizeX; one column more on each side
+        // covers the rounding of that position.
+        if (std::isfinite(sizeX) && sizeX != 0.0f) {
+            const float a = ((centre.x - half) / sizeX + 0.5f) * static_cast<float>(C - 1);
+            const float b = ((centre.x + half) / sizeX + 0.5f) * static_cast<float>(C - 1);
+            const float from = std::floor(std::min(a, b)) - 1.0f;
+            const float to = std::ceil(std::max(a, b)) + 1.0f;
+            if (!(from <= static_cast<float>(C - 1) && to >= 0.0f)) continue;
+            first = std::max(first, static_cast<int>(std::max(from, 0.0f)));
+            last = std::min(last, static_cast<int>(std::min(to, static_cast<float>(C - 1))));
+        }
+        for (int c = first; c <= last; ++c) {
+            Vector3& p = positions[index(r, c)];
+            const float dx = centre.x - p.x;
+            const float dz = centre.z - p.z;
+            const float d = std::sqrt(dx * dx + dz * dz);
+            // The Gaussian has no width factor: a drop reaches about two units whatever its
+            // wavelength, which only sets the spacing of the rings.
+            p.y += centre.y * std::exp(-d * d) * std::cos(k * d);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -52,6 +53,64 @@ TEST_F(OddGrid, DropShapeAtCentreAndOnBoundary) {
     water.addDrop(Vector3(0.0f, 1.0f, 0.0f), 1.0f);
     EXPECT_EQ(heightAt(5, 5), 1.0f);  // exactly, not nearly
     EXPECT_NEAR(std::exp(-0.25f) * -1.0f, -0.7788f, 1e-4f);
+}
+
+// The drop as it reads, summed over every point of the grid.
+void fullSumDrop(WaterSurface& w, const Vector3& centre, float wavelength) {
+    const float k = 6.2831855f / wavelength;
+    for (Vector3& p : w.positions) {
+        const float dx = centre.x - p.x, dz = centre.z - p.z;
+        const float d = std::sqrt(dx * dx + dz * dz);
+        p.y += centre.y * std::exp(-d * d) * std::cos(k * d);
+    }
+}
+
+// A drop visits only the points within its reach, where exp(-d^2) is above 1e-7: every
+// height stays within 1e-6 of the amplitude of the full sum, wherever the drop falls, whatever
+// its wavelength (which sets the rings, not the reach) and the grid; points well past the
+// reach (two columns of slack for the edge of the disc) keep their heights to the bit.
+TEST(WaterSurfaceDropReach, HeightsAsTheFullSum) {
+    struct Case {
+        const char* what;
+        int columns, rows;
+        float sizeX, sizeZ;
+        Vector3 centre;
+        float wavelength;
+    };
+    const Case cases[] = {
+        {"centre", 100, 100, 10.0f, 10.0f, {0.0f, 1.0f, 0.0f}, 1.0f},
+        {"centre, grid 500, short waves", 500, 500, 10.0f, 10.0f, {0.013f, 0.85f, -0.02f}, 0.05f},
+        {"near an edge", 100, 100, 10.0f, 10.0f, {4.7f, 2.0f, 0.4f}, 1.0f},
+        {"on a corner, long waves", 250, 250, 10.0f, 10.0f, {-5.0f, 1.0f, -5.0f}, 10.0f},
+        {"near a corner, the shortest waves", 120, 120, 10.0f, 10.0f, {4.9f, -3.0f, -4.8f}, 0.01f},
+        {"off the grid, reaching in", 100, 100, 10.0f, 10.0f, {7.5f, 1.0f, 1.0f}, 2.0f},
+        {"far off the grid", 50, 50, 10.0f, 10.0f, {30.0f, 1.0f, -30.0f}, 1.0f},
+        {"coarse grid", 10, 10, 10.0f, 10.0f, {0.3f, 5.0f, 0.2f}, 1.0f},
+        {"rectangle, uneven spacing", 37, 23, 10.0f, 6.0f, {-2.0f, 1.5f, 2.9f}, 0.7f},
+        {"grid narrower than the reach", 11, 200, 1.0f, 10.0f, {0.2f, 1.0f, 0.0f}, 0.5f},
+    };
+    std::mt19937 random(99);
+    std::uniform_real_distribution<float> height(-1.0f, 1.0f);
+    for (const Case& k : cases) {
+        WaterSurface water;
+        water.setup(k.columns, k.rows, k.sizeX, k.sizeZ);
+        for (Vector3& p : water.positions) p.y = height(random);
+        WaterSurface before = water, full = water;
+        water.addDrop(k.centre, k.wavelength);
+        fullSumDrop(full, k.centre, k.wavelength);
+        const float tolerance = 1e-6f * std::fabs(k.centre.y);
+        const double untouched = WaterSurface::dropReach + 2.0 * k.sizeX / (k.columns - 1) + 1e-3;
+        for (std::size_t i = 0; i < water.positions.size(); ++i) {
+            const Vector3& p = water.positions[i];
+            ASSERT_NEAR(p.y, full.positions[i].y, tolerance) << k.what << ", point " << i;
+            const double distance = std::hypot(static_cast<double>(k.centre.x) - p.x, static_cast<double>(k.centre.z) - p.z);
+            if (distance > untouched) {
+                ASSERT_EQ(p.y, before.positions[i].y) << k.what << ", point " << i;
+            }
+        }
+    }
+    // The reach is where the Gaussian falls to 1e-7.
+    EXPECT_NEAR(std::exp(-WaterSurface::dropReach * WaterSurface::dropReach), 1e-7, 1e-12);
 }
 
 // A drop adds to what is there and leaves the velocities for the step.

@@ -1,7 +1,10 @@
 // The water step and the normals against a plain reference written loop by loop as the
 // algorithm reads: the eight-neighbour exchange from every interior point, the integration
-// over every point, then one normalised cross product per point. The surface's own code
-// reorganises all three for speed; it must stay within float rounding of this reference.
+// over every point, then one normalised cross product per point; and a frame as whole
+// sub-steps of the time it carries. The surface's own code reorganises all of it for speed;
+// it must stay within float rounding of this reference. Beside it the straightforward model
+// of one step per frame with the frame's own time factor, which the surface followed before
+// it took fixed sub-steps: at a steady frame rate the waves must still move as they did.
 #include "water/WaterSurface.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +27,8 @@ void referenceNormals(WaterSurface& w) {
     }
 }
 
-void referenceStep(WaterSurface& w, float dt) {
+// One step with time factor e and damping factor t.
+void referenceSubStep(WaterSurface& w, float e, float t) {
     std::fill(w.forces.begin(), w.forces.end(), 0.0f);
     const int offsets[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, 1}, {-1, -1}, {1, 1}, {1, -1}};
     const float weights[8] = {1.0f, 1.0f, 1.0f, 1.0f, 0.70710677f, 0.70710677f, 0.70710677f, 0.70710677f};
@@ -39,12 +43,38 @@ void referenceStep(WaterSurface& w, float dt) {
             }
         }
     }
-    const float e = std::min(dt * w.speed * 100.0f, 1.0f);
-    const float t = std::pow(1.0f - 0.01f * w.damping, 250.0f * dt);
     for (std::size_t i = 0; i < w.positions.size(); ++i) {
         w.velocities[i] += e * w.forces[i] * 0.2f;
         w.positions[i].y += e * w.velocities[i];
         w.positions[i].y *= t;
+    }
+}
+
+// The straightforward model: one step per frame with the frame's time factor.
+void referenceStep(WaterSurface& w, float dt) {
+    referenceSubStep(w, std::min(dt * w.speed * 100.0f, 1.0f), std::pow(1.0f - 0.01f * w.damping, 250.0f * dt));
+    referenceNormals(w);
+}
+
+// A frame of fixed sub-steps: the frame's time factor (at most 1) joins the carried time, each
+// whole sub-step in it is taken with its even share of the frame's damping, and a frame
+// without one damps the heights alone. w.carriedTime only holds the carried time here.
+void referenceFrame(WaterSurface& w, float dt) {
+    if (!(dt > 0.0f)) dt = 0.0f;
+    const float factor = dt * w.speed * 100.0f;
+    w.carriedTime += factor > 0.0f ? std::min(factor, 1.0f) : 0.0f;
+    int count = 0;
+    while (w.carriedTime >= WaterSurface::subStep) {
+        w.carriedTime -= WaterSurface::subStep;
+        ++count;
+    }
+    const float base = 1.0f - 0.01f * w.damping;
+    if (count == 0) {
+        const float t = std::pow(base, 250.0f * dt);
+        for (Vector3& p : w.positions) p.y *= t;
+    }
+    for (int k = 0; k < count; ++k) {
+        referenceSubStep(w, WaterSurface::subStep, std::pow(base, 250.0f * dt / static_cast<float>(count)));
     }
     referenceNormals(w);
 }
@@ -109,11 +139,10 @@ TEST(WaterSurfaceReference, NormalsMatchExactly) {
     }
 }
 
-// A few hundred steps at jittering frame times (in one setting with the time factor at its
-// limit of 1), a drop now and then, several speed and damping settings: heights, velocities,
-// forces and normals stay within float rounding of the reference. (Frame times that jump
-// by a factor of ten from step to step make the spring model itself grow without bound, so
-// the jitter stays moderate.)
+// A few hundred frames at jittering frame times (in one setting with the time factor at its
+// limit of 1, two sub-steps a frame), a drop now and then, several speed and damping
+// settings: heights, velocities, forces and normals stay within float rounding of the
+// reference frames.
 TEST(WaterSurfaceReference, StepsFollowReference) {
     struct Setting {
         float speed, damping, shortestFrame, longestFrame;
@@ -144,7 +173,7 @@ TEST(WaterSurfaceReference, StepsFollowReference) {
                 }
                 const float dt = frameTime(random);
                 water.step(dt);
-                referenceStep(reference, dt);
+                referenceFrame(reference, dt);
                 worstForce = std::max(worstForce, largestDifference(water.forces, reference.forces));
             }
             const auto where = [&] {
@@ -155,6 +184,79 @@ TEST(WaterSurfaceReference, StepsFollowReference) {
             EXPECT_LE(largestHeightDifference(water, reference), tolerance) << where();
             EXPECT_LE(largestDifference(water.velocities, reference.velocities), tolerance) << where();
             EXPECT_LE(largestNormalDifference(water, reference), looseTolerance) << where();
+        }
+    }
+}
+
+// Sum of the squared heights, and the mean distance of that sum from (0, 0): how much wave
+// there is and how far it has travelled from a drop at the centre.
+struct Spread {
+    double energy, radius;
+};
+
+Spread spreadOf(const WaterSurface& w) {
+    double energy = 0.0, weighted = 0.0;
+    for (const Vector3& p : w.positions) {
+        const double e = static_cast<double>(p.y) * p.y;
+        energy += e;
+        weighted += e * std::sqrt(static_cast<double>(p.x) * p.x + static_cast<double>(p.z) * p.z);
+    }
+    return {energy, weighted / energy};
+}
+
+// At a steady 60 Hz the start speed's time factor is one sub-step: every frame takes the one
+// step it took before. At a steady 30 Hz a frame takes two sub-steps where it took one whole
+// step: the surface is then the straightforward model's at 60 Hz, seen every other frame,
+// and it stays near that model at 30 Hz. Near, not equal: a whole step moves the shortest
+// waves differently from two half steps, far beyond rounding where a wavelength spans few
+// grid points (at 50 points a side, or a wavelength of 0.5 on 100; there 30 and 60 Hz never
+// looked alike), so the comparison at 30 Hz is by the rings, on grids that resolve them: as
+// much wave, as far out, every half second. Two seconds of the start drop at start speed
+// and damping.
+TEST(WaterSurfaceReference, SteadyRatesMoveAsOneStepPerFrame) {
+    enum Match { Exactly, ByTheRings };
+    struct Case {
+        const char* what;
+        int grid;
+        float wavelength, frameTime;
+        float referenceFrameTime;  // the reference takes frameTime / referenceFrameTime frames
+        Match match;
+    };
+    const Case cases[] = {
+        {"60 Hz", 100, 1.0f, 1.0f / 60.0f, 1.0f / 60.0f, Exactly},
+        {"60 Hz, fine grid, short waves", 250, 0.5f, 1.0f / 60.0f, 1.0f / 60.0f, Exactly},
+        {"30 Hz against 60 Hz", 100, 1.0f, 1.0f / 30.0f, 1.0f / 60.0f, Exactly},
+        {"30 Hz", 100, 1.0f, 1.0f / 30.0f, 1.0f / 30.0f, ByTheRings},
+        {"30 Hz, long waves", 100, 2.0f, 1.0f / 30.0f, 1.0f / 30.0f, ByTheRings},
+        {"30 Hz, fine grid", 250, 1.0f, 1.0f / 30.0f, 1.0f / 30.0f, ByTheRings},
+        {"30 Hz, fine grid, short waves", 250, 0.5f, 1.0f / 30.0f, 1.0f / 30.0f, ByTheRings},
+    };
+    for (const Case& k : cases) {
+        WaterSurface water, reference;
+        water.setup(k.grid, k.grid, 10.0f, 10.0f);
+        water.addDrop(Vector3(0.0f, 1.0f, 0.0f), k.wavelength);
+        reference = water;
+        const int framesPerFrame = static_cast<int>(std::lround(k.frameTime / k.referenceFrameTime));
+        const int frames = static_cast<int>(std::lround(2.0f / k.frameTime));
+        const int halfSecond = frames / 4;
+        for (int frame = 1; frame <= frames; ++frame) {
+            water.step(k.frameTime);
+            for (int i = 0; i < framesPerFrame; ++i) referenceStep(reference, k.referenceFrameTime);
+            const auto where = [&] { return ::testing::Message() << k.what << ", frame " << frame; };
+            if (k.match == Exactly) {
+                ASSERT_LE(largestHeightDifference(water, reference), tolerance) << where();
+                ASSERT_LE(largestDifference(water.velocities, reference.velocities), tolerance) << where();
+                ASSERT_LE(largestNormalDifference(water, reference), looseTolerance) << where();
+            } else if (frame % halfSecond == 0) {
+                // Measured: at most 17 % less energy, rings at most 0.12 units nearer. Half
+                // the motion puts them about half as far out; the damping taken once per
+                // sub-step instead of once per frame leaves a third of the energy after half
+                // a second.
+                const Spread got = spreadOf(water), expected = spreadOf(reference);
+                EXPECT_NEAR(got.radius, expected.radius, 0.2) << where();
+                EXPECT_GT(got.energy, 0.75 * expected.energy) << where();
+                EXPECT_LT(got.energy, 1.33 * expected.energy) << where();
+            }
         }
     }
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -45,9 +47,9 @@ TEST_F(SmallSurface, FlatSurfaceStaysFlat) {
 TEST_F(SmallSurface, NeighbourWeightsOfRaisedPoint) {
     const int centre = water.index(4, 4);
     water.positions[centre].y = 1.0f;
-    water.speed = 1.0f;  // e = min(dt * 100, 1)
-    water.step(0.001f);  // e = 0.1
-    const float e = 0.1f;
+    water.speed = 1.0f;  // time factor dt * 100
+    water.step(0.005f);  // 0.5: one sub-step
+    const float e = WaterSurface::subStep;
     // Interior neighbours: force 2w (the centre pushes w, the neighbour's own exchange pulls w).
     auto velocityOf = [&](int r, int c) { return water.velocities[water.index(r, c)]; };
     EXPECT_NEAR(velocityOf(4, 3), e * 2.0f * 0.2f, 1e-6);
@@ -62,36 +64,117 @@ TEST_F(SmallSurface, NeighbourWeightsOfRaisedPoint) {
 TEST_F(SmallSurface, BoundaryPointsMoveWithTheWater) {
     water.positions[water.index(1, 4)].y = 1.0f;
     water.speed = 1.0f;
-    water.step(0.001f);
+    water.step(0.005f);  // one sub-step
     const float boundary = water.velocities[water.index(0, 4)];
-    EXPECT_NEAR(boundary, 0.1f * 1.0f * 0.2f, 1e-6);
+    EXPECT_NEAR(boundary, WaterSurface::subStep * 1.0f * 0.2f, 1e-6);
     EXPECT_GT(water.positions[water.index(0, 4)].y, 0.0f);
 }
 
-TEST_F(SmallSurface, TimeFactorIsLimitedToOne) {
-    water.positions[water.index(4, 4)].y = 1.0f;
-    water.step(0.05f);  // 0.05 * 0.3 * 100 = 1.5 -> 1
-    EXPECT_NEAR(water.velocities[water.index(4, 3)], 1.0f * 2.0f * 0.2f, 1e-6);
+// Frame times become whole sub-steps of the time factor dt * speed * 100 (0.5 a sub-step;
+// 1/60 s at speed 0.3 is one), the rest carried to the next frame; a frame's factor is at
+// most 1, however long it took; a frame time that is not positive moves nothing. Without
+// damping, two runs that come to the same sub-steps end on the same surface to the bit.
+TEST_F(SmallSurface, FrameTimesBecomeWholeSubSteps) {
+    struct Case {
+        const char* what;
+        std::vector<float> frames, sameAs;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {"1/30 s is two 1/60 s frames", {1.0f / 30.0f}, {1.0f / 60.0f, 1.0f / 60.0f}},
+        {"four 1/240 s frames are one of 1/60 s", {0.25f / 60.0f, 0.25f / 60.0f, 0.25f / 60.0f, 0.25f / 60.0f},
+         {1.0f / 60.0f}},
+        {"a factor of 1.5 counts as 1", {0.05f}, {1.0f / 30.0f}},
+        {"a frame of 10 s counts as 1/30 s", {10.0f}, {1.0f / 30.0f}},
+        {"frames of about half a sub-step carry the rest", {0.008f, 0.008f, 0.008f, 0.008f, 0.008f},
+         {1.0f / 30.0f}},
+        {"zero, backward and undefined frame times move nothing",
+         {0.0f, -1.0f / 60.0f, -5.0f, nan, 1.0f / 60.0f, 0.0f}, {1.0f / 60.0f}},
+        {"an infinite frame counts as 1/30 s", {INFINITY}, {1.0f / 30.0f}},
+    };
+    for (const Case& k : cases) {
+        WaterSurface got, expected;
+        for (WaterSurface* w : {&got, &expected}) {
+            w->setup(10, 10, 10.0f, 10.0f);
+            w->damping = 0.0f;
+            w->speed = 0.3f;
+            w->positions[w->index(4, 4)].y = 1.0f;
+            w->positions[w->index(2, 6)].y = -0.5f;
+        }
+        for (float dt : k.frames) got.step(dt);
+        for (float dt : k.sameAs) expected.step(dt);
+        for (std::size_t i = 0; i < got.positions.size(); ++i) {
+            ASSERT_EQ(got.positions[i].y, expected.positions[i].y) << k.what << ", point " << i;
+            ASSERT_EQ(got.velocities[i], expected.velocities[i]) << k.what << ", point " << i;
+            ASSERT_EQ(got.normals[i], expected.normals[i]) << k.what << ", point " << i;
+        }
+        EXPECT_NE(got.positions[got.index(4, 4)].y, 1.0f) << k.what << ": the water moved";
+    }
 }
 
+// A frame too short for a sub-step, or with no time at all, still leaves the normals of the
+// heights it ends with (a drop just added, the damping of the frame).
+TEST_F(SmallSurface, FramesWithoutASubStepKeepNormalsCurrent) {
+    for (float dt : {0.0f, -1.0f, 0.001f}) {
+        water.setup(10, 10, 10.0f, 10.0f);
+        water.damping = 1.0f;
+        water.addDrop(Vector3(0.5f, 1.0f, -0.5f), 1.0f);
+        const float before = water.positions[water.index(4, 4)].y;
+        water.step(dt);
+        EXPECT_EQ(water.velocities[water.index(4, 4)], 0.0f) << "dt " << dt << ": no sub-step";
+        const float after = water.positions[water.index(4, 4)].y;
+        EXPECT_FLOAT_EQ(after, before * std::pow(0.99f, 250.0f * std::max(dt, 0.0f))) << "dt " << dt;
+        const std::vector<Vector3> normals = water.normals;
+        water.computeNormals();
+        for (std::size_t i = 0; i < normals.size(); ++i) ASSERT_EQ(normals[i], water.normals[i]) << "dt " << dt;
+    }
+}
+
+// The damping goes by the frames' real time, however many sub-steps they take: with speed 0
+// (no motion, the water still sinks), in frames too short for a sub-step, in a frame of one
+// and in a frame of two.
 TEST_F(SmallSurface, DampingFactorScalesHeights) {
     struct Case {
-        float damping, dt, factor;
+        float damping, speed, dt;
+        int frames;
+        float factor;
     };
     const Case cases[] = {
-        {0.0f, 1.0f / 60.0f, 1.0f},
-        {1.0f, 1.0f / 60.0f, std::pow(0.99f, 250.0f / 60.0f)},
-        {10.0f, 0.004f, 0.9f},
+        {0.0f, 0.0f, 1.0f / 60.0f, 1, 1.0f},
+        {1.0f, 0.0f, 1.0f / 60.0f, 1, std::pow(0.99f, 250.0f / 60.0f)},
+        {10.0f, 0.0f, 0.004f, 1, 0.9f},
+        // A quarter sub-step a frame: only the second frame takes one.
+        {1.0f, 0.3f, 0.25f / 60.0f, 1, std::pow(0.99f, 250.0f / 240.0f)},
+        {1.0f, 0.3f, 0.25f / 60.0f, 3, std::pow(0.99f, 250.0f / 80.0f)},
+        {1.0f, 0.3f, 1.0f / 60.0f, 1, std::pow(0.99f, 250.0f / 60.0f)},  // one sub-step
+        {1.0f, 0.3f, 1.0f / 30.0f, 1, std::pow(0.99f, 250.0f / 30.0f)},  // two
+        {10.0f, 1.0f, 0.04f, 2, std::pow(0.9f, 20.0f)},                  // two, then two
     };
     for (const Case& c : cases) {
         water.setup(10, 10, 10.0f, 10.0f);
         for (Vector3& p : water.positions) p.y = 0.5f;  // level water: no forces
         water.damping = c.damping;
-        water.speed = 0.0f;  // no motion: damping still sinks the heights
-        water.step(c.dt);
-        EXPECT_NEAR(water.positions[water.index(3, 3)].y, 0.5f * c.factor, 1e-6) << "damping " << c.damping;
+        water.speed = c.speed;
+        for (int i = 0; i < c.frames; ++i) water.step(c.dt);
+        EXPECT_NEAR(water.positions[water.index(3, 3)].y, 0.5f * c.factor, 1e-6)
+            << "damping " << c.damping << ", speed " << c.speed << ", " << c.frames << " x " << c.dt << " s";
     }
     EXPECT_NEAR(std::pow(0.99f, 250.0f / 60.0f), 0.9590f, 1e-3);
+}
+
+// After a reset the same frames give the same surface as on a fresh one: the time carried
+// from before the reset is gone with the waves.
+TEST_F(SmallSurface, ResetStartsTheSubStepsAfresh) {
+    WaterSurface fresh = water;
+    water.addDrop(Vector3(0.0f, 1.0f, 0.0f), 1.0f);
+    for (int i = 0; i < 5; ++i) water.step(0.007f);  // 0.21 a frame: a remainder is carried
+    water.reset();
+    EXPECT_EQ(water.carriedTime, fresh.carriedTime);
+    for (WaterSurface* w : {&water, &fresh}) {
+        w->addDrop(Vector3(1.0f, 1.0f, 0.0f), 1.0f);
+        for (int i = 0; i < 7; ++i) w->step(0.007f);
+    }
+    for (std::size_t i = 0; i < water.positions.size(); ++i) ASSERT_EQ(water.positions[i].y, fresh.positions[i].y) << i;
 }
 
 TEST_F(SmallSurface, ResetThenStepIsFlatAndStill) {
