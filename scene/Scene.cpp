@@ -159,6 +159,8 @@ void Scene::initGlState() {
     const GLfloat white[] = {1.0f, 1.0f, 1.0f, 1.0f};
     glMaterialfv(GL_FRONT, GL_AMBIENT, white);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
+    // Specular light added after texturing, so a texture cannot darken a highlight away.
+    if (glCapabilities.hasSeparateSpecular) glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
 
     glCullFace(GL_BACK);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
