@@ -81,7 +81,9 @@ Scene::Scene() {
     }
     refractionSphereMap.buildSphereMap(poolDirectory, poolExtension, filterForTexture, 0);
     reflectionSphereMap.buildSphereMap(poolDirectory, poolExtension, filterForTexture, 0);
-    loadPoolWalls(poolDirectory, poolExtension, poolWalls, filterForTexture, 3, 0);
+    // The walls clamp to their edges: wrapping would let the filter blend each wall's opposite
+    // edge into its border, a light seam along every edge and corner of the box.
+    loadPoolWalls(poolDirectory, poolExtension, poolWalls, 0, 3, 0);
 
     camera = new Camera();
 
