@@ -14,8 +14,6 @@ namespace {
 // "Nenájdený súbor" in Windows-1250 (split where a letter would extend the escape).
 const char* const MissingFileCaption = "Nen\xE1jden\xFD s\xFA" "bor";
 
-bool isPowerOfTwo(std::int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
-
 // The smallest power of two that is at least n (n itself when it already is one).
 std::int32_t powerOfTwoAtLeast(std::int32_t n) {
     std::int32_t power = 1;

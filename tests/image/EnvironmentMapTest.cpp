@@ -129,7 +129,9 @@ TEST(EnvironmentFaces, SquareFacesShareTheLargestSide) {
             EXPECT_EQ(std::count(pixels.begin(), pixels.end(), std::uint8_t(20 * face + 10)),
                       static_cast<std::ptrdiff_t>(pixels.size())) << "uniform colour kept";
             // (A resampled face may land at the address its source was freed from.)
-            if (c.sizes[face][0] == c.side && c.sizes[face][1] == c.side) EXPECT_EQ(image.pixels, kept[face]);
+            if (c.sizes[face][0] == c.side && c.sizes[face][1] == c.side) {
+                EXPECT_EQ(image.pixels, kept[face]);
+            }
         }
     }
 }
