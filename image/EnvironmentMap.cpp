@@ -63,7 +63,8 @@ void reportMissingPicture(const std::string& path) {
     sceneBuildFailed = true;
 }
 
-bool readEnvironmentFaces(const std::string& directory, const std::string& extension, EnvironmentFaces& set) {
+bool readEnvironmentFaces(const std::string& directory, const std::string& extension, EnvironmentFaces& set,
+                          std::int32_t sideLimit) {
     releaseAll(set);
     const Reader reader = readerFor(extension);
     std::string paths[environmentFaceCount];
@@ -83,23 +84,34 @@ bool readEnvironmentFaces(const std::string& directory, const std::string& exten
     }
     bool ready = complete;
     for (int face = 0; face < environmentFaceCount && ready; ++face) ready = widenGreyToRgb(set.faces[face]);
-    if (ready) ready = squareFaces(set);
+    if (ready) ready = squareFaces(set, sideLimit);
     if (!ready) releaseAll(set);
     return ready;
 }
 
-bool squareFaces(EnvironmentFaces& set) {
+std::int32_t faceSide(const Image& face) {
+    const std::int64_t texels =
+        static_cast<std::int64_t>(powerOfTwoAtLeast(face.width)) * powerOfTwoAtLeast(face.height);
+    std::int32_t side = 1;
+    while (static_cast<std::int64_t>(side) * side < texels) side *= 2;
+    return side;
+}
+
+std::int32_t powerOfTwoAtMost(std::int32_t limit) {
+    std::int32_t power = 1;
+    while (power <= limit / 2) power *= 2;
+    return power;
+}
+
+bool squareFaces(EnvironmentFaces& set, std::int32_t sideLimit) {
     std::int32_t side = 1;
     for (const Image& face : set.faces) {
         if (!face.pixels) return false;
-        side = std::max({side, powerOfTwoAtLeast(face.width), powerOfTwoAtLeast(face.height)});
+        side = std::max(side, faceSide(face));
     }
+    side = std::min(side, powerOfTwoAtMost(sideLimit));
     for (Image& face : set.faces) {
-        if (face.width == side && face.height == side) continue;
-        Image square = Texture::resampleBilinear(face, side, side);
-        if (!square.pixels) return false;
-        releasePixels(face);
-        face = square;
+        if (!Texture::fitToSize(face, side, side)) return false;
     }
     return true;
 }
@@ -230,15 +242,7 @@ bool Texture::buildCubeMap(const char* directory, const char* extension, int fil
     std::string dir, ext;
     if (!buildSource(*this, directory, extension, dir, ext)) return false;
     EnvironmentFaces set;
-    if (!readEnvironmentFaces(dir, ext, set)) return false;
-    for (Image& face : set.faces) {
-        while (face.width > glCapabilities.maxCubeMapSize) {
-            Image half = halveBoth(face);
-            if (!half.pixels) return false;
-            releasePixels(face);
-            face = half;
-        }
-    }
+    if (!readEnvironmentFaces(dir, ext, set, glCapabilities.maxCubeMapSize)) return false;
     if (directory) {
         sourceExtension = ext;
         sourcePath = dir;
@@ -268,8 +272,9 @@ bool Texture::buildCubeMap(const char* directory, const char* extension, int fil
 bool Texture::buildSphereMap(const char* directory, const char* extension, int filterMode, int compress) {
     std::string dir, ext;
     if (!buildSource(*this, directory, extension, dir, ext)) return false;
+    // The map is twice the face side and must fit the driver's limit as it is generated.
     EnvironmentFaces set;
-    if (!readEnvironmentFaces(dir, ext, set)) return false;
+    if (!readEnvironmentFaces(dir, ext, set, powerOfTwoAtMost(glCapabilities.maxTextureSize) / 2)) return false;
     if (directory) {
         sourceExtension = ext;
         sourcePath = dir;

@@ -37,16 +37,28 @@ struct EnvironmentFaces {
 // shows, in face order, its own box "Nenájdený súbor" owned by the main window with its path
 // (for the floor the "down." path), sets sceneBuildFailed and makes the result false.
 // Read faces are then made alike (one-byte greyscale faces widened to red-green-blue, all
-// resampled to one square power-of-two side, see squareFaces); false without a box when that
-// fails. On false every face is released.
-bool readEnvironmentFaces(const std::string& directory, const std::string& extension, EnvironmentFaces& set);
+// brought to one square power-of-two side no larger than sideLimit, see squareFaces); false
+// without a box when that fails. On false every face is released.
+bool readEnvironmentFaces(const std::string& directory, const std::string& extension, EnvironmentFaces& set,
+                          std::int32_t sideLimit);
 
-// Brings every face to one common side: each face's sides are rounded up to powers of two,
-// the largest of all of them is the side, and every face that is not already side x side is
-// resampled bilinearly to it. A cube map needs six equal square faces to be complete, so
-// pictures of different sizes all take the largest one's detail rather than losing it. False
-// when a face has no pixels or a resampling fails.
-bool squareFaces(EnvironmentFaces& set);
+// The square side a face's own pixels justify: the smallest power of two whose square holds
+// as many texels as the face would have as a texture of its own (each side rounded up to a
+// power of two). A picture up to twice as long as high keeps its longer side (300 x 200 gives
+// 512); a long strip gets a square of about its own size (16384 x 1 gives 128), not one as wide
+// as itself.
+std::int32_t faceSide(const Image& face);
+
+// The largest power of two not above limit (1 for a limit below 2).
+std::int32_t powerOfTwoAtMost(std::int32_t limit);
+
+// Brings every face to one common side, the side the map is uploaded at: the largest faceSide
+// of the six, but no more than the largest power of two within sideLimit. A cube map needs six
+// equal square faces to be complete, so pictures of different sizes all take the largest
+// one's detail rather than losing it. Each face goes there in one Texture::fitToSize, so no
+// larger picture than the source or the result is ever held; a face already at the side keeps
+// its pixels. False when a face has no pixels or a step fails.
+bool squareFaces(EnvironmentFaces& set, std::int32_t sideLimit);
 
 // Widens a one-byte (greyscale) image to three equal bytes per pixel, so that greyscale
 // pictures serve as colour faces and walls (uploaded as they are, they would become alpha

@@ -29,6 +29,13 @@ void releasePixels(Image& image);
 // Releases a buffer from allocatePixels that no image holds (null is fine).
 void releasePixels(std::uint8_t* pixels);
 
+// The bytes of pixel buffers held now, and the most held at once since the last
+// resetPixelBytesPeak (or the start): what reading and preparing pictures costs in memory.
+std::size_t pixelBytesHeld();
+std::size_t pixelBytesPeak();
+// Starts a new peak from what is held now.
+void resetPixelBytesPeak();
+
 // Reads the picture at `path` with the reader its extension names: the text after the last
 // '.' of the whole path, lowercased: "bmp", "jpg" or "jpeg", "tga". Any other extension, a
 // path without '.', or a null path: no image (null pixels).

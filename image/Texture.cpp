@@ -14,8 +14,6 @@ namespace {
 // "Nenájdený súbor" in Windows-1250 (split where a letter would extend the escape).
 const char* const MissingFileCaption = "Nen\xE1jden\xFD s\xFA" "bor";
 
-bool isPowerOfTwo(std::int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
-
 // The smallest power of two that is at least n (n itself when it already is one).
 std::int32_t powerOfTwoAtLeast(std::int32_t n) {
     std::int32_t power = 1;
@@ -112,24 +110,48 @@ bool Texture::readImage(const char* path) {
 
 bool Texture::prepareSize() {
     if (!image.pixels) return false;
-    if (!isPowerOfTwo(image.width) || !isPowerOfTwo(image.height)) {
-        const std::int32_t width = powerOfTwoAtLeast(image.width);
-        const std::int32_t height = powerOfTwoAtLeast(image.height);
-        if (!replaceBy(image, [&](const Image& old) { return resampleBilinear(old, width, height); })) return false;
-    }
+    // The size the picture is uploaded at: each side rounded up to a power of two, then halved
+    // as the driver's limit asks (both sides while both exceed it, then each alone). The
+    // picture goes there in one fitting, never through the larger rounded-up size.
     const int limit = glCapabilities.maxTextureSize;
-    if (image.width > limit) {
-        while (image.width > limit && image.height > limit) {
-            if (!replaceBy(image, halveBoth)) return false;
+    std::int32_t width = powerOfTwoAtLeast(image.width), height = powerOfTwoAtLeast(image.height);
+    bool fits = true;
+    if (width > limit) {
+        while (fits && width > limit && height > limit) {
+            fits = width >= 2 && height >= 2;
+            width /= 2;
+            height /= 2;
         }
-        while (image.width > limit) {
-            if (!replaceBy(image, halveWidth)) return false;
+        while (fits && width > limit) {
+            fits = width >= 2;
+            width /= 2;
         }
     }
-    while (image.height > limit) {
-        if (!replaceBy(image, halveHeight)) return false;
+    while (fits && height > limit) {
+        fits = height >= 2;
+        height /= 2;
+    }
+    if (!fits || !fitToSize(image, width, height)) {
+        releasePixels(image);
+        return false;
     }
     return true;
+}
+
+bool Texture::fitToSize(Image& image, std::int32_t width, std::int32_t height) {
+    if (!image.pixels || width < 1 || height < 1) return false;
+    const auto twice = [](std::int32_t side) { return 2 * static_cast<std::int64_t>(side); };
+    while (image.width >= twice(width) && image.height >= twice(height)) {
+        if (!replaceBy(image, halveBoth)) return false;
+    }
+    while (image.width >= twice(width)) {
+        if (!replaceBy(image, halveWidth)) return false;
+    }
+    while (image.height >= twice(height)) {
+        if (!replaceBy(image, halveHeight)) return false;
+    }
+    if (image.width == width && image.height == height) return true;
+    return replaceBy(image, [&](const Image& old) { return resampleBilinear(old, width, height); });
 }
 
 bool Texture::upload(int repeat, int filterMode, int compress) {

@@ -31,10 +31,18 @@ public:
     bool load(const char* path, int repeat, int filterMode, int compress);
     // Replaces image by what the reader of `path`'s extension gives; true when there are pixels.
     bool readImage(const char* path);
-    // Resamples image to power-of-two sides (bilinear; when either side needs it, both sides
-    // are resampled) and halves it until no side exceeds glCapabilities.maxTextureSize. False
-    // without pixels or when a step fails; image.pixels is then null.
+    // Brings image to the size it is uploaded at: each side rounded up to a power of two, then
+    // halved until no side exceeds glCapabilities.maxTextureSize (both sides while both do,
+    // then each alone), reached in one fitToSize. A picture already at that size is kept as it
+    // is. False without pixels or when a step fails; image.pixels is then null.
     bool prepareSize();
+    // Brings `image` to width x height (both >= 1) without ever holding a larger picture than
+    // the source: box halving (both sides while each is at least twice its target, then each
+    // side alone) and then, unless that has reached the size, one bilinear resampling. A
+    // power-of-two picture above a power-of-two size is halved only; one below it or of other
+    // sides is resampled once. False without pixels, for a size below 1 (image left as it is)
+    // or when a step fails (image.pixels is then null).
+    static bool fitToSize(Image& image, std::int32_t width, std::int32_t height);
     // Uploads image into a new texture object (the old name, if any, is deleted first), which
     // stays bound to GL_TEXTURE_2D. Blue-first pixels are swapped in place when the driver has
     // no GL_EXT_bgra. The unpack alignment is restored afterwards. False without pixels, for
@@ -47,12 +55,14 @@ public:
     // Missing pictures: one box per picture, sceneBuildFailed set, false, and no texture
     // object created or changed; a failed resampling, halving or allocation gives false
     // without a box.
-    // buildCubeMap: false at once without glCapabilities.hasCubeMap. Faces are halved until
-    // they fit maxCubeMapSize; the new cube map stays bound to GL_TEXTURE_CUBE_MAP_ARB, edge
-    // clamped, filtered like upload's filterMode.
+    // buildCubeMap: false at once without glCapabilities.hasCubeMap. The faces are brought
+    // straight to the side their pixels justify, within maxCubeMapSize; the new cube map stays
+    // bound to GL_TEXTURE_CUBE_MAP_ARB, edge clamped, filtered like upload's filterMode.
     bool buildCubeMap(const char* directory, const char* extension, int filterMode, int compress);
     // buildSphereMap: a GL_TEXTURE_2D sphere map of twice the face side, repeating, black
-    // outside the disc, as upload leaves it (bound to GL_TEXTURE_2D, pixels released).
+    // outside the disc, as upload leaves it (bound to GL_TEXTURE_2D, pixels released). The
+    // faces are brought to the side their pixels justify, within half of maxTextureSize, so
+    // the map is generated at the size it is uploaded at.
     bool buildSphereMap(const char* directory, const char* extension, int filterMode, int compress);
 
     // New images; the source is left untouched and the caller releases it. Null pixels when

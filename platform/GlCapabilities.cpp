@@ -48,6 +48,30 @@ void readExtensionFlags(GlCapabilities& caps, const char* extensions) {
     markIfListed(caps.hasGenerateMipmap, extensions, "GL_SGIS_generate_mipmap");
 }
 
+bool versionAtLeast(const char* version, int major, int minor) {
+    if (!version) return false;
+    // Digits, a point, digits: anything after the minor number (a release, vendor text) is
+    // not looked at. Large numbers stop growing rather than overflow.
+    const auto number = [](const char*& cursor, int& value) {
+        if (*cursor < '0' || *cursor > '9') return false;
+        value = 0;
+        for (; *cursor >= '0' && *cursor <= '9'; ++cursor) {
+            if (value < 100000) value = value * 10 + (*cursor - '0');
+        }
+        return true;
+    };
+    const char* cursor = version;
+    int foundMajor = 0, foundMinor = 0;
+    if (!number(cursor, foundMajor) || *cursor++ != '.' || !number(cursor, foundMinor)) return false;
+    return foundMajor > major || (foundMajor == major && foundMinor >= minor);
+}
+
+void readVersionFlags(GlCapabilities& caps, const char* version) {
+    if (!versionAtLeast(version, 1, 2)) return;
+    caps.hasEdgeClamp = true;
+    caps.hasSeparateSpecular = true;
+}
+
 namespace {
 
 int queryInteger(GLenum limit) {
@@ -86,6 +110,7 @@ void fetchMultitextureEntryPoints(GlCapabilities& caps) {
 bool probeGlCapabilities() {
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     readExtensionFlags(glCapabilities, extensions);
+    readVersionFlags(glCapabilities, reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     queryLimits(glCapabilities);
     glCapabilities.entryPointMissing = false;
     if (glCapabilities.hasMultitexture) fetchMultitextureEntryPoints(glCapabilities);

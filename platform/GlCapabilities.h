@@ -16,8 +16,8 @@ struct GlCapabilities {
     bool hasEnvCombine = false;          // GL_ARB_texture_env_combine
     bool hasEnvDot3 = false;             // GL_ARB_texture_env_dot3
     bool hasBgra = false;                // GL_EXT_bgra
-    bool hasSeparateSpecular = false;    // GL_EXT_separate_specular_color
-    bool hasEdgeClamp = false;           // GL_EXT_texture_edge_clamp or GL_SGIS_texture_edge_clamp
+    bool hasSeparateSpecular = false;    // GL_EXT_separate_specular_color, or core from OpenGL 1.2
+    bool hasEdgeClamp = false;           // GL_EXT_texture_edge_clamp or GL_SGIS_texture_edge_clamp, or core from 1.2
     bool hasAnisotropic = false;         // GL_EXT_texture_filter_anisotropic
     bool hasGenerateMipmap = false;      // GL_SGIS_generate_mipmap
 
@@ -49,7 +49,17 @@ bool extensionListed(const char* extensions, const char* name);
 // by either); flags already set stay set. A null list sets nothing. Touches no OpenGL state.
 void readExtensionFlags(GlCapabilities& capabilities, const char* extensions);
 
-// Reads the current context's extension list, sets the flags of the names present, queries the
-// four limits and, with multitexture, fetches the eight entry points. Needs a current context.
+// True when `version`, a GL_VERSION string ("major.minor[.release][ vendor text]"), names
+// OpenGL major.minor or later. A null string or one that does not begin with a number does not.
+bool versionAtLeast(const char* version, int major, int minor);
+
+// Sets the flags of what OpenGL 1.2 made core (edge clamping, separate specular colour) when
+// `version` names 1.2 or later: a driver of that version need not list the extensions. Flags
+// already set stay set; a null version sets nothing.
+void readVersionFlags(GlCapabilities& capabilities, const char* version);
+
+// Reads the current context's extension list and version, sets the flags of the names present
+// and of what the version has in its core, queries the four limits and, with multitexture,
+// fetches the eight entry points. Needs a current context.
 // False only when the driver lists GL_ARB_multitexture and an entry point cannot be fetched.
 bool probeGlCapabilities();

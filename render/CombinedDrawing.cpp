@@ -129,10 +129,16 @@ void drawCombinedTwoPass(const WaterSurface& water, const Vector3& eye, float re
                          GLuint reflectionSphere, GLuint refractionSphere, int formula) {
     drawReflectionSphereMap(water, reflectionSphere);
 
-    // The second copy lies at the first one's depths; the offset pulls it in front so that it
-    // passes the GL_LESS test everywhere.
-    glPolygonOffset(-1.0f, -1.0f);
-    glEnable(GL_POLYGON_OFFSET_FILL);
+    // The second copy goes through the very matrices of the first (the world-aligned eye space
+    // built again from the same view) with the very vertices of its strips, so each of its
+    // fragments gets exactly the depth the first pass computed there. GL_LEQUAL then passes the
+    // fragments of the nearest layer, which the first pass left in the depth buffer, whatever
+    // the buffer's precision (a polygon offset of one unit is lost in a 32-bit buffer); where
+    // the surface overlaps itself the hidden layer fails as it did in the first pass. Depth
+    // writes are off: the buffer keeps what the first pass laid.
+    beginWorldAlignedEyeSpace();
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_TEXTURE_2D);
@@ -149,5 +155,7 @@ void drawCombinedTwoPass(const WaterSurface& water, const Vector3& eye, float re
     });
 
     glDisable(GL_BLEND);
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    endWorldAlignedEyeSpace();
 }

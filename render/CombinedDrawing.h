@@ -32,9 +32,11 @@ void drawCombinedCubeMap(const WaterSurface& water, const Vector3& eye, float re
 void drawCombinedSphereMap(const WaterSurface& water, const Vector3& eye, float relativeIndex,
                            GLuint reflectionSphere, GLuint refractionSphere, int formula);
 // Two passes on sphere maps, for drivers without multitexture or env_combine: the reflection as
-// mode 4 draws it, then the refraction over it with a polygon offset of (-1, -1) and blending by
-// source alpha. Unit 0's environment must modulate (plain or combine); it is left as it was.
-// The blend function stays GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA and the offset (-1, -1);
-// blending and the offset end off. Needs unit 0 alone (the one active unit, others off).
+// mode 4 draws it, then the refraction over it, blended by source alpha, on the same vertices
+// through the same matrices with the depth test GL_LEQUAL and depth writes off, so that it
+// covers exactly the nearest layer of the surface at any depth precision. Unit 0's environment
+// must modulate (plain or combine); it is left as it was. The blend function stays GL_SRC_ALPHA,
+// GL_ONE_MINUS_SRC_ALPHA; blending ends off, the depth test GL_LESS with writes on.
+// Needs unit 0 alone (the one active unit, others off).
 void drawCombinedTwoPass(const WaterSurface& water, const Vector3& eye, float relativeIndex,
                          GLuint reflectionSphere, GLuint refractionSphere, int formula);

@@ -83,7 +83,9 @@ Scene::Scene() {
     }
     refractionSphereMap.buildSphereMap(poolDirectory, poolExtension, filterForTexture, 0);
     reflectionSphereMap.buildSphereMap(poolDirectory, poolExtension, filterForTexture, 0);
-    loadPoolWalls(poolDirectory, poolExtension, poolWalls, filterForTexture, 3, 0);
+    // The walls clamp to their edges: wrapping would let the filter blend each wall's opposite
+    // edge into its border, a light seam along every edge and corner of the box.
+    loadPoolWalls(poolDirectory, poolExtension, poolWalls, 0, 3, 0);
 
     camera = new Camera();
 
@@ -161,6 +163,8 @@ void Scene::initGlState() {
     const GLfloat white[] = {1.0f, 1.0f, 1.0f, 1.0f};
     glMaterialfv(GL_FRONT, GL_AMBIENT, white);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
+    // Specular light added after texturing, so a texture cannot darken a highlight away.
+    if (glCapabilities.hasSeparateSpecular) glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
 
     glCullFace(GL_BACK);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

@@ -7,3 +7,9 @@ lumora_hidden_extension_test(hidden_old_driver "*HiddenOldDriver*"
 
 # Texture upload on a driver without GL_EXT_bgra and GL_SGIS_generate_mipmap.
 lumora_hidden_extension_test(texture_hidden_bgra_mipmap "GlTexture.Hidden*" "-GL_EXT_bgra -GL_SGIS_generate_mipmap")
+
+# An OpenGL 1.1 driver: what 1.2 made core (edge clamping, separate specular colour) is there
+# only by its extensions, and those are hidden too.
+lumora_hidden_extension_test(hidden_opengl_1_1 "*HiddenOpenGl11*"
+  "-GL_ARB_multitexture -GL_ARB_texture_env_combine -GL_ARB_texture_cube_map -GL_EXT_texture_cube_map -GL_EXT_bgra -GL_SGIS_texture_edge_clamp -GL_EXT_texture_edge_clamp -GL_EXT_separate_specular_color"
+  1.1)

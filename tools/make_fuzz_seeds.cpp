@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz harnesses (tests/fuzz): small valid files of every kind
 // the readers accept, plus a few they refuse on purpose, and settings files.
-// Usage: make_fuzz_seeds <folder>; makes <folder>/{bmp,tga,jpeg,image_file,texture,settings}.
+// Usage: make_fuzz_seeds <folder>; makes <folder>/{bmp,tga,jpeg,image_file,texture,settings,
+// environment,font}.
 // Uses libjpeg's compressor for the JPEG seeds; knows nothing of the readers themselves.
 
 #include <cstdint>
@@ -149,6 +150,20 @@ Bytes tgaRunLength(int width, int height, int depth, int origin = 0) {
     return out;
 }
 
+// Run-length rows of one colour in packets of up to 128 pixels: a long picture in a few bytes.
+Bytes tgaUniform(int width, int height, int depth) {
+    Bytes out = tgaHeader(10, width, height, depth, 0);
+    const int bytes = depth / 8;
+    for (int y = 0; y < height; ++y) {
+        for (int left = width; left > 0; left -= 128) {
+            const int run = left < 128 ? left : 128;
+            out.push_back(static_cast<std::uint8_t>(0x80 | (run - 1)));
+            for (int c = 0; c < bytes; ++c) out.push_back(pattern(0, 0, c));
+        }
+    }
+    return out;
+}
+
 // ---- JPEG ----
 
 struct JpegOptions {
@@ -156,6 +171,7 @@ struct JpegOptions {
     bool progressive = false, optimize = false;
     int sampling = 2;       // horizontal and vertical sampling of the first component (1: 4:4:4)
     int restart = 0;        // restart interval in MCU rows, 0: none
+    bool uniform = false;   // one colour throughout (a long picture then stays small)
 };
 
 Bytes jpeg(const JpegOptions& options) {
@@ -184,7 +200,8 @@ Bytes jpeg(const JpegOptions& options) {
     while (info.next_scanline < info.image_height) {
         for (int x = 0; x < options.width; ++x)
             for (int c = 0; c < options.components; ++c)
-                row[static_cast<std::size_t>(x) * options.components + c] = pattern(x, static_cast<int>(info.next_scanline), c);
+                row[static_cast<std::size_t>(x) * options.components + c] =
+                    options.uniform ? pattern(0, 0, c) : pattern(x, static_cast<int>(info.next_scanline), c);
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
@@ -257,6 +274,11 @@ std::vector<Seed> tgaSeeds() {
         // Header only: wider and taller than a texture may be, so preparation halves them.
         {"wide-header-only.tga", tgaHeader(2, 1030, 3, 24, 0)},
         {"tall-header-only.tga", tgaHeader(2, 2, 1500, 32, 0)},
+        // Extreme aspect ratios: as wide as a picture may be, or tall, one pixel across (a tall
+        // run-length file needs a packet per row, so it stays within the fuzzers' input size).
+        {"rle-16384x1.tga", tgaUniform(16384, 1, 24)},
+        {"rle-1x1500.tga", tgaUniform(1, 1500, 24)},
+        {"rle-4097x2.tga", tgaUniform(4097, 2, 32)},
     };
 }
 
@@ -282,6 +304,16 @@ std::vector<Seed> jpegSeeds() {
     restart.restart = 1;
     JpegOptions cmyk;
     cmyk.components = 4;
+    JpegOptions wide;
+    wide.width = 16384;
+    wide.height = 1;
+    wide.uniform = true;
+    JpegOptions tall = wide;
+    tall.width = 1;
+    tall.height = 4097;
+    JpegOptions greyWide = wide;
+    greyWide.components = 1;
+    greyWide.width = 4097;
     return {
         {"grey.jpg", jpeg(grey)},
         {"colour-420.jpg", jpeg(colour)},
@@ -291,6 +323,9 @@ std::vector<Seed> jpegSeeds() {
         {"colour-optimized.jpg", jpeg(optimized)},
         {"colour-restart.jpg", jpeg(restart)},
         {"cmyk.jpg", jpeg(cmyk)},
+        {"wide-16384x1.jpg", jpeg(wide)},
+        {"tall-1x4097.jpg", jpeg(tall)},
+        {"grey-wide-4097x1.jpg", jpeg(greyWide)},
     };
 }
 
@@ -305,6 +340,60 @@ std::vector<Seed> settingsSeeds() {
         {"long-line.txt", text("width = 1234567890123456789012345678901234567890123456789012345678901234567890"
                                "1234567890123456789012345678901234567890\nfullscreen = y")},
         {"nul.txt", Bytes{'w', 'i', 0, 'd', 't', 'h', '=', '7', 0, '0', '\n'}},
+    };
+}
+
+// The environment harness's input: the extension selector (top bit: the floor written as
+// "down."), the side-limit selector, then each face as a two-byte length and its file.
+Bytes environmentInput(int extension, bool floorAsDown, int limit, const Bytes (&faces)[6]) {
+    Bytes out = {static_cast<std::uint8_t>(extension | (floorAsDown ? 0x80 : 0)), static_cast<std::uint8_t>(limit)};
+    for (const Bytes& face : faces) {
+        put16(out, static_cast<unsigned>(face.size()));
+        out.insert(out.end(), face.begin(), face.end());
+    }
+    return out;
+}
+
+// Six faces per reader (selectors 0 bmp, 1 tga, 2 jpg of the harness; limit selectors 7 = 128,
+// 10 = 1024, 14 = 16384): alike, of different sizes, one long and one tall, with a missing
+// face, with the floor as "down.", and an extension no reader takes.
+std::vector<Seed> environmentSeeds() {
+    JpegOptions small;
+    JpegOptions wide;
+    wide.width = 16384;
+    wide.height = 1;
+    wide.uniform = true;
+    JpegOptions tall = wide;
+    tall.width = 1;
+    tall.height = 4097;
+    JpegOptions grey;
+    grey.components = 1;
+    grey.width = 5;
+    grey.height = 3;
+    const Bytes b8 = bmp(8, 8, 24, 0), b3 = bmp(3, 5, 24, 0), b1 = bmp(1, 1, 24, 0), bGrey = bmp(6, 2, 8, 0);
+    const Bytes t8 = tgaRaw(8, 8, 24), t32 = tgaRaw(4, 4, 32), tWide = tgaUniform(16384, 1, 24), tTall = tgaUniform(1, 1500, 24);
+    const Bytes j8 = jpeg(small), jWide = jpeg(wide), jTall = jpeg(tall), jGrey = jpeg(grey);
+    const Bytes none;
+    const Bytes bmpAlike[6] = {b8, b8, b8, b8, b8, b8};
+    const Bytes bmpMixed[6] = {b8, b3, b1, bGrey, b8, b3};
+    const Bytes bmpMissing[6] = {b8, b8, none, b8, b8, b8};
+    const Bytes tgaAlike[6] = {t8, t8, t8, t8, t8, t8};
+    const Bytes tgaLong[6] = {t8, t32, t8, tTall, t8, tWide};
+    const Bytes jpegAlike[6] = {j8, j8, j8, j8, j8, j8};
+    const Bytes jpegLong[6] = {j8, j8, jTall, j8, j8, jWide};
+    const Bytes jpegGrey[6] = {jGrey, j8, jGrey, jGrey, j8, jGrey};
+    return {
+        {"bmp-alike", environmentInput(0, false, 10, bmpAlike)},
+        {"bmp-mixed-sizes", environmentInput(0, false, 10, bmpMixed)},
+        {"bmp-missing-top", environmentInput(0, false, 10, bmpMissing)},
+        {"bmp-floor-as-down", environmentInput(0, true, 7, bmpAlike)},
+        {"tga-alike-limit-1", environmentInput(1, false, 0, tgaAlike)},
+        {"tga-long-and-tall", environmentInput(1, false, 14, tgaLong)},
+        {"jpeg-alike", environmentInput(2, false, 10, jpegAlike)},
+        {"jpeg-long-and-tall", environmentInput(2, false, 14, jpegLong)},
+        {"jpeg-long-limit-128", environmentInput(3, false, 7, jpegLong)},
+        {"jpeg-grey", environmentInput(2, true, 10, jpegGrey)},
+        {"no-reader", environmentInput(5, false, 10, jpegAlike)},
     };
 }
 
@@ -341,5 +430,9 @@ int main(int argc, char** argv) {
     // Texture preparation: the first byte picks the reader (0 BMP, 1 TGA, 2 JPEG).
     ok = ok && writeSeeds(root + "/texture", bmps, 3, 0) && writeSeeds(root + "/texture", tgas, 3, 1) &&
          writeSeeds(root + "/texture", jpegs, 3, 2);
+    ok = ok && writeSeeds(root + "/environment", environmentSeeds());
+    // The font's picture: the first byte picks the reader (0 BMP, 1 TGA, 2 JPEG).
+    ok = ok && writeSeeds(root + "/font", bmps, 3, 0) && writeSeeds(root + "/font", tgas, 3, 1) &&
+         writeSeeds(root + "/font", jpegs, 3, 2);
     return ok ? 0 : 1;
 }

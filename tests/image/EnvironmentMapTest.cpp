@@ -15,8 +15,10 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 using fixture::Bytes;
 using fixture::makeImage;
@@ -70,18 +72,44 @@ TEST(EnvironmentFaces, GreyFacesWidenToEqualColourBytes) {
     EXPECT_EQ(colour->bgrOrder, 1);
 }
 
-// Every face ends square at the largest power-of-two side among all of them; a face already
-// at that side keeps its very pixels.
+// A face's pixels justify a square of as many texels as its power-of-two rectangle: pictures
+// up to twice as long as high keep their longer side, long strips get about their own area.
+TEST(EnvironmentFaces, FaceSideFollowsThePixels) {
+    struct Case {
+        int width, height, side;
+    };
+    const Case cases[] = {
+        {1, 1, 1},     {8, 8, 8},       {300, 200, 512}, {200, 300, 512}, {640, 480, 1024},
+        {100, 256, 256}, {16, 8, 16},   {3, 5, 8},       {9, 2, 8},       {1, 2, 2},
+        {1024, 256, 512}, {16384, 1, 128}, {1, 16384, 128}, {4097, 1, 128}, {16384, 16384, 16384},
+    };
+    for (const Case& c : cases) {
+        Image face;
+        face.width = c.width;
+        face.height = c.height;
+        EXPECT_EQ(faceSide(face), c.side) << c.width << " x " << c.height;
+    }
+    for (const auto& [limit, power] : {std::pair{0, 1}, {1, 1}, {2, 2}, {3, 2}, {16384, 16384}, {1000, 512}}) {
+        EXPECT_EQ(powerOfTwoAtMost(limit), power) << limit;
+    }
+}
+
+// Every face ends square at the largest side any of them justifies, capped by the limit; a
+// face already at that side keeps its very pixels, and a uniform face stays uniform.
 TEST(EnvironmentFaces, SquareFacesShareTheLargestSide) {
     struct Case {
         int sizes[6][2];
-        int side;
+        int limit, side;
     };
     const Case cases[] = {
-        {{{8, 8}, {8, 8}, {8, 8}, {8, 8}, {8, 8}, {8, 8}}, 8},
-        {{{300, 200}, {300, 200}, {300, 200}, {300, 200}, {300, 200}, {300, 200}}, 512},
-        {{{8, 8}, {4, 4}, {16, 8}, {3, 5}, {9, 2}, {2, 2}}, 16},
-        {{{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 2}}, 2},
+        {{{8, 8}, {8, 8}, {8, 8}, {8, 8}, {8, 8}, {8, 8}}, 1024, 8},
+        {{{300, 200}, {300, 200}, {300, 200}, {300, 200}, {300, 200}, {300, 200}}, 1024, 512},
+        {{{300, 200}, {300, 200}, {300, 200}, {300, 200}, {300, 200}, {300, 200}}, 128, 128},
+        {{{300, 200}, {300, 200}, {300, 200}, {300, 200}, {300, 200}, {300, 200}}, 200, 128},
+        {{{8, 8}, {4, 4}, {16, 8}, {3, 5}, {9, 2}, {2, 2}}, 1024, 16},
+        {{{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 2}}, 1024, 2},
+        {{{64, 64}, {64, 64}, {64, 64}, {64, 64}, {64, 64}, {4097, 1}}, 1024, 128},
+        {{{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {16384, 1}}, 16384, 128},
     };
     for (const Case& c : cases) {
         EnvironmentFaces set;
@@ -91,15 +119,19 @@ TEST(EnvironmentFaces, SquareFacesShareTheLargestSide) {
             set.faces[face] = makeImage(w, h, 3, Bytes(static_cast<std::size_t>(w) * h * 3, std::uint8_t(20 * face + 10)));
             kept[face] = set.faces[face].pixels;
         }
-        ASSERT_TRUE(squareFaces(set));
+        ASSERT_TRUE(squareFaces(set, c.limit));
         for (int face = 0; face < 6; ++face) {
             const Image& image = set.faces[face];
             SCOPED_TRACE("face " + std::to_string(face) + " of case side " + std::to_string(c.side));
             EXPECT_EQ(image.width, c.side);
             EXPECT_EQ(image.height, c.side);
-            EXPECT_EQ(image.pixels[3 * (c.side * c.side - 1)], 20 * face + 10) << "uniform colour kept";
-            const bool unchanged = c.sizes[face][0] == c.side && c.sizes[face][1] == c.side;
-            EXPECT_EQ(image.pixels == kept[face], unchanged);
+            const Bytes pixels = fixture::pixelBytes(image);
+            EXPECT_EQ(std::count(pixels.begin(), pixels.end(), std::uint8_t(20 * face + 10)),
+                      static_cast<std::ptrdiff_t>(pixels.size())) << "uniform colour kept";
+            // (A resampled face may land at the address its source was freed from.)
+            if (c.sizes[face][0] == c.side && c.sizes[face][1] == c.side) {
+                EXPECT_EQ(image.pixels, kept[face]);
+            }
         }
     }
 }
@@ -238,6 +270,77 @@ TEST_F(EnvironmentMapGl, SizesAndLimits) {
         EXPECT_EQ(sphere.image.pixels, nullptr);
     }
     EXPECT_TRUE(fake::state.boxes.empty());
+}
+
+// A long front picture (the width a JPEG allows at most, one row high) next to small square
+// ones: both maps are built from faces of the side its pixels justify, the pixel buffers held
+// on the way stay within a megabyte, and the maps still show the picture where it belongs:
+// its red left half to the left (-x) of the front, its blue right half to the right.
+TEST_F(EnvironmentMapGl, LongPictureCostsWhatItShows) {
+    struct Case {
+        int width, maxCube, cubeSide, sphereSide;
+    };
+    const Case cases[] = {
+        {16384, 0, 128, 256},
+        {4097, 0, 128, 256},
+        {16384, 64, 64, 256},
+    };
+    const GlCapabilities driver = glCapabilities;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x 1");
+        glCapabilities = driver;
+        if (c.maxCube) glCapabilities.maxCubeMapSize = c.maxCube;
+        for (int face = 0; face < 6; ++face) {
+            const int w = face == FaceFront ? c.width : 8, h = face == FaceFront ? 1 : 8;
+            Bytes pixels;
+            for (int i = 0; i < w * h; ++i) {
+                const bool left = i % w < w / 2;
+                if (face == FaceFront) pixels.insert(pixels.end(), {std::uint8_t(left ? 220 : 20), 20, std::uint8_t(left ? 20 : 220)});
+                else pixels.insert(pixels.end(), 3, std::uint8_t(40 + 10 * face));
+            }
+            dir.write(std::string(pool::faceNames[face]) + ".jpg", fixture::jpegFile(pixels, w, h, 3));
+        }
+        const std::size_t held = pixelBytesHeld();
+        resetPixelBytesPeak();
+        Texture cube, sphere;
+        ASSERT_TRUE(cube.buildCubeMap(directory().c_str(), "jpg", 1, 0));
+        ASSERT_TRUE(sphere.buildSphereMap(directory().c_str(), "jpg", 1, 0));
+        EXPECT_LT(pixelBytesPeak() - held, std::size_t(1) << 20);
+        EXPECT_EQ(pixelBytesHeld(), held);
+
+        for (const TextureLevel& face : cubeLevels(cube)) {
+            EXPECT_EQ(face.width, c.cubeSide);
+            EXPECT_EQ(face.height, c.cubeSide);
+        }
+        const Rgba left = cubeLookup(*gl, cube, -0.5f, 0.0f, -1.0f), right = cubeLookup(*gl, cube, 0.5f, 0.3f, -1.0f);
+        EXPECT_GT(left.r, 200);
+        EXPECT_LT(left.b, 40);
+        EXPECT_GT(right.b, 200);
+        EXPECT_LT(right.r, 40);
+        const Rgba back = cubeLookup(*gl, cube, 0.0f, 0.0f, 1.0f);
+        EXPECT_NEAR(back.g, 40 + 10 * FaceBack, 3);
+
+        // The sphere map's middle row: every texel whose direction meets the front shows the
+        // half of the picture on that side.
+        const TextureLevel map = sphereLevel(sphere);
+        ASSERT_EQ(map.width, c.sphereSide);
+        const int n = map.width, k = n / 2;
+        int frontTexels = 0;
+        for (int l = 1; l < n - 1; ++l) {
+            const float a = (static_cast<float>(l) / (n - 1) - 0.5f) * 2.0f;
+            const float b = (static_cast<float>(k) / (n - 1) - 0.5f) * 2.0f;
+            if (a * a + b * b > 1.0f) continue;
+            const float z = std::sqrt(1.0f - a * a - b * b);
+            const pool::BoxPoint wall = pool::boxPointOf(2 * a * z, 2 * b * z, 2 * z * z - 1);
+            if (wall.face != FaceFront || std::fabs(wall.u - 0.5f) < 0.1f) continue;
+            ++frontTexels;
+            const std::uint8_t* t = texel(map, l, k);
+            const bool expectRed = wall.u < 0.5f;
+            EXPECT_GT(expectRed ? t[0] : t[2], 200) << "texel " << l << " at u " << wall.u;
+            EXPECT_LT(expectRed ? t[2] : t[0], 40) << "texel " << l << " at u " << wall.u;
+        }
+        EXPECT_GT(frontTexels, 4);
+    }
 }
 
 // The disc's centre shows the middle of the back picture the way round a viewer at the box

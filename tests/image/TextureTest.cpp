@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 using fixture::Bytes;
 using fixture::HeldImage;
 using fixture::makeImage;
@@ -118,6 +121,47 @@ TEST(TexturePrepareSize, RoundsUpToPowersOfTwoAndHalvesToLimit) {
         EXPECT_EQ(texture.image.height, c.expectedHeight) << c.width << " x " << c.height;
         // A uniform picture stays uniform through resampling and halving.
         EXPECT_EQ(fixture::pixelBytes(texture.image), Bytes(static_cast<std::size_t>(c.expectedWidth) * c.expectedHeight * 3, 77));
+    }
+}
+
+// A picture goes straight to its upload size: the pixel buffers held at once never exceed the
+// source, half of it (a halving step) and the result, however far the rounding up to powers of
+// two would have taken it. A picture whose left half is light and right half dark keeps them.
+TEST(TexturePrepareSize, HoldsNoMoreThanTheSourceAndTheResult) {
+    CapabilitiesGuard guard;
+    struct Case {
+        int width, height, limit, expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {2049, 2049, 64, 64, 64},    // rounded up first, it would be 4096 x 4096
+        {4097, 3, 256, 256, 4},
+        {3000, 1000, 512, 512, 512},
+        {1025, 1, 16384, 2048, 1},
+        {300, 200, 2048, 512, 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        glCapabilities.maxTextureSize = c.limit;
+        Bytes pixels(static_cast<std::size_t>(c.width) * c.height * 3);
+        for (int row = 0; row < c.height; ++row)
+            for (int column = 0; column < c.width; ++column)
+                std::fill_n(pixels.begin() + (static_cast<std::size_t>(row) * c.width + column) * 3, 3,
+                            column < c.width / 2 ? 200 : 50);
+        Texture texture;
+        texture.image = makeImage(c.width, c.height, 3, pixels);
+        pixels = Bytes();
+        const std::size_t held = pixelBytesHeld();
+        resetPixelBytesPeak();
+        ASSERT_TRUE(texture.prepareSize());
+        ASSERT_EQ(texture.image.width, c.expectedWidth);
+        ASSERT_EQ(texture.image.height, c.expectedHeight);
+        const std::size_t source = static_cast<std::size_t>(c.width) * c.height * 3;
+        const std::size_t result = static_cast<std::size_t>(c.expectedWidth) * c.expectedHeight * 3;
+        EXPECT_LE(pixelBytesPeak() - (held - source), source + source / 2 + result);
+        for (int row = 0; row < c.expectedHeight; ++row) {
+            EXPECT_EQ(fixture::pixelAt(texture.image, 0, row)[0], 200) << "row " << row;
+            EXPECT_EQ(fixture::pixelAt(texture.image, c.expectedWidth - 1, row)[0], 50) << "row " << row;
+        }
     }
 }
 

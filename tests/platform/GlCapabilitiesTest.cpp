@@ -73,6 +73,57 @@ TEST(ExtensionList, EmptyListSetsNothingAndClearsNothing) {
     EXPECT_TRUE(caps.hasMultitexture);
 }
 
+// The version string's leading "major.minor", whatever follows it.
+TEST(VersionString, ComparesMajorThenMinor) {
+    struct Case {
+        const char* version;
+        bool atLeast12;
+    };
+    const Case cases[] = {
+        {"1.1 Mesa 22.3.6", false},
+        {"1.2", true},
+        {"1.2.1 Vendor", true},
+        {"1.10", true},  // minor ten, not one
+        {"2.0", true},
+        {"4.5 (Compatibility Profile) Mesa 22.3.6", true},
+        {"0.9", false},
+        {"12.0", true},
+        {"1", false},      // no minor number
+        {"1.", false},
+        {".2", false},
+        {" 1.2", false},   // must begin with the number
+        {"OpenGL ES 3.2", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(versionAtLeast(c.version, 1, 2), c.atLeast12) << (c.version ? c.version : "(null)");
+    }
+    EXPECT_TRUE(versionAtLeast("3.3", 3, 3));
+    EXPECT_FALSE(versionAtLeast("3.2", 3, 3));
+    EXPECT_FALSE(versionAtLeast("2.9", 3, 0));
+}
+
+// OpenGL 1.2 made edge clamping and separate specular colour core: a 1.2 driver has them
+// without listing the extensions, a 1.1 driver only by the extensions; nothing else changes.
+TEST(VersionString, OnePointTwoSetsItsCoreFlagsOnly) {
+    GlCapabilities old;
+    readVersionFlags(old, "1.1 Vendor");
+    readVersionFlags(old, nullptr);
+    EXPECT_FALSE(old.hasEdgeClamp || old.hasSeparateSpecular);
+
+    GlCapabilities newer;
+    readVersionFlags(newer, "1.2.1");
+    EXPECT_TRUE(newer.hasEdgeClamp);
+    EXPECT_TRUE(newer.hasSeparateSpecular);
+    EXPECT_FALSE(newer.hasMultitexture || newer.hasCubeMap || newer.hasBgra || newer.hasEnvCombine ||
+                 newer.hasGenerateMipmap || newer.hasTextureCompression || newer.hasAnisotropic);
+
+    old.hasEdgeClamp = true;  // listed by the 1.1 driver itself
+    readVersionFlags(old, "1.1");
+    EXPECT_TRUE(old.hasEdgeClamp);
+}
+
 class ProbeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -104,6 +155,8 @@ TEST_F(ProbeTest, FullDriverGivesFlagsLimitsAndEntryPoints) {
     EXPECT_EQ(glCapabilities.hasBgra, listed("GL_EXT_bgra"));
     EXPECT_EQ(glCapabilities.hasGenerateMipmap, listed("GL_SGIS_generate_mipmap"));
     EXPECT_EQ(glCapabilities.hasAnisotropic, listed("GL_EXT_texture_filter_anisotropic"));
+    EXPECT_TRUE(glCapabilities.hasEdgeClamp);         // core in every version llvmpipe offers
+    EXPECT_TRUE(glCapabilities.hasSeparateSpecular);
 
     GLint size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
@@ -166,6 +219,11 @@ TEST_F(GlCapabilitiesHiddenOldDriver, ProbePassesWithFlagsClearAndLimitsAtOne) {
     EXPECT_FALSE(glCapabilities.hasCubeMap);
     EXPECT_FALSE(glCapabilities.hasEnvCombine);
     EXPECT_FALSE(glCapabilities.hasBgra);
+    // Hidden from the list, but core in the version this driver reports.
+    ASSERT_FALSE(listed("GL_SGIS_texture_edge_clamp") || listed("GL_EXT_texture_edge_clamp"));
+    ASSERT_FALSE(listed("GL_EXT_separate_specular_color"));
+    EXPECT_TRUE(glCapabilities.hasEdgeClamp);
+    EXPECT_TRUE(glCapabilities.hasSeparateSpecular);
     EXPECT_EQ(glCapabilities.glActiveTextureARB, nullptr);
     EXPECT_EQ(glCapabilities.glMultiTexCoord3fvARB, nullptr);
     EXPECT_EQ(glCapabilities.maxTextureUnits, 1);
@@ -179,6 +237,20 @@ TEST_F(GlCapabilitiesHiddenOldDriver, EarlierFlagsSurviveTheProbe) {
     EXPECT_TRUE(probeGlCapabilities());
     EXPECT_TRUE(glCapabilities.hasCubeMap);
     EXPECT_GE(glCapabilities.maxCubeMapSize, 64);  // queried again since the flag is set
+}
+
+// An OpenGL 1.1 driver that lists neither edge clamping nor separate specular colour has
+// neither; its version is read from the driver, not assumed.
+using GlCapabilitiesHiddenOpenGl11 = HiddenProbeTest;
+
+TEST_F(GlCapabilitiesHiddenOpenGl11, NoEdgeClampOrSeparateSpecular) {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    ASSERT_NE(version, nullptr);
+    ASSERT_FALSE(versionAtLeast(version, 1, 2)) << version;
+    ASSERT_FALSE(listed("GL_SGIS_texture_edge_clamp") || listed("GL_EXT_texture_edge_clamp"));
+    EXPECT_TRUE(probeGlCapabilities());
+    EXPECT_FALSE(glCapabilities.hasEdgeClamp);
+    EXPECT_FALSE(glCapabilities.hasSeparateSpecular);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <GL/glext.h>
 
+#include <cmath>
+
 namespace {
 
 class CombinedDrawing : public SurfaceDrawing {
@@ -89,6 +91,24 @@ TEST_F(CombinedDrawing, OnePassAndTwoPassAgree) {
         EXPECT_LE(maxDifference(onePass, drawCombined(TwoPass, formula)), 3);
         EXPECT_GT(maxDifference(onePass, drawReflection(SphereMap)), 40);
     }
+}
+
+// Where the surface overlaps itself (a ridge in front of the water behind it), the refraction
+// pass covers the near layer only, as the first pass's depths say: the picture equals the
+// one-pass mix and, at ratio 1, mode 5's refraction. The near rows are drawn first, so a
+// second pass that ignored the depths would lay the hidden water over the ridge.
+TEST_F(CombinedDrawing, TwoPassKeepsTheNearLayerWhereTheSurfaceOverlapsItself) {
+    water.setup(40, 40, 10.0f, 10.0f);
+    for (Vector3& p : water.positions) p.y = 2.5f * std::exp(-(p.z + 2.0f) * (p.z + 2.0f) / 0.3f);
+    water.computeNormals();
+    lookAt(Vector3(0.0f, 1.5f, -9.0f), Vector3(0.0f, 0.0f, 0.0f));
+    ASSERT_LT(water.positions[0].z, water.positions[water.index(1, 0)].z) << "row 0 is the near one";
+    ratio = 0.5f;
+    int covered = 0;
+    EXPECT_LE(maxDifference(drawCombined(TwoPass, FresnelSetRatio), drawCombined(SphereMap, FresnelSetRatio), &covered), 3);
+    EXPECT_GT(covered, size * size / 4);
+    ratio = 1.0f;
+    EXPECT_LE(maxDifference(drawCombined(TwoPass, FresnelSetRatio), drawRefraction(SphereMap)), 1);
 }
 
 // Seen from below, the weight falls below 0 (index 1: R0 = 0, w = cos^5 with cos < 0) and is

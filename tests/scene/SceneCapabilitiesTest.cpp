@@ -35,6 +35,23 @@ TEST_F(SceneCapabilitiesTest, FullDriverBuildsWithoutWarningsAndUsesCubeMaps) {
     EXPECT_EQ(scene->useCubeMap, 1);
 }
 
+GLint lightModelColorControl() {
+    GLint value = 0;
+    glGetIntegerv(GL_LIGHT_MODEL_COLOR_CONTROL, &value);
+    return value;
+}
+
+// Where the driver has separate specular colour, the built scene's light model adds the
+// specular light after texturing (a new context starts with a single colour).
+TEST_F(SceneCapabilitiesTest, LightModelSeparatesSpecularWhereTheDriverHasIt) {
+    ASSERT_EQ(lightModelColorControl(), GL_SINGLE_COLOR);
+    construct();
+    ASSERT_FALSE(sceneBuildFailed);
+    ASSERT_TRUE(glCapabilities.hasSeparateSpecular);
+    EXPECT_EQ(lightModelColorControl(), GL_SEPARATE_SPECULAR_COLOR);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // A listed multitexture extension without its entry points stops construction at once.
 TEST_F(SceneCapabilitiesTest, MissingEntryPointFailsSceneBeforeAnyWarning) {
     fake::state.missingGlProcs = {"glClientActiveTextureARB"};
@@ -133,6 +150,28 @@ TEST_F(SceneHiddenOldDriver, WarnsOnlyAboutWhatIsMissing) {
         EXPECT_FALSE(sceneBuildFailed);
         EXPECT_EQ(fake::boxTexts(), c.texts);
         EXPECT_EQ(scene->useCubeMap, c.useCubeMap);
+    }
+}
+
+// An OpenGL 1.1 driver without the separate specular colour extension: the light model keeps
+// its single colour, and the scene builds and draws its lit and textured modes without an
+// OpenGL error.
+using SceneHiddenOpenGl11 = HiddenSceneTest;
+
+TEST_F(SceneHiddenOpenGl11, LightModelKeepsASingleColourAndTheSceneDraws) {
+    construct();
+    ASSERT_FALSE(sceneBuildFailed);
+    ASSERT_FALSE(glCapabilities.hasSeparateSpecular);
+    EXPECT_EQ(lightModelColorControl(), GL_SINGLE_COLOR);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GlContext* gl = fake::glContext();
+    ASSERT_NE(gl, nullptr);
+    for (int mode : {DrawTriangles, DrawReflection, DrawReflectionRefraction}) {
+        scene->drawMode = mode;
+        scene->frame();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "mode " << mode;
+        const Rgba centre = gl->pixel(width / 2, height / 2);  // the water below the start camera
+        EXPECT_GT(centre.r + centre.g + centre.b, 30) << "mode " << mode;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/GlCapabilities.h"
 #include "platform/ShellState.h"
+#include "camera/Camera.h"
 #include "image/PoolFixtures.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
@@ -15,6 +16,9 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,7 +63,7 @@ GLint parameter(GLenum target, GLuint name, GLenum which) {
 }
 
 // Every texture is built from data/bazen; the settings file's filterForTexture is the maps'
-// filter and the walls' repeat, while the walls are always trilinear.
+// filter, while the walls are always trilinear and clamped to their edges.
 TEST_F(ScenePool, BuildsMapsAndWallsWithTheSceneFilter) {
     struct Case {
         const char* settings;
@@ -67,7 +71,8 @@ TEST_F(ScenePool, BuildsMapsAndWallsWithTheSceneFilter) {
     };
     const Case cases[] = {
         {"filterForTexture = 0\n", GL_NEAREST, GL_CLAMP_TO_EDGE},
-        {"filterForTexture = 2\n", GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT},
+        {"filterForTexture = 2\n", GL_LINEAR_MIPMAP_NEAREST, GL_CLAMP_TO_EDGE},
+        {"filterForTexture = 3\n", GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP_TO_EDGE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -93,6 +98,7 @@ TEST_F(ScenePool, BuildsMapsAndWallsWithTheSceneFilter) {
             const Texture& texture = scene->poolWalls[wall];
             EXPECT_EQ(texture.sourcePath, std::string("data/bazen/") + files[wall] + ".jpg");
             EXPECT_EQ(parameter(GL_TEXTURE_2D, texture.glName, GL_TEXTURE_WRAP_S), c.wallWrap);
+            EXPECT_EQ(parameter(GL_TEXTURE_2D, texture.glName, GL_TEXTURE_WRAP_T), c.wallWrap);
             EXPECT_EQ(parameter(GL_TEXTURE_2D, texture.glName, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
         }
     }
@@ -147,6 +153,112 @@ TEST_F(ScenePool, StartPoseSeesThroughTheCulledNearWalls) {
     }
 }
 
+// Seen from inside the box with the default filter, every wall shows its own edge texels right
+// up to its border: no seam where the filter would reach round to the opposite edge. Each wall
+// is a 2 x 2 checkerboard of two colours, so across every edge the opposite side holds the
+// other colour and a blend with it shows. Pixels are checked where the ray through their
+// centre meets a wall just inside an edge, away from the checkerboard's own middle lines, with
+// a footprint of only a few texels, and on the camera's side of the water.
+TEST_F(ScenePool, WallsShowNoSeamsAlongTheirEdges) {
+    constexpr int side = 64;
+    const auto wallColour = [](int face, int quadrant) {
+        return pool::markerColour(face, quadrant == 0 || quadrant == 3 ? 0 : 3);
+    };
+    const fs::path bazen = folder.path() / "data" / "bazen";
+    fs::remove(bazen);
+    fs::create_directory(bazen);
+    for (int face = 0; face < 6; ++face) {
+        fixture::Bytes pixels;
+        for (int row = 0; row < side; ++row)  // JPEG rows run from the top
+            for (int column = 0; column < side; ++column) {
+                const pool::Rgb c = wallColour(face, pool::quadrantOf((column + 0.5f) / side, 1.0f - (row + 0.5f) / side));
+                pixels.insert(pixels.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b)});
+            }
+        const fs::path file = bazen / (std::string(pool::faceNames[face]) + ".jpg");
+        ASSERT_TRUE(fixture::writeFile(file.string(), fixture::jpegFile(pixels, side, side, 3)));
+    }
+    tryBuild("showMenu = 0\n");  // the default filter
+    ASSERT_FALSE(sceneBuildFailed);
+    ASSERT_EQ(scene->filterForTexture, 2);
+    GlContext* gl = fake::glContext();
+    scene->drawMode = DrawReflection;
+    scene->raindropsPerSecond = 0.0f;
+    keyState['N'] = 1;  // the reset key: the water stays flat at height 0
+
+    struct Pose {
+        Vector3 eye, target;
+    };
+    const Pose poses[] = {
+        {{0.0f, 2.0f, 0.0f}, {4.0f, 5.0f, -4.0f}},    // a ceiling corner over the right and front walls
+        {{0.0f, 2.0f, 0.0f}, {-5.0f, 2.5f, 5.0f}},    // the vertical corner of the left and back walls
+        {{0.0f, -2.0f, 0.0f}, {4.0f, -5.0f, 4.0f}},   // under the water: a floor corner
+        {{1.0f, -2.0f, -1.0f}, {-5.0f, -4.0f, -3.0f}},
+    };
+    const double halfHeight = std::tan(22.5 * 3.14159265358979 / 180.0);
+    const double halfWidth = halfHeight * width / height;
+    for (const Pose& pose : poses) {
+        SCOPED_TRACE(::testing::Message() << "looking from " << pose.eye.x << "," << pose.eye.y << "," << pose.eye.z
+                                          << " at " << pose.target.x << "," << pose.target.y << "," << pose.target.z);
+        Camera& camera = *scene->camera;
+        camera.orbitCenter = pose.eye;
+        camera.orbitDistance = 0.0f;
+        camera.forward = normalize(pose.target - pose.eye);
+        camera.right = normalize(cross(camera.forward, Vector3(0.0f, 1.0f, 0.0f)));
+        camera.up = cross(camera.right, camera.forward);
+        frame(0.01);
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        ASSERT_NEAR(camera.position.y, pose.eye.y, 1e-5f);
+
+        // Where the ray through the centre of pixel (x, y) meets the box.
+        const auto wallAt = [&](double x, double y) {
+            const double sx = (2.0 * (x + 0.5) / width - 1.0) * halfWidth;
+            const double sy = (2.0 * (y + 0.5) / height - 1.0) * halfHeight;
+            const Vector3 d = camera.forward + camera.right * static_cast<float>(sx) + camera.up * static_cast<float>(sy);
+            double t = 1e9;
+            const float eye[3] = {camera.position.x, camera.position.y, camera.position.z};
+            const float dir[3] = {d.x, d.y, d.z};
+            for (int axis = 0; axis < 3; ++axis) {
+                if (dir[axis] == 0.0f) continue;
+                const double wall = dir[axis] > 0 ? 5.0 : -5.0;
+                t = std::min(t, (wall - eye[axis]) / dir[axis]);
+            }
+            const Vector3 hit = camera.position + d * static_cast<float>(t);
+            return std::make_pair(hit, pool::boxPointOf(hit.x, hit.y, hit.z));
+        };
+        int checked = 0, seams = 0;
+        for (int y = 0; y < height - 8; ++y) {  // the frame-rate text sits in the top rows
+            for (int x = 0; x < width - 1; ++x) {
+                const auto [hit, point] = wallAt(x, y);
+                if (point.face < 0) continue;
+                if (hit.y * camera.position.y <= 0.0f || std::fabs(hit.y) < 0.2f) continue;  // behind the water
+                const float edgeU = std::min(point.u, 1.0f - point.u), edgeV = std::min(point.v, 1.0f - point.v);
+                const bool nearU = edgeU > 0.0005f && edgeU < 0.004f && std::fabs(point.v - 0.5f) > 0.1f;
+                const bool nearV = edgeV > 0.0005f && edgeV < 0.004f && std::fabs(point.u - 0.5f) > 0.1f;
+                if (!nearU && !nearV) continue;
+                const pool::BoxPoint across = wallAt(x + 1, y).second, above = wallAt(x, y + 1).second;
+                if (across.face != point.face || above.face != point.face) continue;
+                const float footprint = std::max({std::fabs(across.u - point.u), std::fabs(across.v - point.v),
+                                                  std::fabs(above.u - point.u), std::fabs(above.v - point.v)});
+                if (footprint > 4.0f / side) continue;
+                ++checked;
+                const pool::Rgb expected = wallColour(point.face, pool::quadrantOf(point.u, point.v));
+                const Rgba seen = gl->pixel(x, y);
+                if (std::abs(seen.r - expected.r) > 10 || std::abs(seen.g - expected.g) > 10 ||
+                    std::abs(seen.b - expected.b) > 10) {
+                    if (++seams <= 5) {
+                        ADD_FAILURE() << "pixel " << x << "," << y << " on " << pool::faceNames[point.face] << " at u "
+                                      << point.u << ", v " << point.v << ": " << int(seen.r) << "," << int(seen.g) << ","
+                                      << int(seen.b) << " instead of " << expected.r << "," << expected.g << ","
+                                      << expected.b;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(seams, 0) << "of " << checked << " edge pixels";
+        EXPECT_GT(checked, 40);
+    }
+}
+
 TEST_F(ScenePool, FloorFromDownWhenBottomIsMissing) {
     poolPictures({{"right.jpg", "right.jpg"}, {"left.jpg", "left.jpg"}, {"top.jpg", "top.jpg"},
                   {"down.jpg", "bottom.jpg"}, {"back.jpg", "back.jpg"}, {"front.jpg", "front.jpg"}});
@@ -185,6 +297,19 @@ TEST_F(ScenePool, HiddenOldDriverBuildsSphereMapsOnly) {
     EXPECT_EQ(scene->refractionCubeMap.glName, 0u);
     EXPECT_NE(scene->reflectionSphereMap.glName, 0u);
     EXPECT_NE(scene->poolWalls[5].glName, 0u);
+}
+
+// On an OpenGL 1.1 driver without the edge-clamp extensions (own process) the walls still do not
+// wrap: they fall back to plain clamping.
+TEST_F(ScenePool, HiddenOpenGl11WallsFallBackToPlainClamping) {
+    if (!std::getenv("LUMORA_HIDDEN_EXTENSIONS")) GTEST_SKIP() << "runs with extensions hidden only";
+    tryBuild();
+    ASSERT_FALSE(sceneBuildFailed);
+    ASSERT_FALSE(glCapabilities.hasEdgeClamp);
+    for (const Texture& wall : scene->poolWalls) {
+        EXPECT_EQ(parameter(GL_TEXTURE_2D, wall.glName, GL_TEXTURE_WRAP_S), GL_CLAMP);
+        EXPECT_EQ(parameter(GL_TEXTURE_2D, wall.glName, GL_TEXTURE_WRAP_T), GL_CLAMP);
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -202,6 +203,61 @@ TEST_F(SceneSurfaceModesHiddenOldDriver, ModeSixBlendsTwoPassesOnSphereMaps) {
     expectColour(frameCentre(), reflectionSphereColour.r, reflectionSphereColour.g, reflectionSphereColour.b);
     scene->drawMode = DrawRefraction;
     expectColour(frameCentre(), refractionSphereColour.r, refractionSphereColour.g, refractionSphereColour.b);
+}
+
+// The refraction pass shows over the whole surface at every pose: from the start, looking
+// straight down (Page Down held until the pitch stops) and from below (Page Up held until it
+// stops, which puts the orbiting camera under the pool looking up). With "Set ratio" 1 every
+// pixel of the water is the refraction map's colour, with 0.5 the even mix; the reflection's
+// colour shows nowhere.
+TEST_F(SceneSurfaceModesHiddenOldDriver, RefractionPassCoversTheSurfaceAtEveryPose) {
+    ASSERT_FALSE(glCapabilities.hasMultitexture);
+    useFlatMaps(true);
+    scene->drawMode = DrawReflectionRefraction;
+    scene->fresnelFormula = FresnelSetRatio;
+    keyState['N'] = 1;  // the reset key: a flat surface, the same in every frame
+    struct Pose {
+        const char* what;
+        unsigned char key;  // held for the frames before the picture; 0: the start pose
+        float forwardY;     // the camera's vertical view component there
+    };
+    const Pose poses[] = {{"start pose", 0, -0.63f}, {"straight down", vk::Next, -1.0f}, {"from below", vk::Prior, 1.0f}};
+    for (const Pose& pose : poses) {
+        SCOPED_TRACE(pose.what);
+        if (pose.key) {
+            keyState[pose.key] = 1;
+            for (int i = 0; i < 200; ++i) frame(0.02);
+            keyState[pose.key] = 0;
+        }
+        ASSERT_NEAR(scene->camera->forward.y, pose.forwardY, 0.01f);
+        const struct {
+            float ratio;
+            Colour colour;
+        } mixes[] = {{1.0f, refractionSphereColour}, {0.5f, {100, 100, 100}}};
+        for (const auto& mix : mixes) {
+            SCOPED_TRACE(mix.ratio);
+            scene->reflectionRatio = mix.ratio;
+            frameCentre();
+            int water = 0, wrong = 0;
+            const Picture picture = gl->readPixels();
+            for (int y = 0; y < height * 29 / 30 - 1; ++y) {  // the frame-rate text sits in the top rows
+                for (int x = 0; x < width; ++x) {
+                    const std::uint8_t* p = &picture[4 * (y * width + x)];
+                    if (p[0] + p[1] + p[2] == 0) continue;  // no water there
+                    ++water;
+                    if (std::abs(p[0] - mix.colour.r) > 2 || std::abs(p[1] - mix.colour.g) > 2 ||
+                        std::abs(p[2] - mix.colour.b) > 2) {
+                        if (++wrong <= 3) {
+                            ADD_FAILURE() << "pixel " << x << "," << y << ": " << int(p[0]) << "," << int(p[1]) << ","
+                                          << int(p[2]);
+                        }
+                    }
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "of " << water << " water pixels";
+            EXPECT_GT(water, width * height / 2);
+        }
+    }
 }
 
 }  // namespace

@@ -173,9 +173,8 @@ std::vector<Contract> contracts() {
              Promises p = generation("GL_SPHERE_MAP", false);
              append(p, {{unit(0, "GL_TEXTURE_2D"), "on"},
                         {unit(0, "GL_TEXTURE_BINDING_2D"), name(s.refractionSphereMap.glName)},
-                        {"GL_BLEND", "off"}, {"GL_POLYGON_OFFSET_FILL", "off"},
+                        {"GL_BLEND", "off"}, {"GL_DEPTH_FUNC", "GL_LESS"}, {"GL_DEPTH_WRITEMASK", "on"},
                         {"GL_BLEND_SRC", "GL_SRC_ALPHA"}, {"GL_BLEND_DST", "GL_ONE_MINUS_SRC_ALPHA"},
-                        {"GL_POLYGON_OFFSET_FACTOR", "-1"}, {"GL_POLYGON_OFFSET_UNITS", "-1"},
                         {"GL_CURRENT_COLOR", "1 1 1 *"}});
              return p;
          }},

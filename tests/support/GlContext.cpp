@@ -109,7 +109,9 @@ void GlContext::createFramebuffer() {
     fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
     fb.genRenderbuffers(1, &depthBuffer_);
     fb.bindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
-    fb.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+    // 32 depth bits, as the program's window gets from Mesa under X (the largest depth a
+    // visual offers wins): drawing that only works with a coarser buffer fails here too.
+    fb.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32, width_, height_);
     fb.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
     if (fb.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         error_ = "framebuffer incomplete";

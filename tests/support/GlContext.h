@@ -1,5 +1,5 @@
 // Headless OpenGL for tests: an EGL surfaceless context on Mesa (desktop GL, compatibility
-// profile) that draws into a framebuffer object of a given size with a depth buffer, and
+// profile) that draws into a framebuffer object of a given size with a 32-bit depth buffer, and
 // reads pixels back. Everything the program draws into the window draws into this instead.
 // Mesa reads MESA_EXTENSION_OVERRIDE once per process, so set it before the first context.
 #pragma once

@@ -1,0 +1,151 @@
+// Fuzzes the reading and fitting of the six environment-map faces and the sphere-map
+// generation on them: readEnvironmentFaces on real files (the floor's "down." fallback and the
+// box for every missing picture included), then generateSphereMap and the half turn of the
+// side faces. No OpenGL: the upload is the texture harness's and the unit tests' business.
+//
+// Input: byte 0 picks the extension (bmp, tga, jpg, JPG, Tga or one no reader takes) and, in
+// its top bit, whether the floor's picture is written as "down." instead of "bottom."; byte 1
+// the side limit (a power of two up to 16384, or a few others); then for each face in order a
+// two-byte little-endian length and that many bytes of its file (an input that ends early
+// leaves the remaining faces empty, that is missing).
+//
+// Checked: the faces are read exactly when every one decodes; then all six are squares of one
+// power-of-two side within the limit and no larger than the largest side a face's own pixels
+// justify; the sphere map is twice that side; and the pixel buffers held at once never exceed
+// one and a half times the decoded pictures plus the fitted faces and the map, so memory
+// follows the pictures, not their longest side. Faces whose pictures exceed PixelBudget
+// pixels are decoded and checked but not fitted (AddressSanitizer makes large buffers slow).
+#include "FuzzSupport.h"
+
+#include "platform/ShellState.h"
+#include "image/BmpReader.h"
+#include "image/EnvironmentMap.h"
+#include "image/JpegReader.h"
+#include "image/TgaReader.h"
+#include "support/FakePlatform.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const char* const Extensions[] = {"bmp", "tga", "jpg", "JPG", "Tga", "png"};
+const std::size_t ExtensionCount = sizeof Extensions / sizeof Extensions[0];
+const std::int32_t Limits[] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 0, 3, 100};
+const std::size_t LimitCount = sizeof Limits / sizeof Limits[0];
+const std::uint64_t PixelBudget = 1u << 22;
+
+std::string folder;
+
+void removeFolder() {
+    if (!folder.empty()) rmdir(folder.c_str());
+}
+
+// What the reader of `extension` makes of `bytes` (no image for an extension without one).
+Image decode(const std::string& extension, const std::uint8_t* bytes, std::size_t size) {
+    std::string lower = extension;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    fuzz::MemoryStream stream(bytes, size);
+    if (!stream.file) return Image();
+    if (lower == "bmp") return readBmpStream(stream.file);
+    if (lower == "tga") return readTgaStream(stream.file);
+    if (lower == "jpg") return readJpegStream(stream.file);
+    return Image();
+}
+
+void writeFile(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    fuzz::require(file != nullptr);
+    fuzz::require(std::fwrite(bytes, 1, size, file) == size);
+    std::fclose(file);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/lumora-fuzz-XXXXXX";
+    if (!mkdtemp(&pattern[0])) std::abort();
+    folder = pattern;
+    std::atexit(removeFolder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const std::string extension = Extensions[(data[0] & 0x7F) % ExtensionCount];
+    const bool floorAsDown = (data[0] & 0x80) != 0;
+    const std::int32_t limit = Limits[data[1] % LimitCount];
+    std::size_t at = 2;
+
+    const std::string directory = folder + "/";
+    std::string written[environmentFaceCount];
+    int decoded = 0;
+    std::uint64_t decodedBytes = 0;
+    std::int32_t justified = 1;
+    bool withinBudget = true;
+    for (int face = 0; face < environmentFaceCount; ++face) {
+        std::size_t length = 0;
+        if (at + 2 <= size) {
+            length = data[at] | static_cast<std::size_t>(data[at + 1]) << 8;
+            at += 2;
+        }
+        length = std::min(length, size - std::min(at, size));
+        const std::uint8_t* bytes = data + std::min(at, size);
+        at += length;
+        const char* word = face == FaceBottom && floorAsDown ? floorFallbackWord : environmentFaceWords[face];
+        written[face] = directory + word + extension;
+        writeFile(written[face], bytes, length);
+
+        Image image = decode(extension, bytes, length);
+        fuzz::checkImage(image);
+        if (image.pixels) {
+            ++decoded;
+            const std::uint64_t pixels = static_cast<std::uint64_t>(image.width) * image.height;
+            decodedBytes += pixels * std::max(image.bytesPerPixel, 3);
+            justified = std::max(justified, faceSide(image));
+            if (pixels > PixelBudget || static_cast<std::uint64_t>(faceSide(image)) * faceSide(image) > PixelBudget) {
+                withinBudget = false;
+            }
+        }
+        releasePixels(image);
+    }
+
+    if (withinBudget) {
+        fake::reset();
+        resetShellState();
+        const std::size_t held = pixelBytesHeld();
+        resetPixelBytesPeak();
+        EnvironmentFaces set;
+        const bool read = readEnvironmentFaces(directory, extension, set, limit);
+        fuzz::require(read == (decoded == environmentFaceCount));
+        fuzz::require(sceneBuildFailed == !read);
+        fuzz::require(fake::state.boxes.size() == static_cast<std::size_t>(environmentFaceCount - decoded));
+        if (read) {
+            const std::int32_t side = set.faces[0].width;
+            fuzz::require(side >= 1 && (side & (side - 1)) == 0);
+            fuzz::require(side <= justified && side <= powerOfTwoAtMost(limit));
+            for (Image& face : set.faces) {
+                fuzz::checkImage(face);
+                fuzz::require(face.width == side && face.height == side);
+                fuzz::require(face.bytesPerPixel == 3 || face.bytesPerPixel == 4);
+            }
+            for (Image& face : set.faces) swapRedBlue(face);
+            Image map = generateSphereMap(set);
+            fuzz::checkImage(map);
+            fuzz::require(map.width == 2 * side && map.height == 2 * side);
+            releasePixels(map);
+            for (int face : {FaceRight, FaceLeft, FaceBack, FaceFront}) rotateHalfTurn(set.faces[face]);
+            const std::uint64_t fitted = 6ull * side * side * 4, sphere = 4ull * side * side * 3;
+            fuzz::require(pixelBytesPeak() - held <= decodedBytes + decodedBytes / 2 + fitted + sphere);
+        } else {
+            for (const Image& face : set.faces) fuzz::require(face.pixels == nullptr);
+        }
+    }
+    for (const std::string& path : written) std::remove(path.c_str());
+    return 0;
+}
