@@ -84,22 +84,19 @@ void drawCombinedCubeMap(const WaterSurface& water, const Vector3& eye, float re
         glVertex3fv(&positions[i].x);
     });
 
-    resetTextureUnits();
+    resetTextureUnits();  // leaves unit 0's 2-D target on
     glDisable(GL_TEXTURE_CUBE_MAP_ARB);
-    glEnable(GL_TEXTURE_2D);
     disableGeneration();
     endWorldAlignedEyeSpace();
-    glDisable(GL_TEXTURE_CUBE_MAP_ARB);
 }
 
 void drawCombinedSphereMap(const WaterSurface& water, const Vector3& eye, float relativeIndex,
                            GLuint reflectionSphere, GLuint refractionSphere, int formula) {
     assert(hasOnePassEntryPoints() && "the one-pass paths need GL_ARB_multitexture");
     beginWorldAlignedEyeSpace();
-    setupReflectionUnit();
+    setupReflectionUnit();  // unit 0's 2-D target on
     setReflectionGeneration(GL_SPHERE_MAP);
     glDisable(GL_TEXTURE_GEN_R);
-    glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, reflectionSphere);
 
     // Unit 1's 2-D target is on and its coordinate generation off already.
@@ -141,8 +138,7 @@ void drawCombinedTwoPass(const WaterSurface& water, const Vector3& eye, float re
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, refractionSphere);
+    glBindTexture(GL_TEXTURE_2D, refractionSphere);  // the reflection pass left 2-D on
 
     const float* attributes =
         combinedAttributes(water, eye, relativeIndex, formula, SurfaceCoord::SphereMap);

@@ -251,7 +251,6 @@ void Scene::frame() {
     }
     glcheck::checkGlErrors("pool box");
 
-    glDisable(GL_LIGHTING);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 
     // Screenshot of the finished 3-D picture, before any text is drawn over it.
@@ -261,8 +260,7 @@ void Scene::frame() {
     }
     glcheck::checkGlErrors("screenshot");
 
-    glEnable(GL_TEXTURE_2D);
-    font->beginText();
+    font->beginText();  // 2-D texturing is on since the pool-box step
     // Timing, measured after the picture is drawn: the next frame's simulation uses it.
     frameTime = timer.elapsedSeconds();
     currentFps = 1.0f / frameTime;
