@@ -1,0 +1,21 @@
+# lumora_link_gl_tape(target): builds support/GlTape.cpp into `target` and has the linker route
+# every OpenGL entry point the program's library calls through its wrappers (--wrap=NAME turns
+# a call of NAME into __wrap_NAME, and __real_NAME into the driver's NAME). The list is the
+# library's: `nm -u liblumora_core.a` names them; a GL call missing here is neither recorded
+# nor replayed.
+set(LUMORA_GL_TAPE_ENTRY_POINTS
+  glBegin glBindTexture glBlendFunc glCallLists glClear glClearColor glClearDepth glColor3f
+  glColor4f glCullFace glDeleteLists glDeleteTextures glDepthFunc glDisable glEnable glEnd
+  glEndList glGenLists glGenTextures glGetFloatv glGetIntegerv glGetString glHint
+  glLightModelfv glLightfv glListBase glLoadIdentity glLoadMatrixf glMaterialfv glMatrixMode
+  glMultMatrixf glNewList glNormal3fv glOrtho glPixelStorei glPolygonOffset glPopMatrix
+  glPushMatrix glReadPixels glScalef glShadeModel glTexCoord2f glTexCoord2fv glTexCoord3fv
+  glTexEnvi glTexGeni glTexImage2D glTexParameteri glTranslatef glVertex2i glVertex3fv
+  glViewport gluBuild2DMipmaps gluPerspective)
+
+function(lumora_link_gl_tape target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/GlTape.cpp)
+  foreach(name ${LUMORA_GL_TAPE_ENTRY_POINTS})
+    target_link_options(${target} PRIVATE "LINKER:--wrap=${name}")
+  endforeach()
+endfunction()
