@@ -5,8 +5,8 @@
 // that: the same state changes, the same textures, the same entry points per vertex, with
 // every attribute precomputed, so no program can draw this frame on this driver in less.
 // Before timing, each replay is checked to draw the program's picture to the pixel.
-// Frame/modeN/500 times the program's frame, Floor/modeN/500 the replay, both ending with
-// glFinish(); repetitions are interleaved at random, and the ratio frame / floor has its target.
+// Pair/modeN/500 times the program's frame and the replay in turn, each ending with
+// glFinish(), and the median of the pairs' ratios frame / floor has its target.
 // The program's frames pass the tape's idle wrappers (one test per GL call), which the floor
 // skips: if anything, that weighs against the program.
 //
@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -106,6 +107,8 @@ constexpr int modeCount = 7;
 constexpr double frameSeconds = 1.0 / 60.0;  // what the fake clock says each frame takes
 constexpr int warmFrames = 5;                // after a mode change, before recording or timing
 constexpr double memoryLimitMegabytes = 50.0;
+constexpr double ratioLimit = 1.10;          // frame / floor: the program adds at most 10 %
+constexpr double pairSeconds = 3.0;          // measured time per mode
 
 Scene* benchScene = nullptr;
 GlTape tapes[modeCount];
@@ -125,23 +128,71 @@ void setMode(int mode) {
     }
 }
 
-void Frame(benchmark::State& state, int mode) {
-    setMode(mode);
-    for (auto _ : state) {
-        programFrame();
-        glFinish();
-    }
-    state.SetItemsProcessed(state.iterations());  // frames per second in the table
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void Floor(benchmark::State& state, int mode) {
+template <class T>
+T medianOf(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double pairRatios[modeCount] = {};  // median of frame / floor over the pairs; 0 until measured
+
+// Program frames and floor replays of one mode in turn, the order swapped every pair, so that
+// the machine's load at each moment weighs on both alike. Each iteration is one pair; its
+// time is the two together. Counters: the median frame, the median floor, and the median of
+// the pairs' ratios, which the ratio table takes.
+void Pair(benchmark::State& state, int mode) {
+    setMode(mode);
     for (int i = 0; i < warmFrames; ++i) tapes[mode].replay();
     glFinish();
+    std::vector<double> frames, floors, ratios;
+    bool floorFirst = false;
     for (auto _ : state) {
-        tapes[mode].replay();
-        glFinish();
+        double frame = 0.0, floor = 0.0;
+        for (int half = 0; half < 2; ++half) {
+            const Clock::time_point start = Clock::now();
+            if ((half == 0) == floorFirst) {
+                tapes[mode].replay();
+                glFinish();
+                floor = secondsSince(start);
+            } else {
+                programFrame();
+                glFinish();
+                frame = secondsSince(start);
+            }
+        }
+        floorFirst = !floorFirst;
+        state.SetIterationTime(frame + floor);
+        frames.push_back(frame);
+        floors.push_back(floor);
+        ratios.push_back(frame / floor);
     }
-    state.SetItemsProcessed(state.iterations());
+    state.counters["frame_ms"] = medianOf(frames) * 1e3;
+    state.counters["floor_ms"] = medianOf(floors) * 1e3;
+    state.counters["frame/floor"] = pairRatios[mode] = medianOf(ratios);
+}
+
+// The ratio of every mode measured, beside its target, as the harness prints ratios. False
+// when a target is missed.
+bool printPairRatios() {
+    bool met = true, header = false;
+    for (int mode = 0; mode < modeCount; ++mode) {
+        if (pairRatios[mode] <= 0.0) continue;
+        if (!header) std::printf("\n%-40s %10s  %s\n", "Ratio", "value", "target");
+        header = true;
+        char label[64];
+        std::snprintf(label, sizeof label, "Frame / floor, mode %d at %d", mode, side);
+        const bool ok = pairRatios[mode] <= ratioLimit;
+        met = met && ok;
+        std::printf("%-40s %10.2f  <= %.2f %s\n", label, pairRatios[mode], ratioLimit, ok ? "met" : "MISSED");
+    }
+    return met;
 }
 
 // The fake window and its context, then the scene in the working folder holding data/.
@@ -248,13 +299,6 @@ bool recordMode(int mode) {
 
 int main(int argc, char** argv) {
     programThread = true;
-    // Repetitions of the cases run in random order, so that a change in the machine's load
-    // weighs on the program's frames as much as on the floor's (a later flag overrides).
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
-    int count = static_cast<int>(arguments.size());
-
     DataFolder folder;
     if (!folder.ok()) return 2;
     folder.writeSettings("filterForTexture = 2\nshowMenu = 0\n");
@@ -285,25 +329,14 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     for (int mode = 0; mode < modeCount; ++mode) {
-        for (bool floor : {false, true}) {
-            const std::string name =
-                std::string(floor ? "Floor" : "Frame") + "/mode" + std::to_string(mode) + "/500";
-            benchmark::RegisterBenchmark(name.c_str(), floor ? Floor : Frame, mode)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true);
-        }
+        const std::string name = "Pair/mode" + std::to_string(mode) + "/" + std::to_string(side);
+        benchmark::RegisterBenchmark(name.c_str(), Pair, mode)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->MinTime(pairSeconds);
     }
-    int status = bench::runBenchmarks(count, arguments.data(), {
-        {"Frame / floor, mode 0 at 500", "Frame/mode0/500", "Floor/mode0/500", 1.10},
-        {"Frame / floor, mode 1 at 500", "Frame/mode1/500", "Floor/mode1/500", 1.10},
-        {"Frame / floor, mode 2 at 500", "Frame/mode2/500", "Floor/mode2/500", 1.10},
-        {"Frame / floor, mode 3 at 500", "Frame/mode3/500", "Floor/mode3/500", 1.10},
-        {"Frame / floor, mode 4 at 500", "Frame/mode4/500", "Floor/mode4/500", 1.10},
-        {"Frame / floor, mode 5 at 500", "Frame/mode5/500", "Floor/mode5/500", 1.10},
-        {"Frame / floor, mode 6 at 500", "Frame/mode6/500", "Floor/mode6/500", 1.10},
-    });
+    int status = bench::runBenchmarks(argc, argv, {});
+    if (!printPairRatios() && status == 0) status = 1;
 
     const double share = heapMegabytes + textureMegabytes;
     const bool memoryMet = share <= memoryLimitMegabytes;
