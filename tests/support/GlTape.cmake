@@ -1,8 +1,9 @@
 # lumora_link_gl_tape(target): builds support/GlTape.cpp into `target` and has the linker route
 # every OpenGL entry point the program's library calls through its wrappers (--wrap=NAME turns
 # a call of NAME into __wrap_NAME, and __real_NAME into the driver's NAME). The list is the
-# library's: `nm -u liblumora_core.a` names them; a GL call missing here is neither recorded
-# nor replayed.
+# library's: `nm -u liblumora_core.a` names them, and after each link the program's library is
+# checked against it (CheckGlTapeEntryPoints.cmake), since a GL call missing here would be
+# neither recorded nor replayed.
 set(LUMORA_GL_TAPE_ENTRY_POINTS
   glBegin glBindTexture glBlendFunc glCallLists glClear glClearColor glClearDepth glColor3f
   glColor4f glCullFace glDeleteLists glDeleteTextures glDepthFunc glDisable glEnable glEnd
@@ -18,4 +19,9 @@ function(lumora_link_gl_tape target)
   foreach(name ${LUMORA_GL_TAPE_ENTRY_POINTS})
     target_link_options(${target} PRIVATE "LINKER:--wrap=${name}")
   endforeach()
+  string(REPLACE ";" " " entry_points "${LUMORA_GL_TAPE_ENTRY_POINTS}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:lumora_core>
+            "-DENTRY_POINTS=${entry_points}" -P ${CMAKE_SOURCE_DIR}/tests/support/CheckGlTapeEntryPoints.cmake
+    VERBATIM)
 endfunction()
