@@ -17,21 +17,24 @@ namespace {
 constexpr int gridCount = 2;
 constexpr int gridSides[gridCount] = {100, 500};
 constexpr int modeCount = 7;
+constexpr int referenceMode = 2;  // the ratios compare every mode with the lit triangles
 const char* const modeNames[modeCount] = {
     "0 points",     "1 lines",      "2 lit triangles",          "3 Fresnel view",
     "4 reflection", "5 refraction", "6 reflection + refraction",
 };
 
-// Warm-up before each case is measured: the grid change and the driver's first use of the
-// mode's state (its programs are compiled then) fall in here.
+// Before a grid's rounds every mode runs once unmeasured for this long: the grid change and
+// the driver's first use of each mode's state (its programs are compiled then) fall in here.
 constexpr double warmupSeconds = 0.5;
-constexpr int minimumFrames = 3;  // per warm-up and per case, however slow the frames
+constexpr int minimumFrames = 3;  // per warm-up and per measurement, however slow the frames
+constexpr int settleFrames = 2;   // unmeasured after each mode change within the rounds
 
 struct CaseResult {
-    bool measured = false;
-    int frames = 0;
-    double medianFps = 0.0;  // 1 / the median frame time
-    double worstFps = 0.0;   // 1 / the longest frame time
+    int rounds = 0;                          // rounds measured
+    double roundFps[benchmarkRounds] = {};   // 1 / the median frame time of each round
+    double ratio[benchmarkRounds] = {};      // roundFps over mode 2's in the same round
+    double medianFps = 0.0;
+    double medianRatio = 0.0, lowestRatio = 0.0, highestRatio = 0.0;
 };
 
 // Handles the waiting window messages: size and activation as the shell does, keys and mouse
@@ -68,13 +71,13 @@ void runFrame() {
     platform::swapBuffers();
 }
 
-// Runs frames for at least `seconds` and minimumFrames; when frameTimes is given, each frame's
+// Runs frames for at least `seconds` and `frames`; when frameTimes is given, each frame's
 // duration (swap to swap) goes into it. False when the user ended the run.
-bool runFrames(double seconds, std::vector<float>* frameTimes) {
+bool runFrames(double seconds, int frames, std::vector<float>* frameTimes) {
     FrameTimer total, frame;
     total.start();
     frame.start();
-    for (int frames = 0; frames < minimumFrames || total.elapsedSeconds() < seconds; ++frames) {
+    for (int done = 0; done < frames || total.elapsedSeconds() < seconds; ++done) {
         if (pumpMessages()) return false;
         runFrame();
         if (frameTimes) frameTimes->push_back(frame.elapsedSeconds());
@@ -83,32 +86,55 @@ bool runFrames(double seconds, std::vector<float>* frameTimes) {
     return true;
 }
 
-// One mode at one grid: warm-up, then the measured frames. False when the user ended the run.
-bool measureCase(int mode, int side, double seconds, std::vector<float>& frameTimes,
-                 CaseResult& result) {
+template <class T>
+T medianOf(T* values, int count) {
+    std::sort(values, values + count);
+    return count % 2 ? values[count / 2] : (values[count / 2 - 1] + values[count / 2]) / 2;
+}
+
+// One mode at one grid in one round: a few frames to settle, then the measured ones; the
+// round's frame rate is 1 / their median duration. False when the user ended the run.
+bool measureRound(int mode, int side, double seconds, std::vector<float>& frameTimes,
+                  CaseResult& result) {
     scene->drawMode = mode;
     scene->gridDivision = side;
-    if (!runFrames(std::min(warmupSeconds, seconds), nullptr)) return false;
+    if (!runFrames(0.0, settleFrames, nullptr)) return false;
     frameTimes.clear();
-    if (!runFrames(seconds, &frameTimes)) return false;
-    std::sort(frameTimes.begin(), frameTimes.end());
-    const std::size_t count = frameTimes.size();
-    const double median = count % 2 ? frameTimes[count / 2]
-                                    : 0.5 * (frameTimes[count / 2 - 1] + frameTimes[count / 2]);
-    result.measured = true;
-    result.frames = static_cast<int>(count);
+    if (!runFrames(seconds, minimumFrames, &frameTimes)) return false;
+    const double median = medianOf(frameTimes.data(), static_cast<int>(frameTimes.size()));
     // A frame too short for the clock to see counts as one tick's worth.
-    const double tick = 1e-9;
-    result.medianFps = 1.0 / std::max(median, tick);
-    result.worstFps = 1.0 / std::max(static_cast<double>(frameTimes.back()), tick);
+    result.roundFps[result.rounds++] = 1.0 / std::max(median, 1e-9);
     return true;
 }
 
+// Medians and ranges over the rounds every mode of the grid completed.
+void summarise(CaseResult (&modes)[modeCount]) {
+    int rounds = benchmarkRounds;
+    for (const CaseResult& result : modes) rounds = std::min(rounds, result.rounds);
+    for (CaseResult& result : modes) {
+        if (result.rounds == 0) continue;
+        double fps[benchmarkRounds];
+        std::copy(result.roundFps, result.roundFps + result.rounds, fps);
+        result.medianFps = medianOf(fps, result.rounds);
+        if (rounds == 0) continue;
+        for (int r = 0; r < rounds; ++r) result.ratio[r] = result.roundFps[r] / modes[referenceMode].roundFps[r];
+        double ratios[benchmarkRounds];
+        std::copy(result.ratio, result.ratio + rounds, ratios);
+        result.medianRatio = medianOf(ratios, rounds);
+        result.lowestRatio = ratios[0];
+        result.highestRatio = ratios[rounds - 1];
+    }
+}
+
 void printCell(std::FILE* out, const CaseResult& result) {
-    if (result.measured) {
-        std::fprintf(out, "  %10.1f %7.1f", result.medianFps, result.worstFps);
+    if (result.rounds == 0) {
+        std::fprintf(out, "  %8s %7s %11s", "-", "-", "-");
+    } else if (result.medianRatio == 0.0) {
+        std::fprintf(out, "  %8.1f %7s %11s", result.medianFps, "-", "-");
     } else {
-        std::fprintf(out, "  %10s %7s", "-", "-");
+        char range[32];
+        std::snprintf(range, sizeof range, "%.2f-%.2f", result.lowestRatio, result.highestRatio);
+        std::fprintf(out, "  %8.1f %7.2f %11s", result.medianFps, result.medianRatio, range);
     }
 }
 
@@ -117,17 +143,20 @@ void printCell(std::FILE* out, const CaseResult& result) {
 void printTable(std::FILE* out, double seconds, const CaseResult (&results)[gridCount][modeCount],
                 long builtPeakKilobytes, const long (&peakKilobytes)[gridCount]) {
     std::fprintf(out,
-                 "Lumora benchmark: %d x %d window, %.3g s per mode and grid, camera at its start "
-                 "pose, rain on, menu hidden\n",
-                 viewportWidth, viewportHeight, seconds);
-    std::fprintf(out, "%-26s", "frames per second");
+                 "Lumora benchmark: %d x %d window, %.3g s per mode and grid in %d rounds (every "
+                 "mode once a round), camera at its start pose, rain on, menu hidden\n",
+                 viewportWidth, viewportHeight, seconds, benchmarkRounds);
+    std::fprintf(out,
+                 "fps: median over the rounds of 1 / the round's median frame time; / mode 2: "
+                 "the frame rate over mode 2's in the same round, median and range\n");
+    std::fprintf(out, "%-26s", "grid");
     for (int side : gridSides) {
         char grid[32];
         std::snprintf(grid, sizeof grid, "%d x %d", side, side);
-        std::fprintf(out, "%20s", grid);
+        std::fprintf(out, "  %-28s", grid);
     }
     std::fprintf(out, "\n%-26s", "mode");
-    for (int g = 0; g < gridCount; ++g) std::fprintf(out, "  %10s %7s", "median", "worst");
+    for (int g = 0; g < gridCount; ++g) std::fprintf(out, "  %8s %7s %11s", "fps", "/ mode 2", "range");
     std::fputc('\n', out);
     for (int mode = 0; mode < modeCount; ++mode) {
         std::fprintf(out, "%-26s", modeNames[mode]);
@@ -144,6 +173,22 @@ void printTable(std::FILE* out, double seconds, const CaseResult (&results)[grid
                      gridSides[g], peakKilobytes[g] / 1024.0);
     }
     std::fflush(out);
+}
+
+// One grid: every mode once to warm up, then the rounds. False when the user ended the run.
+bool measureGrid(int side, double seconds, std::vector<float>& frameTimes,
+                 CaseResult (&results)[modeCount]) {
+    for (int mode = 0; mode < modeCount; ++mode) {
+        scene->drawMode = mode;
+        scene->gridDivision = side;
+        if (!runFrames(std::min(warmupSeconds, seconds), minimumFrames, nullptr)) return false;
+    }
+    for (int round = 0; round < benchmarkRounds; ++round) {
+        for (int mode = 0; mode < modeCount; ++mode) {
+            if (!measureRound(mode, side, seconds / benchmarkRounds, frameTimes, results[mode])) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -175,9 +220,8 @@ int runBenchmark(double seconds, std::FILE* out) {
     frameTimes.reserve(4096);
     bool complete = true;
     for (int g = 0; g < gridCount && complete; ++g) {
-        for (int mode = 0; mode < modeCount && complete; ++mode) {
-            complete = measureCase(mode, gridSides[g], seconds, frameTimes, results[g][mode]);
-        }
+        complete = measureGrid(gridSides[g], seconds, frameTimes, results[g]);
+        summarise(results[g]);
         if (complete) peakKilobytes[g] = peakMemoryKilobytes();
     }
     printTable(out, seconds, results, builtPeakKilobytes, peakKilobytes);

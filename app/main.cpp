@@ -25,12 +25,13 @@ const char* const Usage =
     "  --help                 print this text and exit\n"
     "  --version              print the version and exit\n"
     "  --benchmark            open the window, run every draw mode at 100 and at 500 points\n"
-    "                         per side (camera at its start pose, rain on, menu hidden),\n"
-    "                         print frames per second (median and worst frame) per mode and\n"
-    "                         grid and the peak memory, and exit (status 0; 3 when Escape or\n"
-    "                         closing the window ends it early)\n"
-    "  --benchmark-seconds S  with --benchmark: seconds each mode and grid is measured\n"
-    "                         (default 3)\n"
+    "                         per side in rounds (camera at its start pose, rain on, menu\n"
+    "                         hidden), print each mode's median frames per second and its\n"
+    "                         ratio to mode 2 with the range over the rounds, and the peak\n"
+    "                         memory, and exit (status 0; 3 when Escape or closing the\n"
+    "                         window ends it early)\n"
+    "  --benchmark-seconds S  with --benchmark: seconds each mode and grid is measured in\n"
+    "                         all (default 3)\n"
     "Settings are read from data/init.txt in the working directory.\n";
 
 // Largest --benchmark-seconds accepted: an hour per case.

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -72,9 +73,21 @@ protected:
     std::function<void(int)> onSwap;        // the test's own per-swap step
 };
 
-// Every mode at 100, then every mode at 500, each row with the median (10 ms: 100 fps) and the
-// worst frame (50 ms: 20 fps) of both grids; no question about full screen, status 0.
-TEST_F(BenchmarkRunTest, RunsEveryModeAtBothGridsAndPrintsTheTable) {
+// Each grid: every mode once to warm up, then the rounds, every mode once a round, 100 before
+// 500; no question about full screen, status 0. The clock makes mode m's frames take
+// 5 (m + 1) ms times a load that changes from pass to pass (x2 and x3 in two of the five
+// rounds): the frame rates are the medians over the rounds (the load-free 200 / (m + 1) fps),
+// and the ratios to mode 2, taken within each round, are 3 / (m + 1) with no range at all.
+TEST_F(BenchmarkRunTest, RunsTheModesInRoundsAndPrintsMediansAndRatiosToModeTwo) {
+    const double loads[] = {1, 2, 1, 3, 1, 1};  // warm-up pass, then rounds 1 to 5
+    int pass = -1, lastMode = -1;
+    fake::state.onSwap = [&](int) {
+        const int mode = scene->drawMode;
+        if (mode == 0 && lastMode != 0) pass = (pass + 1) % 6;
+        lastMode = mode;
+        fake::state.counter += static_cast<std::int64_t>(fake::state.frequency * 0.005 * (mode + 1) * loads[pass]);
+        seen.push_back({mode, scene->gridDivision});
+    };
     std::string text;
     ASSERT_EQ(run(0.1, text), 0) << text;
     EXPECT_TRUE(fake::state.boxes.empty());
@@ -86,23 +99,30 @@ TEST_F(BenchmarkRunTest, RunsEveryModeAtBothGridsAndPrintsTheTable) {
     }
     std::vector<std::pair<int, int>> expected;
     for (int side : {100, 500}) {
-        for (int mode = 0; mode <= 6; ++mode) expected.push_back({mode, side});
+        for (int pass = 0; pass <= benchmarkRounds; ++pass) {
+            for (int mode = 0; mode <= 6; ++mode) expected.push_back({mode, side});
+        }
     }
     EXPECT_EQ(order, expected);
 
     const char* const rows[] = {"0 points", "1 lines", "2 lit triangles", "3 Fresnel view",
                                 "4 reflection", "5 refraction", "6 reflection + refraction"};
-    EXPECT_NE(text.find("160 x 120 window"), std::string::npos) << text;
-    for (const char* row : rows) {
-        const std::size_t at = text.find(std::string("\n") + row + " ");
+    EXPECT_NE(text.find("160 x 120 window, 0.1 s per mode and grid in 5 rounds"), std::string::npos) << text;
+    for (int mode = 0; mode <= 6; ++mode) {
+        const std::string row = rows[mode];
+        const std::size_t at = text.find("\n" + row + " ");
         ASSERT_NE(at, std::string::npos) << row << " missing in\n" << text;
-        std::istringstream line(text.substr(at + 1 + std::string(row).size()));
-        double median100 = 0, worst100 = 0, median500 = 0, worst500 = 0;
-        line >> median100 >> worst100 >> median500 >> worst500;
-        EXPECT_DOUBLE_EQ(median100, 100.0) << row;
-        EXPECT_DOUBLE_EQ(worst100, 20.0) << row;
-        EXPECT_DOUBLE_EQ(median500, 100.0) << row;
-        EXPECT_DOUBLE_EQ(worst500, 20.0) << row;
+        std::istringstream line(text.substr(at + 1 + row.size()));
+        for (int grid = 0; grid < 2; ++grid) {
+            double fps = 0, ratio = 0;
+            std::string range;
+            line >> fps >> ratio >> range;
+            EXPECT_NEAR(fps, 200.0 / (mode + 1), 0.05) << row;
+            EXPECT_NEAR(ratio, 3.0 / (mode + 1), 0.005) << row;
+            char expectedRange[32];
+            std::snprintf(expectedRange, sizeof expectedRange, "%.2f-%.2f", 3.0 / (mode + 1), 3.0 / (mode + 1));
+            EXPECT_EQ(range, expectedRange) << row;
+        }
     }
     EXPECT_NE(text.find("peak memory once the window and scene were built: "), std::string::npos)
         << text;
@@ -110,6 +130,32 @@ TEST_F(BenchmarkRunTest, RunsEveryModeAtBothGridsAndPrintsTheTable) {
     EXPECT_NE(text.find("peak memory after the 500 x 500 cases: "), std::string::npos) << text;
     EXPECT_EQ(scene, nullptr);
     EXPECT_FALSE(fake::state.windowExists);
+}
+
+// A load that lands on one mode in one round only moves that mode's ratio in that round: the
+// median stays, the range shows it.
+TEST_F(BenchmarkRunTest, ALoadOnOneModeInOneRoundShowsInItsRange) {
+    int pass = -1, lastMode = -1;
+    fake::state.onSwap = [&](int) {
+        const int mode = scene->drawMode;
+        if (mode == 0 && lastMode != 0) ++pass;
+        lastMode = mode;
+        const bool loaded = mode == 4 && pass == 2;  // the second round at 100
+        fake::state.counter += fake::state.frequency * (loaded ? 20 : 10) / 1000;
+    };
+    std::string text;
+    ASSERT_EQ(run(0.05, text), 0) << text;
+    const std::size_t at = text.find("\n4 reflection ");
+    ASSERT_NE(at, std::string::npos) << text;
+    std::istringstream line(text.substr(at + std::string("\n4 reflection ").size()));
+    double fps = 0, ratio = 0;
+    std::string range;
+    line >> fps >> ratio >> range;
+    EXPECT_NEAR(fps, 100.0, 0.05) << text;
+    EXPECT_NEAR(ratio, 1.0, 0.005) << text;
+    EXPECT_EQ(range, "0.50-1.00") << text;
+    line >> fps >> ratio >> range;
+    EXPECT_EQ(range, "1.00-1.00") << text;  // at 500 nothing was loaded
 }
 
 // Keys, mouse buttons and a held cursor away from the centre reach neither the camera nor the

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # lumora --benchmark opens its window (no full-screen question, whatever data/init.txt says),
-# runs every draw mode at 100 and at 500 points per side, prints the table of frames per
-# second (median and worst frame) with a row per mode and the peak memory, and exits with
-# status 0. Escape ends it early with status 3 and "-" for the cases not measured.
+# runs every draw mode at 100 and at 500 points per side in rounds, prints the table with a
+# row per mode (median frames per second, the ratio to mode 2 and its range over the rounds,
+# for each grid) and the peak memory, and exits with status 0. Escape ends it early with
+# status 3 and "-" for the cases not measured.
 # Seconds per case: LUMORA_BENCH_SECONDS (default 0.2, to keep the test short).
 source "$(dirname "$0")/lib.sh"
 E2E_TIMEOUT=${E2E_TIMEOUT_BENCH:-180}
@@ -16,15 +17,22 @@ expect_eq "$(window_geometry "$WINDOW")" 640x480 "window size"
 wait_exit
 expect_eq "$EXIT_STATUS" 0 "exit status"
 log=$WORK/lumora.log
-grep -q "^Lumora benchmark: 640 x 480 window, $seconds s per mode and grid" "$log" || fail "no table header"
-grep -qE '^frames per second +100 x 100 +500 x 500$' "$log" || fail "no grid header"
+grep -q "^Lumora benchmark: 640 x 480 window, $seconds s per mode and grid in [0-9]* rounds" "$log" \
+  || fail "no table header"
+grep -qE '^grid +100 x 100 +500 x 500 *$' "$log" || fail "no grid header"
 for row in "0 points" "1 lines" "2 lit triangles" "3 Fresnel view" "4 reflection" "5 refraction" \
            "6 reflection + refraction"; do
   line=$(grep "^$row " "$log") || fail "no row for mode $row"
-  # Four positive figures: median and worst at 100, median and worst at 500; worst <= median.
-  echo "${line#"$row"}" | awk 'NF != 4 || $1 <= 0 || $2 <= 0 || $3 <= 0 || $4 <= 0 || $2 > $1 || $4 > $3 { exit 1 }' \
-    || fail "row \"$line\""
+  # Per grid: frames per second, ratio to mode 2, its range "low-high" around the ratio.
+  echo "${line#"$row"}" | awk '
+    function bad(fps, ratio, range,   r) {
+      if (split(range, r, "-") != 2) return 1
+      return fps <= 0 || ratio <= 0 || r[1] + 0 > ratio + 0 || r[2] + 0 < ratio + 0
+    }
+    NF != 6 || bad($1, $2, $3) || bad($4, $5, $6) { exit 1 }' || fail "row \"$line\""
 done
+grep -qE '^2 lit triangles +[0-9.]+ +1\.00 +1\.00-1\.00 +[0-9.]+ +1\.00 +1\.00-1\.00$' "$log" \
+  || fail "mode 2 is not its own reference: $(grep '^2 lit' "$log")"
 grep -qE "^peak memory once the window and scene were built: [0-9]+\.[0-9] MB\$" "$log" \
   || fail "no peak memory after the build"
 for side in 100 500; do
@@ -36,5 +44,5 @@ start_lumora --benchmark --benchmark-seconds 5
 press Lumora Escape
 wait_exit
 expect_eq "$EXIT_STATUS" 3 "exit status after Escape"
-grep -qE '^6 reflection \+ refraction +- +- +- +-$' "$log" || fail "mode 6 measured in spite of Escape"
+grep -qE '^6 reflection \+ refraction +- +- +- +- +- +-$' "$log" || fail "mode 6 measured in spite of Escape"
 pass

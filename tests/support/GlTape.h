@@ -1,0 +1,65 @@
+// GlTape: records the OpenGL calls the program sends and sends them again, for measuring the
+// driver's own cost of a frame. Every GL entry point the program's library calls is wrapped at
+// link time (support/GlTape.cmake lists them, the linker's --wrap), and the multitexture
+// entry points are swapped in glCapabilities while a tape records. A replay sends the same
+// entry points with the same arguments straight to the driver; each glBegin/glEnd run whose
+// vertices all repeat one pattern of calls goes out of a precomputed float array by a loop
+// made for that pattern, so the replay costs what the driver costs and hardly more.
+// One thread; one tape records at a time. The executable must link GlTape.cpp with the wraps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GlTape {
+public:
+    // From now on every wrapped call made by anyone in the process is recorded (and still sent).
+    void record();
+    // Ends the recording and restores the multitexture entry points.
+    void stop();
+    // Sends the recorded calls again to the driver, in order.
+    void replay() const;
+
+    // Empty when every recorded call can be replayed; else names the first one that cannot
+    // (object creation and deletion, uploads, read-backs) or a call a loop cannot take.
+    const std::string& problem() const { return problem_; }
+
+    struct Counts {
+        long calls = 0;         // entry points called, per-vertex calls included
+        long vertices = 0;      // vertex calls
+        long loopVertices = 0;  // of which sent by a pattern loop
+        int runs = 0;           // glBegin/glEnd runs
+        int loopRuns = 0;       // of which sent by a pattern loop
+    };
+    Counts counts() const { return counts_; }
+
+    // What is recorded. Public for the wrappers in GlTape.cpp, not for callers.
+    struct Op {
+        std::uint16_t call;  // the entry point (GlTape.cpp's Call)
+        std::uint32_t at;    // its arguments: words_[at...], or runs_[at] for a pattern run
+    };
+    struct Run {
+        unsigned primitive;   // glBegin's mode
+        int pattern;          // index in GlTape.cpp's pattern table
+        unsigned unit;        // the texture unit of the multitexture calls in the pattern
+        std::uint32_t first;  // floats_[first...], the pattern's floats vertex after vertex
+        int vertices;
+    };
+    std::vector<Op> ops_;
+    std::vector<std::uint32_t> words_;
+    std::vector<float> floats_;
+    std::vector<Run> runs_;
+    std::size_t runStart_ = 0;  // ops_ index after the open glBegin
+    bool inRun_ = false;
+    std::string problem_;
+    Counts counts_;
+};
+
+namespace gltape {
+// While on, the wrappers keep count of the wrapped calls in progress on this thread, so that
+// insideDriver() can tell the driver's own work (its heap allocations, for one) from the
+// program's. Off by default, which costs the wrappers nothing but one test.
+void trackDriverCalls(bool on);
+bool insideDriver();
+}  // namespace gltape
