@@ -111,7 +111,7 @@ bool readStartupSettingsStream(std::FILE* file) {
 }
 
 bool readStartupSettings(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = settings::openSettingsFile(path);
     if (!file) return true;
     const bool ask = readStartupSettingsStream(file);
     std::fclose(file);

@@ -114,7 +114,7 @@ Scene::~Scene() {
 }
 
 bool Scene::readSceneSettings(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = settings::openSettingsFile(path);
     if (!file) return false;
     filterForTexture = -1;
     char key[settings::BufferSize];

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,6 +46,11 @@ TEST_F(SceneCore, SettingsPassReadsItsKeysExactly) {
     }
     scene->filterForTexture = 2;
     EXPECT_FALSE(scene->readSceneSettings("data/no-such-file.txt"));
+    EXPECT_EQ(scene->filterForTexture, 2);
+    // A FIFO in the file's place counts as no file, at once (a plain open would wait for a writer).
+    std::remove("data/init.txt");
+    ASSERT_EQ(mkfifo("data/init.txt", 0600), 0);
+    EXPECT_FALSE(scene->readSceneSettings("data/init.txt"));
     EXPECT_EQ(scene->filterForTexture, 2);
 }
 
