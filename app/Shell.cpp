@@ -100,8 +100,13 @@ bool readStartupSettingsStream(std::FILE* file) {
         for (char* p = key; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
         applyStartupKey(key, value);
         if (std::strcmp(key, "fullscreen") == 0) {
-            // The last fullscreen line decides whether to ask.
-            ask = value[0] == 'M' || value[0] == 'm';
+            // The last fullscreen line with a known value decides whether to ask; any other
+            // value changes nothing, the question included.
+            switch (value[0]) {
+                case 'M': case 'm': ask = true; break;
+                case 'A': case 'a': case 'Y': case 'y': case 'N': case 'n': ask = false; break;
+                default: break;
+            }
         }
     }
     if (screenWidth == 0) screenWidth = 800;

@@ -109,6 +109,11 @@ TEST_F(StartupSettings, AppliesKeysByTheirRules) {
         {"last value wins", "width=1\nwidth=2\n", false, 2, 600, 16, true, true},
         {"negative kept", "width=-3\n", false, -3, 600, 16, true, true},
         {"CR-LF lines", "width = 640\r\nfullscreen = n\r\nlanguage = 1\r\n", false, 640, 600, 16, false, false},
+        {"m, then a value of no meaning, still asks", "fullscreen = m\nfullscreen = 1\n", true, 800, 600, 16, true, true},
+        {"m, then an empty value, still asks", "fullscreen = maybe\nfullscreen =\n", true, 800, 600, 16, true, true},
+        {"m, then y: no question", "fullscreen = m\nfullscreen = y\n", false, 800, 600, 16, true, true},
+        {"m, then n: no question", "fullscreen = M\nfullscreen = n\n", false, 800, 600, 16, false, true},
+        {"n, then m asks", "fullscreen = n\nfullscreen = m\n", true, 800, 600, 16, false, true},
     };
     for (const StartupCase& c : cases) {
         resetShellState();
