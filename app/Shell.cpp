@@ -263,6 +263,8 @@ int runMainLoop() {
 }
 
 int runShell() {
+    // Without a display nothing can be shown, the question neither; openDisplay has said why.
+    if (!platform::openDisplay()) return ExitFailure;
     if (readStartupSettings("data/init.txt")) askFullscreen();
     if (!createGlWindow(WindowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return ExitFailure;
     return runMainLoop();
