@@ -26,7 +26,9 @@ BoxAnswer messageBox(const char* text, const char* caption, BoxButtons buttons, 
 bool openDisplay();
 
 // ---- Window class (RegisterClassExA / UnregisterClassA): brings the window system up/down ----
-// Registering opens the display first (openDisplay).
+// Registering opens the display first (openDisplay). The window system forgets every key and
+// mouse button held when it goes down: unregistering queues their releases, so the key-state
+// table never keeps a key held that the next window system will not report let go.
 bool registerWindowClass();
 bool unregisterWindowClass();
 

@@ -28,6 +28,9 @@ bool videoUp = false;
 SDL_DisplayMode requestedMode{};
 int cursorCounter = 0;  // ShowCursor's display counter: the cursor shows while it is >= 0
 std::deque<platform::Message> pending;
+// Keys and mouse buttons (by virtual-key code) whose last message handed to the shell was a
+// press: what the shell's table holds down on this video layer's word.
+bool handedDown[256] = {};
 
 const char* const NoDisplayAdvice =
     "set DISPLAY to a running X server, or start Lumora with ./scripts/run, which runs it under Xvfb";
@@ -279,6 +282,17 @@ bool unregisterWindowClass() {
     if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoUp = false;
     pending.clear();
+    // The next video layer starts knowing no key held, and drops the release of one it never
+    // saw go down: let go here of everything the shell was told is held. A key still held
+    // comes back with the keyboard's next repeat.
+    for (int code = 1; code < 256; ++code) {
+        if (!handedDown[code]) continue;
+        Message release;
+        release.type = code == vk::LButton || code == vk::RButton ? MessageType::MouseButtonUp : MessageType::KeyUp;
+        release.code = code;
+        pending.push_back(release);
+        handedDown[code] = false;
+    }
     return true;
 }
 
@@ -411,6 +425,11 @@ bool peekMessage(Message& message) {
     if (pending.empty()) return false;
     message = pending.front();
     pending.pop_front();
+    switch (message.type) {
+        case MessageType::KeyDown: case MessageType::MouseButtonDown: handedDown[message.code & 0xFF] = true; break;
+        case MessageType::KeyUp: case MessageType::MouseButtonUp: handedDown[message.code & 0xFF] = false; break;
+        default: break;
+    }
     return true;
 }
 
