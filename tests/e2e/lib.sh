@@ -401,7 +401,7 @@ click() { xdotool mousedown 1; sleep "$PRESS_HOLD"; xdotool mouseup 1; sleep 0.2
 answer_box() {
   wait_window "$1"
   local box=$WINDOW shower
-  shower=$(pgrep -P "$LUMORA_PID" 2>/dev/null | head -1)
+  shower=$(child_of "$LUMORA_PID")
   for _ in $(seq 1 $((E2E_TIMEOUT / 2))); do
     xdotool key --window "$box" "${2:-Return}" >/dev/null 2>&1
     for _ in $(seq 1 20); do
@@ -410,6 +410,21 @@ answer_box() {
     done
   done
   fail "box \"$1\" still open after ${E2E_TIMEOUT}s"
+}
+
+# child_of PID: the id of a child process of PID (empty when it has none), from /proc.
+child_of() {
+  local parent=$1 stat line
+  for stat in /proc/[0-9]*/stat; do
+    { read -r line < "$stat"; } 2>/dev/null || continue
+    line=${line##*) }  # after the command name, which may hold blanks: state, parent, ...
+    set -- $line
+    if [ "${2:-}" = "$parent" ]; then
+      stat=${stat#/proc/}
+      echo "${stat%/stat}"
+      return 0
+    fi
+  done
 }
 
 # box_gone ID [PID]: whether the box shown by process PID (window ID) is gone.
