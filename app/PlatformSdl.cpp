@@ -73,10 +73,11 @@ private:
 
 // The last non-empty line of `text`, without its line end.
 std::string lastLine(const std::string& text) {
-    std::size_t end = text.find_last_not_of("\r\n");
+    const std::size_t end = text.find_last_not_of("\r\n");
     if (end == std::string::npos) return std::string();
-    const std::size_t start = text.find_last_of("\r\n", end);
-    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    const std::size_t lineEnd = text.find_last_of("\r\n", end);
+    const std::size_t start = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+    return text.substr(start, end + 1 - start);
 }
 
 // A failed SDL step, with SDL's own reason, on standard error (beside any box the shell shows).
