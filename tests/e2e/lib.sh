@@ -298,6 +298,25 @@ white_pixels() {
   picture "$1" "${2:-}" -colorspace Gray -threshold 97% -format '%[fx:int(w*h*mean)]' info:
 }
 
+# capture_until NAME CHECK [ARG...]: captures the screen as NAME.bmp, again every quarter
+# second until `CHECK NAME ARG...` succeeds: the frame that shows a key's effect may not be
+# drawn yet. False after the timeout (or when lumora has ended).
+capture_until() {
+  local name=$1
+  shift
+  for _ in $(seq 1 $((E2E_TIMEOUT * 4))); do
+    capture "$name"
+    "$1" "$name" "${@:2}" && return 0
+    running || return 1
+    sleep 0.25
+  done
+  return 1
+}
+# text_shown NAME GEOMETRY / no_text NAME GEOMETRY: checks for capture_until (text means more
+# than 3000 white pixels in GEOMETRY, none fewer than 1500).
+text_shown() { [ "$(white_pixels "$1" "$2")" -gt 3000 ]; }
+no_text() { [ "$(white_pixels "$1" "$2")" -lt 1500 ]; }
+
 # keys_down KEY...: presses and keeps keys held (release with keys_up).
 keys_down() { local k; for k in "$@"; do xdotool keydown "$k"; done; }
 keys_up() { local k; for k in "$@"; do xdotool keyup "$k"; done; }
