@@ -206,6 +206,7 @@ long peakMemoryKilobytes() {
 }
 
 int runBenchmark(double seconds, std::FILE* out) {
+    if (!platform::openDisplay()) return 1;  // it has said why
     readStartupSettings("data/init.txt");  // the full-screen question is not asked
     if (!createGlWindow("Lumora", screenWidth, screenHeight, colorBits, false)) return 1;
     // The camera stays at its start pose: the menu hidden, the mouse not captured, and the

@@ -102,8 +102,13 @@ bool readStartupSettingsStream(std::FILE* file) {
         for (char* p = key; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
         applyStartupKey(key, value);
         if (std::strcmp(key, "fullscreen") == 0) {
-            // The last fullscreen line decides whether to ask.
-            ask = value[0] == 'M' || value[0] == 'm';
+            // The last fullscreen line with a known value decides whether to ask; any other
+            // value changes nothing, the question included.
+            switch (value[0]) {
+                case 'M': case 'm': ask = true; break;
+                case 'A': case 'a': case 'Y': case 'y': case 'N': case 'n': ask = false; break;
+                default: break;
+            }
         }
     }
     if (screenWidth == 0) screenWidth = 800;
@@ -113,7 +118,7 @@ bool readStartupSettingsStream(std::FILE* file) {
 }
 
 bool readStartupSettings(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = settings::openSettingsFile(path);
     if (!file) return true;
     const bool ask = readStartupSettingsStream(file);
     std::fclose(file);
@@ -260,6 +265,8 @@ int runMainLoop() {
 }
 
 int runShell() {
+    // Without a display nothing can be shown, the question neither; openDisplay has said why.
+    if (!platform::openDisplay()) return ExitFailure;
     if (readStartupSettings("data/init.txt")) askFullscreen();
     if (!createGlWindow(WindowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return ExitFailure;
     return runMainLoop();

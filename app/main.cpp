@@ -2,12 +2,10 @@
 // stay relative to the working directory; when it has no data/ folder the program first moves
 // to the nearest folder that has one, beside the executable or above it.
 #include "app/BenchmarkRun.h"
+#include "app/CommandLine.h"
 #include "app/Shell.h"
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include <sys/stat.h>
@@ -18,39 +16,6 @@
 #endif
 
 namespace {
-
-const char* const Usage =
-    "Usage: lumora [--help] [--version] [--benchmark [--benchmark-seconds S]]\n"
-    "Interactive water surface in a tiled pool.\n"
-    "  --help                 print this text and exit\n"
-    "  --version              print the version and exit\n"
-    "  --benchmark            open the window, run every draw mode at 100 and at 500 points\n"
-    "                         per side in rounds (camera at its start pose, rain on, menu\n"
-    "                         hidden), print each mode's median frames per second and its\n"
-    "                         ratio to mode 2 with the range over the rounds, and the peak\n"
-    "                         memory, and exit (status 0; 3 when Escape or closing the\n"
-    "                         window ends it early)\n"
-    "  --benchmark-seconds S  with --benchmark: seconds each mode and grid is measured in\n"
-    "                         all (default 3)\n"
-    "Settings are read from data/init.txt in the working directory.\n";
-
-// Largest --benchmark-seconds accepted: an hour per case.
-constexpr double maxBenchmarkSeconds = 3600.0;
-
-// The number of --benchmark-seconds: positive, finite, at most maxBenchmarkSeconds.
-bool parseSeconds(const char* text, double& seconds) {
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(value)) return false;
-    if (value <= 0.0 || value > maxBenchmarkSeconds) return false;
-    seconds = value;
-    return true;
-}
-
-int usageError(const char* what, const char* option) {
-    std::fprintf(stderr, "lumora: %s '%s'\n%s", what, option, Usage);
-    return 2;
-}
 
 bool hasDataFolder(const std::string& folder) {
     struct stat info;
@@ -81,28 +46,8 @@ void findDataFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool benchmark = false;
-    double seconds = defaultBenchmarkSeconds;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(Usage, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("lumora %s\n", LUMORA_VERSION);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--benchmark") == 0) {
-            benchmark = true;
-            continue;
-        }
-        if (std::strcmp(argv[i], "--benchmark-seconds") == 0) {
-            if (i + 1 >= argc) return usageError("missing number after", argv[i]);
-            if (!parseSeconds(argv[++i], seconds)) return usageError("not a number of seconds:", argv[i]);
-            continue;
-        }
-        return usageError("unknown option", argv[i]);
-    }
+    const CommandLine options = parseCommandLine(argc, argv, stdout, stderr);
+    if (options.action == CommandLine::Exit) return options.exitStatus;
     findDataFolder();
 #if defined(__SSE__)
     // Calm water damps its heights towards zero until they become denormal floats, which the
@@ -110,5 +55,5 @@ int main(int argc, char** argv) {
     // as a rippling one (the difference is far below anything drawn).
     _mm_setcsr(_mm_getcsr() | 0x8040);  // flush-to-zero and denormals-are-zero
 #endif
-    return benchmark ? runBenchmark(seconds, stdout) : runShell();
+    return options.action == CommandLine::RunBenchmark ? runBenchmark(options.benchmarkSeconds, stdout) : runShell();
 }

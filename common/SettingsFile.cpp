@@ -1,8 +1,30 @@
 #include "common/SettingsFile.h"
 
+#include "common/RegularFile.h"
+
 #include <climits>
+#include <vector>
 
 namespace settings {
+
+std::FILE* openSettingsFile(const char* path) {
+    std::FILE* source = openRegularFile(path);
+    if (!source) return nullptr;
+    std::vector<char> bytes(MaxFileBytes);
+    const std::size_t length = std::fread(bytes.data(), 1, bytes.size(), source);
+    const bool failed = std::ferror(source) != 0;
+    std::fclose(source);
+    if (failed) return nullptr;
+    // A stream over a buffer of its own (freed by fclose) holding exactly the bytes read.
+    std::FILE* file = fmemopen(nullptr, length > 0 ? length : 1, "w+b");
+    if (!file) return nullptr;
+    if (std::fwrite(bytes.data(), 1, length, file) != length) {
+        std::fclose(file);
+        return nullptr;
+    }
+    std::rewind(file);
+    return file;
+}
 
 bool parseSettingsLine(std::FILE* file, char key[BufferSize], char value[BufferSize]) {
     key[0] = '\0';

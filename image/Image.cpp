@@ -4,6 +4,8 @@
 #include "image/JpegReader.h"
 #include "image/TgaReader.h"
 
+#include "common/RegularFile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -68,8 +70,7 @@ Image readImageFile(const char* path) {
 }
 
 Image readFileWith(const char* path, Image (*readStream)(std::FILE* file)) {
-    if (!path) return Image();
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = openRegularFile(path);
     if (!file) return Image();
     Image image = readStream(file);
     std::fclose(file);

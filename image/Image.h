@@ -41,7 +41,8 @@ void resetPixelBytesPeak();
 // path without '.', or a null path: no image (null pixels).
 Image readImageFile(const char* path);
 // Opens `path` for binary reading, hands the file to `readStream` and closes it again: the
-// path form of every reader. A null path or a file that cannot be opened: no image.
+// path form of every reader. A null path, a file that cannot be opened, or anything but a
+// regular file (a FIFO, a device, a directory: openRegularFile) is no image.
 Image readFileWith(const char* path, Image (*readStream)(std::FILE* file));
 
 // Exchanges bytes 0 and 2 of every pixel and clears bgrOrder, when bgrOrder is set and the

@@ -2,6 +2,8 @@
 
 #include "image/EnvironmentMap.h"
 
+#include "common/RegularFile.h"
+
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -10,7 +12,7 @@
 namespace {
 
 bool canOpen(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = openRegularFile(path.c_str());
     if (!file) return false;
     std::fclose(file);
     return true;

@@ -21,7 +21,16 @@ enum class BoxAnswer { Ok, Yes, No };
 BoxAnswer messageBox(const char* text, const char* caption, BoxButtons buttons, BoxIcon icon,
                      bool ownedByWindow = false);
 
+// ---- The display ----
+// Connects to the display the environment names (DISPLAY, else WAYLAND_DISPLAY), trying for
+// about a second while it refuses; never falls back to drawing where nobody sees it. False,
+// after one line on standard error that names the display and what to do, when there is none.
+bool openDisplay();
+
 // ---- Window class (RegisterClassExA / UnregisterClassA): brings the window system up/down ----
+// Registering opens the display first (openDisplay). The window system forgets every key and
+// mouse button held when it goes down: unregistering queues their releases, so the key-state
+// table never keeps a key held that the next window system will not report let go.
 bool registerWindowClass();
 bool unregisterWindowClass();
 

@@ -18,6 +18,8 @@
 #include <deque>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 SDL_Window* window = nullptr;
@@ -26,6 +28,60 @@ bool videoUp = false;
 SDL_DisplayMode requestedMode{};
 int cursorCounter = 0;  // ShowCursor's display counter: the cursor shows while it is >= 0
 std::deque<platform::Message> pending;
+// Keys and mouse buttons (by virtual-key code) whose last message handed to the shell was a
+// press: what the shell's table holds down on this video layer's word.
+bool handedDown[256] = {};
+
+const char* const NoDisplayAdvice =
+    "set DISPLAY to a running X server, or start Lumora with ./scripts/run, which runs it under Xvfb";
+
+// Standard error caught in a temporary file while it lives: the display library writes its
+// own complaint about a refused connection there once per attempt, and the user should get
+// one line that says it all. What was caught is given back by `release`.
+class StderrCatch {
+public:
+    StderrCatch() {
+        std::fflush(stderr);
+        file_ = std::tmpfile();
+        saved_ = file_ ? dup(STDERR_FILENO) : -1;
+        if (saved_ >= 0) dup2(fileno(file_), STDERR_FILENO);
+    }
+    ~StderrCatch() { release(); }
+    StderrCatch(const StderrCatch&) = delete;
+    StderrCatch& operator=(const StderrCatch&) = delete;
+
+    // Puts standard error back and returns what was written to it meanwhile.
+    std::string release() {
+        std::string caught;
+        if (saved_ < 0) return caught;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+        std::rewind(file_);
+        char buffer[512];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) caught.append(buffer, n);
+        std::fclose(file_);
+        file_ = nullptr;
+        return caught;
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    int saved_ = -1;
+};
+
+// The last non-empty line of `text`, without its line end.
+std::string lastLine(const std::string& text) {
+    const std::size_t end = text.find_last_not_of("\r\n");
+    if (end == std::string::npos) return std::string();
+    const std::size_t lineEnd = text.find_last_of("\r\n", end);
+    const std::size_t start = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+    return text.substr(start, end + 1 - start);
+}
+
+// A failed SDL step, with SDL's own reason, on standard error (beside any box the shell shows).
+void reportSdlFailure(const char* step) { std::fprintf(stderr, "lumora: %s: %s\n", step, SDL_GetError()); }
 
 // The program's texts are Windows-1250 bytes; SDL wants UTF-8.
 std::string toUtf8(const char* text) {
@@ -183,45 +239,88 @@ BoxAnswer messageBox(const char* text, const char* caption, BoxButtons buttons, 
     return pressed == 1 ? BoxAnswer::Yes : BoxAnswer::No;
 }
 
-bool registerWindowClass() {
+bool openDisplay() {
     if (videoUp) return true;
-    // The window goes to the display the user has: X11 when only DISPLAY is set. Left to
-    // choose, SDL falls back to an invisible off-screen driver when the display refuses a
-    // connection for a moment, and the program would go on drawing where nobody sees it.
-    // Every rebuild after the first keeps the driver the first window got.
-    static bool driverPinned = false;
-    if (!driverPinned && !SDL_getenv("SDL_VIDEODRIVER") && SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+    // The driver is the one for the display the user has, never SDL's own pick: left to
+    // choose, SDL falls back to an invisible off-screen driver when no display answers, and
+    // the program would run where nobody sees it. An SDL_VIDEODRIVER the user set is kept.
+    std::string display;
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (chosen && *chosen) {
+        display = std::string("of the video driver SDL_VIDEODRIVER=") + chosen;
+    } else if (x11 && *x11) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        display = std::string("DISPLAY=") + x11;
+    } else if (wayland && *wayland) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+        display = std::string("WAYLAND_DISPLAY=") + wayland;
+    } else {
+        std::fprintf(stderr, "lumora: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; %s\n", NoDisplayAdvice);
+        return false;
     }
     // A display that is busy may refuse a connection for a moment: try for about a second.
+    StderrCatch complaints;
     for (int attempt = 0; attempt < 10 && !videoUp; ++attempt) {
         if (attempt > 0) SDL_Delay(100);
         videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
-    if (videoUp && !driverPinned) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, SDL_GetCurrentVideoDriver());
-        driverPinned = true;
+    const std::string caught = complaints.release();
+    if (videoUp) {
+        std::fputs(caught.c_str(), stderr);  // nothing to hide once the display is there
+        return true;
     }
-    return videoUp;
+    // The display library's own reason says more than SDL's ("x11 not available").
+    std::string reason = lastLine(caught);
+    if (reason.empty()) reason = SDL_GetError();
+    std::fprintf(stderr, "lumora: cannot open the display %s (%s); %s\n", display.c_str(), reason.c_str(),
+                 NoDisplayAdvice);
+    return false;
 }
+
+bool registerWindowClass() { return openDisplay(); }
 
 bool unregisterWindowClass() {
     if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoUp = false;
     pending.clear();
+    // The next video layer starts knowing no key held, and drops the release of one it never
+    // saw go down: let go here of everything the shell was told is held. A key still held
+    // comes back with the keyboard's next repeat.
+    for (int code = 1; code < 256; ++code) {
+        if (!handedDown[code]) continue;
+        Message release;
+        release.type = code == vk::LButton || code == vk::RButton ? MessageType::MouseButtonUp : MessageType::KeyUp;
+        release.code = code;
+        pending.push_back(release);
+        handedDown[code] = false;
+    }
     return true;
 }
 
 DisplayModeAnswer changeDisplayMode(int width, int height, int bits) {
-    if (!videoUp || SDL_GetNumVideoDisplays() < 1) return DisplayModeAnswer::DriverFailed;
-    if (width <= 0 || height <= 0 || bits < 0) return DisplayModeAnswer::BadMode;
+    if (!videoUp || SDL_GetNumVideoDisplays() < 1) {
+        reportSdlFailure("no display to switch");
+        return DisplayModeAnswer::DriverFailed;
+    }
+    if (width <= 0 || height <= 0 || bits < 0) {
+        std::fprintf(stderr, "lumora: no display mode of %d x %d pixels, %d bits\n", width, height, bits);
+        return DisplayModeAnswer::BadMode;
+    }
     SDL_DisplayMode wanted{};
     wanted.w = width;
     wanted.h = height;
     SDL_DisplayMode closest{};
     // The pixel size must exist exactly; the depth is what the desktop runs at (current
     // displays have no 16-bit modes), while the OpenGL format still asks for `bits`.
-    if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || closest.w != width || closest.h != height) {
+    if (!SDL_GetClosestDisplayMode(0, &wanted, &closest)) {
+        reportSdlFailure("no display mode near the one asked for");
+        return DisplayModeAnswer::BadMode;
+    }
+    if (closest.w != width || closest.h != height) {
+        std::fprintf(stderr, "lumora: the display has no mode of %d x %d pixels (the closest is %d x %d)\n", width,
+                     height, closest.w, closest.h);
         return DisplayModeAnswer::BadMode;
     }
     requestedMode = closest;
@@ -229,7 +328,9 @@ DisplayModeAnswer changeDisplayMode(int width, int height, int bits) {
 }
 
 void restoreDisplayMode() {
-    if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowFullscreen(window, 0);
+    if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) && SDL_SetWindowFullscreen(window, 0) != 0) {
+        reportSdlFailure("the desktop display mode could not be restored");
+    }
 }
 
 bool createWindow(const char* title, int clientWidth, int clientHeight, int colorBits, bool fullscreenFlag) {
@@ -247,8 +348,13 @@ bool createWindow(const char* title, int clientWidth, int clientHeight, int colo
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     flags |= fullscreenFlag ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
     window = SDL_CreateWindow(title, 0, 0, clientWidth, clientHeight, flags);
-    if (!window) return false;
-    if (fullscreenFlag) SDL_SetWindowDisplayMode(window, &requestedMode);
+    if (!window) {
+        reportSdlFailure("the window could not be created");
+        return false;
+    }
+    if (fullscreenFlag && SDL_SetWindowDisplayMode(window, &requestedMode) != 0) {
+        reportSdlFailure("the full-screen display mode could not be set");
+    }
     return true;
 }
 
@@ -287,11 +393,21 @@ bool setPixelFormat(int format) { return format != 0; }
 
 bool createContext() {
     context = SDL_GL_CreateContext(window);
+    if (!context) reportSdlFailure("the OpenGL context could not be created");
     return context != nullptr;
 }
 
-bool makeCurrent() { return context && SDL_GL_MakeCurrent(window, context) == 0; }
-bool makeNoneCurrent() { return SDL_GL_MakeCurrent(window, nullptr) == 0; }
+bool makeCurrent() {
+    if (context && SDL_GL_MakeCurrent(window, context) == 0) return true;
+    reportSdlFailure("the OpenGL context could not be made current");
+    return false;
+}
+
+bool makeNoneCurrent() {
+    if (SDL_GL_MakeCurrent(window, nullptr) == 0) return true;
+    reportSdlFailure("the OpenGL context could not be released");
+    return false;
+}
 
 bool deleteContext() {
     if (!context) return false;
@@ -312,6 +428,11 @@ bool peekMessage(Message& message) {
     if (pending.empty()) return false;
     message = pending.front();
     pending.pop_front();
+    switch (message.type) {
+        case MessageType::KeyDown: case MessageType::MouseButtonDown: handedDown[message.code & 0xFF] = true; break;
+        case MessageType::KeyUp: case MessageType::MouseButtonUp: handedDown[message.code & 0xFF] = false; break;
+        default: break;
+    }
     return true;
 }
 

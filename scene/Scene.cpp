@@ -118,7 +118,7 @@ Scene::~Scene() {
 }
 
 bool Scene::readSceneSettings(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = settings::openSettingsFile(path);
     if (!file) return false;
     filterForTexture = -1;
     char key[settings::BufferSize];
@@ -171,6 +171,13 @@ void Scene::initGlState() {
 }
 
 void Scene::resize(int width, int height) {
+    // The driver takes no viewport beyond its limit (software drivers crash on one): a bigger
+    // window is drawn in its lower-left corner at the largest size, and screenshots, which
+    // take the viewport's size, stay within it too.
+    GLint maxDims[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxDims);
+    if (maxDims[0] > 0 && width > maxDims[0]) width = maxDims[0];
+    if (maxDims[1] > 0 && height > maxDims[1]) height = maxDims[1];
     viewportWidth = width;
     viewportHeight = height;
     if (height == 0) height = 1;

@@ -1,4 +1,5 @@
 #include "app/Shell.h"
+#include "common/SettingsFile.h"
 #include "platform/ShellState.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -51,6 +53,11 @@ TEST_F(StartupSettings, AppliesKeysByTheirRules) {
         {"last value wins", "width=1\nwidth=2\n", false, 2, 600, 16, true, true},
         {"negative kept", "width=-3\n", false, -3, 600, 16, true, true},
         {"CR-LF lines", "width = 640\r\nfullscreen = n\r\nlanguage = 1\r\n", false, 640, 600, 16, false, false},
+        {"m, then a value of no meaning, still asks", "fullscreen = m\nfullscreen = 1\n", true, 800, 600, 16, true, true},
+        {"m, then an empty value, still asks", "fullscreen = maybe\nfullscreen =\n", true, 800, 600, 16, true, true},
+        {"m, then y: no question", "fullscreen = m\nfullscreen = y\n", false, 800, 600, 16, true, true},
+        {"m, then n: no question", "fullscreen = M\nfullscreen = n\n", false, 800, 600, 16, false, true},
+        {"n, then m asks", "fullscreen = n\nfullscreen = m\n", true, 800, 600, 16, false, true},
     };
     for (const StartupCase& c : cases) {
         resetShellState();
@@ -61,6 +68,48 @@ TEST_F(StartupSettings, AppliesKeysByTheirRules) {
         EXPECT_EQ(fullscreen, c.fullscreen) << c.what;
         EXPECT_EQ(englishLanguage, c.english) << c.what;
     }
+}
+
+// Only the first MaxFileBytes bytes of the file count: a key beyond them is never read.
+TEST_F(StartupSettings, ReadsNoFurtherThanTheCap) {
+    const std::string lastLine = "width = 1234\n";
+    const std::string before(settings::MaxFileBytes - lastLine.size(), '\n');
+    EXPECT_FALSE(read(before + lastLine + "height = 999\n"));
+    EXPECT_EQ(screenWidth, 1234) << "the last line inside the cap is read";
+    EXPECT_EQ(screenHeight, 600) << "a line past the cap is not";
+}
+
+// A settings file that is no regular file counts as missing: the question and the defaults,
+// at once (a FIFO without writer would block a plain open, /dev/zero never ends).
+TEST_F(StartupSettings, NonRegularFileCountsAsMissing) {
+    struct Case {
+        const char* what;
+        bool (*make)(const char* path);
+    };
+    const Case cases[] = {
+        {"FIFO", [](const char* p) { return mkfifo(p, 0600) == 0; }},
+        {"link to /dev/zero", [](const char* p) { return symlink("/dev/zero", p) == 0; }},
+        {"directory", [](const char* p) { return mkdir(p, 0700) == 0; }},
+    };
+    for (const Case& c : cases) {
+        resetShellState();
+        ASSERT_TRUE(c.make(path.c_str())) << c.what;
+        EXPECT_TRUE(readStartupSettings(path.c_str())) << c.what;
+        EXPECT_EQ(screenWidth, 800) << c.what;
+        EXPECT_TRUE(fullscreen) << c.what;
+        EXPECT_EQ(settings::openSettingsFile(path.c_str()), nullptr) << c.what;
+        std::remove(path.c_str());
+    }
+}
+
+TEST_F(StartupSettings, EmptyFileIsReadAsNoLines) {
+    EXPECT_FALSE(read(""));
+    EXPECT_EQ(screenWidth, 800);
+    std::FILE* file = settings::openSettingsFile(path.c_str());
+    ASSERT_NE(file, nullptr);
+    char key[settings::BufferSize], value[settings::BufferSize];
+    EXPECT_FALSE(settings::parseSettingsLine(file, key, value));
+    std::fclose(file);
 }
 
 TEST_F(StartupSettings, MissingFileAsksWithDefaults) {

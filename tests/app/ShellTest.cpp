@@ -117,6 +117,17 @@ TEST_F(ShellTest, FullScreenAsksForTheRequestedMode) {
     EXPECT_EQ(fake::state.displayModeRestores, 1);
 }
 
+// Without a display the shell ends at once with status 1: no question (the settings ask for
+// one), no box, no window; the platform has said why on standard error.
+TEST_F(ShellTest, NoDisplayEndsBeforeAnyQuestionOrBox) {
+    folder.writeSettings("fullscreen = m\n");
+    fake::state.failOpenDisplay = true;
+    EXPECT_EQ(runShell(), 1);
+    EXPECT_TRUE(fake::state.boxes.empty());
+    EXPECT_EQ(fake::state.windowsCreated, 0);
+    EXPECT_EQ(scene, nullptr);
+}
+
 // Every failing step shows its box and leaves nothing built behind.
 TEST_F(ShellTest, EachFailingWindowStepShowsItsBoxAndTearsDown) {
     struct Case {

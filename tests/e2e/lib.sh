@@ -51,20 +51,22 @@ fail() {
   exit 1
 }
 
-# start_x WIDTHxHEIGHT: a private X server of that screen size. Servers started at the same
-# moment by parallel tests can pick the same display number, so the choice is serialised
-# with a lock shared by every test. Its root window is black (-br), so a window not drawn yet
-# shows black rather than the white-speckled default pattern. Without -noreset the server
-# resets whenever its last client leaves, and a client connecting during the reset is
-# refused: the program's message boxes (each its own connection) come right after it closed
-# its window, and would fail now and then.
+# start_x WIDTHxHEIGHT [XVFB OPTION...]: a private X server of that screen size, started with
+# the options given. Servers started at the same moment by parallel tests can pick the same
+# display number, so the choice is serialised with a lock shared by every test. Its root
+# window is black (-br), so a window not drawn yet shows black rather than the
+# white-speckled default pattern. Without -noreset the server resets whenever its last client
+# leaves, and a client connecting during the reset is refused: the program's message boxes
+# (each its own connection) come right after it closed its window, and would fail now and
+# then.
 start_x() {
   local size=${1:-1024x768}
+  [ $# -gt 0 ] && shift
   local fdfile="$WORK/display"
   exec 8>/tmp/lumora-e2e-xvfb.lock
   flock 8
   exec 9>"$fdfile"
-  Xvfb -displayfd 9 -screen 0 "${size}x24" -br -noreset -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 9 -screen 0 "${size}x24" -br -noreset -nolisten tcp "$@" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   exec 9>&-
   for _ in $(seq 1 300); do
@@ -143,6 +145,18 @@ wait_drawn() {
   done
 }
 
+# focus_window [ID]: gives the window (WINDOW unless given) the keyboard focus, asking again
+# until the X server reports it focused: keys typed before would go elsewhere.
+focus_window() {
+  local id=${1:-$WINDOW}
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    xdotool windowfocus --sync "$id" >/dev/null 2>&1 || xdotool windowfocus "$id" >/dev/null 2>&1
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((id))" ] && return 0
+    sleep 0.1
+  done
+  fail "window $id never took the keyboard focus"
+}
+
 # press TITLE KEY...: focuses the window and types the keys (xdotool key names), once the
 # window shows a frame. Each key is held for PRESS_HOLD seconds: the program reads keys once
 # per frame, so a key released within the same frame would never be seen held (a loaded
@@ -152,7 +166,7 @@ press() {
   wait_window "$1"
   wait_drawn
   shift
-  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || xdotool windowfocus "$WINDOW"
+  focus_window
   local k
   for k in "$@"; do
     xdotool keydown "$k"
@@ -166,7 +180,7 @@ press() {
 hold() {
   wait_window "$1"
   wait_drawn
-  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1
+  focus_window
   xdotool keydown "$2"
   sleep "$3"
   xdotool keyup "$2"
@@ -220,14 +234,26 @@ pass() {
   exit 0
 }
 
-# shot NAME: F12 in the program; the screenshot it writes (under the first free name) is
-# moved to NAME.bmp.
+# shot NAME: F12 in the program, again every few seconds until the screenshot it writes (under
+# the first free name) appears (a press the program never saw held makes none); it is moved
+# to NAME.bmp.
 shot() {
-  local file index=0
+  local file index=0 attempt
   while file=$(printf '%s/screen%03d.bmp' "$WORK" "$index"); [ -e "$file" ]; do index=$((index + 1)); done
-  press Lumora F12
-  wait_file "$file"
-  mv "$file" "$WORK/$1.bmp"
+  for attempt in $(seq 1 $((E2E_TIMEOUT / 5))); do
+    press Lumora F12
+    for _ in $(seq 1 50); do
+      if [ -e "$file" ]; then
+        wait_file "$file"
+        mv "$file" "$WORK/$1.bmp"
+        return 0
+      fi
+      running || fail "lumora ended while waiting for screenshot $1"
+      sleep 0.1
+    done
+    echo "shot $1: no screenshot after F12 press $attempt, pressing again" >&2
+  done
+  fail "no screenshot $1 after pressing F12 for ${E2E_TIMEOUT}s"
 }
 
 # differing_pixels A B [FUZZ%]: how many pixels of two screenshots differ by more than FUZZ.
@@ -279,6 +305,25 @@ outline_change() {
 white_pixels() {
   picture "$1" "${2:-}" -colorspace Gray -threshold 97% -format '%[fx:int(w*h*mean)]' info:
 }
+
+# capture_until NAME CHECK [ARG...]: captures the screen as NAME.bmp, again every quarter
+# second until `CHECK NAME ARG...` succeeds: the frame that shows a key's effect may not be
+# drawn yet. False after the timeout (or when lumora has ended).
+capture_until() {
+  local name=$1
+  shift
+  for _ in $(seq 1 $((E2E_TIMEOUT * 4))); do
+    capture "$name"
+    "$1" "$name" "${@:2}" && return 0
+    running || return 1
+    sleep 0.25
+  done
+  return 1
+}
+# text_shown NAME GEOMETRY / no_text NAME GEOMETRY: checks for capture_until (text means more
+# than 3000 white pixels in GEOMETRY, none fewer than 1500).
+text_shown() { [ "$(white_pixels "$1" "$2")" -gt 3000 ]; }
+no_text() { [ "$(white_pixels "$1" "$2")" -lt 1500 ]; }
 
 # keys_down KEY...: presses and keeps keys held (release with keys_up).
 keys_down() { local k; for k in "$@"; do xdotool keydown "$k"; done; }
@@ -374,19 +419,48 @@ point_at() { xdotool mousemove --window "$WINDOW" "$1" "$2"; sleep 0.2; }
 # click: the left button pressed and released, held long enough for a frame to see it.
 click() { xdotool mousedown 1; sleep "$PRESS_HOLD"; xdotool mouseup 1; sleep 0.2; }
 
-# answer_box CAPTION [KEY]: waits for a message box, answers it (Return by default) and waits
-# until that box is gone, so that a next box with the same caption is not taken for it.
+# answer_box CAPTION [KEY]: waits for a message box and presses KEY (Return by default) in it,
+# again every two seconds until the box is gone: a box under load may not take the first key,
+# and a next box with the same caption must not be taken for this one. The key is sent to the
+# box's own window, so it needs no focus and can reach no other window. SDL shows each box
+# from a child process of lumora: the box is gone when that process has ended (where there
+# is none, when its window is no longer shown; X may give a next box the same id).
 answer_box() {
   wait_window "$1"
-  local box=$WINDOW
-  xdotool windowfocus --sync "$box" >/dev/null 2>&1 || xdotool windowfocus "$box"
-  xdotool key "${2:-Return}"
-  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
-    xwininfo -id "$box" >/dev/null 2>&1 || return 0
-    [ "$(xwininfo -id "$box" 2>/dev/null | awk '/Map State:/ { print $3 }')" = IsViewable ] || return 0
-    sleep 0.1
+  local box=$WINDOW shower
+  shower=$(child_of "$LUMORA_PID")
+  for _ in $(seq 1 $((E2E_TIMEOUT / 2))); do
+    xdotool key --window "$box" "${2:-Return}" >/dev/null 2>&1
+    for _ in $(seq 1 20); do
+      box_gone "$box" "$shower" && return 0
+      sleep 0.1
+    done
   done
   fail "box \"$1\" still open after ${E2E_TIMEOUT}s"
+}
+
+# child_of PID: the id of a child process of PID (empty when it has none), from /proc.
+child_of() {
+  local parent=$1 stat line
+  for stat in /proc/[0-9]*/stat; do
+    { read -r line < "$stat"; } 2>/dev/null || continue
+    line=${line##*) }  # after the command name, which may hold blanks: state, parent, ...
+    set -- $line
+    if [ "${2:-}" = "$parent" ]; then
+      stat=${stat#/proc/}
+      echo "${stat%/stat}"
+      return 0
+    fi
+  done
+}
+
+# box_gone ID [PID]: whether the box shown by process PID (window ID) is gone.
+box_gone() {
+  if [ -n "${2:-}" ]; then
+    ! kill -0 "$2" 2>/dev/null
+  else
+    [ "$(xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ { print $3 }')" != IsViewable ]
+  fi
 }
 
 # box_picture NAME: the message box WINDOW as NAME.bmp, once its text is drawn.
@@ -410,7 +484,7 @@ box_text_width() {
 drag_slider() {
   wait_window Lumora
   wait_drawn
-  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1
+  focus_window
   local x=$(( $2 < 0 ? 650 : 150 )) steps=20 i
   xdotool mousemove --window "$WINDOW" "$x" $((16 * $1 + 8))
   sleep 0.3

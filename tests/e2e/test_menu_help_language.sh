@@ -29,18 +29,12 @@ changed=$(differing_pixels english-mask english2-mask 0)
 [ "$changed" -lt 300 ] || fail "Control+L twice did not give the English menu back ($changed pixels)"
 
 press Lumora F1
-sleep 0.3
-capture hidden
-[ "$(white_pixels hidden "$menu_area")" -lt 1500 ] || fail "F1 did not hide the menu"
+capture_until hidden no_text "$menu_area" || fail "F1 did not hide the menu"
 
 xdotool keydown h
-sleep 0.6
-capture help
+capture_until help text_shown 760x340+20+16 || fail "holding H shows no help page"
 xdotool keyup h
-sleep 0.5
-capture after-help
-[ "$(white_pixels help 760x340+20+16)" -gt 3000 ] || fail "holding H shows no help page"
-[ "$(white_pixels after-help 760x340+20+16)" -lt 1500 ] || fail "the help page stays after H is released"
+capture_until after-help no_text 760x340+20+16 || fail "the help page stays after H is released"
 
 shot hidden-shot
 [ "$(white_pixels hidden-shot)" -lt 1500 ] || fail "the screenshot holds text"

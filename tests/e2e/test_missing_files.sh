@@ -3,7 +3,8 @@
 # one for every load of it (the font once; a pool picture five times: two cube maps, two
 # sphere maps and its wall), then the box "Chyba pri vytvarani sceny." (caption "ERROR"), and
 # the program ends with status 1. The same for a file that is there but is no picture
-# (garbage, or a BMP cut short) instead of a crash. The floor may be down.jpg instead of
+# (garbage, or a BMP cut short) instead of a crash, and for a FIFO in the picture's place
+# (which a plain open would wait on for ever). The floor may be down.jpg instead of
 # bottom.jpg; with neither, the boxes name data/bazen/down.jpg. The boxes are answered from
 # the keyboard. Their text is drawn in a fixed-width font, so the width of a box's text line,
 # measured against the 26 characters of "Chyba pri vytvarani sceny.", tells how long the path
@@ -46,9 +47,13 @@ printf 'this is no picture\n' > "$font"
 failed_start font-garbage data/font.bmp 1
 head -c 20000 "$WORK/font.bmp" > "$font"
 failed_start font-cut-short data/font.bmp 1
+rm "$font"
+mkfifo "$font"
+failed_start font-fifo data/font.bmp 1
+rm "$font"
 cp "$WORK/font.bmp" "$font"
 # Every box about data/font.bmp looks the same.
-for name in font-garbage font-cut-short; do
+for name in font-garbage font-cut-short font-fifo; do
   same=$(differing_pixels font-missing-missing1 "$name-missing1" 0)
   expect_eq "$same" 0 "pixels of the $name box that differ from the missing-file box"
 done
@@ -59,6 +64,10 @@ rm "$pool/front.jpg"
 failed_start front-missing data/bazen/front.jpg 5
 printf 'this is no picture\n' > "$pool/front.jpg"
 failed_start front-garbage data/bazen/front.jpg 5
+rm "$pool/front.jpg"
+mkfifo "$pool/front.jpg"
+failed_start front-fifo data/bazen/front.jpg 5
+rm "$pool/front.jpg"
 cp "$WORK/front.jpg" "$pool/front.jpg"
 
 mv "$pool/bottom.jpg" "$pool/down.jpg"

@@ -2,7 +2,7 @@
 # The scene's keys of data/init.txt as the user meets them: "showMenu = 0" starts with the
 # menu hidden and the mouse already turning the camera, F1 then shows the menu; "language = 1"
 # starts with the Slovak menu, the very menu the shipped (English) settings show after
-# Control+L.
+# Control+L. A settings file that is a FIFO or a link to /dev/zero counts as missing.
 source "$(dirname "$0")/lib.sh"
 start_x 800x600
 
@@ -18,9 +18,7 @@ shot after-turn
 moved=$(outline_change before-turn after-turn)
 [ "$moved" -gt 10000 ] || fail "with the menu hidden at start the mouse does not turn the camera ($moved pixels)"
 press Lumora F1
-sleep 0.3
-capture shown
-[ "$(white_pixels shown "$INSIDE_MENU")" -gt 3000 ] || fail "F1 did not show the menu"
+wait_menu shown
 press Lumora Escape
 wait_exit
 expect_eq "$EXIT_STATUS" 0 "exit status"
@@ -43,4 +41,17 @@ changed=$(text_change switched slovak "$INSIDE_MENU")
 press Lumora Escape
 wait_exit
 expect_eq "$EXIT_STATUS" 0 "exit status"
+
+# A settings file that is no plain file, a FIFO nobody writes to or a link to /dev/zero,
+# counts as missing: the full-screen question at once, then a window that Escape ends.
+for kind in fifo zero; do
+  rm -f "$WORK/data/init.txt"
+  if [ "$kind" = fifo ]; then mkfifo "$WORK/data/init.txt"; else ln -s /dev/zero "$WORK/data/init.txt"; fi
+  start_lumora
+  answer_box "Start FullScreen?" Escape
+  wait_window Lumora
+  press Lumora Escape
+  wait_exit
+  expect_eq "$EXIT_STATUS" 0 "init.txt a $kind: exit status"
+done
 pass

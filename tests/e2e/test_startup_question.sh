@@ -8,9 +8,7 @@ start_x 800x600
 # No settings file, answered No.
 settings none
 start_lumora
-wait_window "Start FullScreen?"
-xdotool windowfocus --sync "$WINDOW"; xdotool key Escape
-wait_no_window "Start FullScreen?"
+answer_box "Start FullScreen?" Escape
 wait_window Lumora
 expect_eq "$(window_geometry "$WINDOW")" 800x600 "window after No"
 press Lumora Escape
@@ -20,9 +18,7 @@ expect_eq "$EXIT_STATUS" 0 "exit status"
 # Asked in Slovak, answered Yes: full screen at the X screen's size.
 settings "fullscreen = m" "language = 1" "width = 800" "height = 600"
 start_lumora
-wait_window "Nastavenie obrazovky (pocas behu pomocou F1)"
-xdotool windowfocus --sync "$WINDOW"; xdotool key Return
-wait_no_window "Nastavenie obrazovky (pocas behu pomocou F1)"
+answer_box "Nastavenie obrazovky (pocas behu pomocou F1)"
 wait_window Lumora
 expect_eq "$(window_geometry "$WINDOW")" 800x600 "full screen after Yes"
 press Lumora Escape

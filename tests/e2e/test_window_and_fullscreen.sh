@@ -3,6 +3,7 @@
 # (the X screen has exactly that size, so the display mode exists) and back; Escape then ends
 # the program with status 0. A full-screen request for a mode the screen lacks is refused with
 # the graphics-mode boxes, and "Yes" continues in a window of the requested client size.
+# Each failed step also gives its reason on standard error.
 source "$(dirname "$0")/lib.sh"
 
 start_x 800x600
@@ -28,13 +29,22 @@ kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null
 start_x 1024x768
 settings "fullscreen = y" "width = 640" "height = 480"
 start_lumora
-wait_window "Chyba pri inicializacii grafickeho rezimu"
-xdotool windowfocus --sync "$WINDOW"; xdotool key Return
-wait_window "Chyba"
-xdotool windowfocus --sync "$WINDOW"; xdotool key Return
+answer_box "Chyba pri inicializacii grafickeho rezimu"
+answer_box "Chyba"
 wait_window Lumora
 expect_eq "$(window_geometry "$WINDOW")" 640x480 "window after the refused mode"
+grep -q "no mode of 640 x 480" "$WORK/lumora.log" || fail "no reason for the refused mode on standard error"
+
 press Lumora Escape
 wait_exit
 expect_eq "$EXIT_STATUS" 0 "exit status"
+
+# A window wider than SDL makes: the box "Chyba pri tvorbe okna.", SDL's reason on standard
+# error beside it, and status 1.
+settings "fullscreen = n" "width = 20000" "height = 480"
+start_lumora
+answer_box ERROR
+wait_exit
+expect_eq "$EXIT_STATUS" 1 "exit status after the window could not be made"
+grep -q "the window could not be created: ." "$WORK/lumora.log" || fail "no reason from SDL on standard error"
 pass

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using fixture::Bytes;
 using fixture::HeldImage;
 
@@ -49,6 +52,28 @@ TEST(ReadImageFile, ChoosesReaderByExtension) {
         }
     }
     EXPECT_EQ(readImageFile(nullptr).pixels, nullptr);
+}
+
+// Every reader gets only regular files: a FIFO (which would block the open), a link to a
+// device and a directory under a picture's name are no image, at once.
+TEST(ReadImageFile, NonRegularFilesAreNoImage) {
+    fixture::TempDir dir;
+    const Bytes tga = fixture::tgaFile(2, 1, 1, 32, {1, 2, 3, 4});
+    const std::string plain = dir.write("plain.tga", tga);
+    ASSERT_EQ(symlink(plain.c_str(), dir.path("link.tga").c_str()), 0);
+    for (const char* name : {"fifo.bmp", "fifo.jpg", "fifo.tga"}) {
+        ASSERT_EQ(mkfifo(dir.path(name).c_str(), 0600), 0) << name;
+    }
+    for (const char* name : {"zero.bmp", "zero.jpg", "zero.tga"}) {
+        ASSERT_EQ(symlink("/dev/zero", dir.path(name).c_str()), 0) << name;
+    }
+    std::filesystem::create_directory(dir.path("folder.jpg"));
+    for (const char* name : {"fifo.bmp", "fifo.jpg", "fifo.tga", "zero.bmp", "zero.jpg", "zero.tga", "folder.jpg"}) {
+        HeldImage image(readImageFile(dir.path(name).c_str()));
+        EXPECT_EQ(image->pixels, nullptr) << name;
+    }
+    HeldImage linked(readImageFile(dir.path("link.tga").c_str()));
+    EXPECT_NE(linked->pixels, nullptr) << "a link to a picture is read";
 }
 
 Image imageOf(Bytes& bytes, int width, int height, int bytesPerPixel, int bgrOrder) {

@@ -41,6 +41,7 @@ TEST_F(PoolBoxGl, LoadsEveryWallItCanAndReportsEachMissingOne) {
         std::vector<int> missing;
         bool writeDown;
         std::vector<std::string> boxes;  // file names, in order
+        std::vector<int> fifos = {};     // missing walls whose file is a FIFO instead
     };
     const Case cases[] = {
         {"all six", {}, false, {}},
@@ -50,6 +51,9 @@ TEST_F(PoolBoxGl, LoadsEveryWallItCanAndReportsEachMissingOne) {
         {"one wall missing", {FaceLeft}, false, {"left.bmp"}},
         {"walls on both sides of the floor missing", {FaceTop, FaceBottom, FaceFront}, false,
          {"top.bmp", "down.bmp", "front.bmp"}},
+        {"floor a FIFO, down. there", {FaceBottom}, true, {}, {FaceBottom}},
+        {"floor a FIFO, no down.", {FaceBottom}, false, {"down.bmp"}, {FaceBottom}},
+        {"a wall a FIFO", {FaceRight}, false, {"right.bmp"}, {FaceRight}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,6 +62,10 @@ TEST_F(PoolBoxGl, LoadsEveryWallItCanAndReportsEachMissingOne) {
         if (c.writeDown) {
             // down.bmp shows the ceiling's picture, so the test can tell which file was used.
             pool::writeMarkerFace(folder, "down.bmp", FaceTop, 4, 4);
+        }
+        for (int wall : c.fifos) {
+            const std::string name = std::string(environmentFaceWords[wall]) + "bmp";
+            ASSERT_EQ(mkfifo(folder.path(name).c_str(), 0600), 0);
         }
         fake::state.boxes.clear();
         sceneBuildFailed = false;

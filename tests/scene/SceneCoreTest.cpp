@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,6 +46,11 @@ TEST_F(SceneCore, SettingsPassReadsItsKeysExactly) {
     }
     scene->filterForTexture = 2;
     EXPECT_FALSE(scene->readSceneSettings("data/no-such-file.txt"));
+    EXPECT_EQ(scene->filterForTexture, 2);
+    // A FIFO in the file's place counts as no file, at once (a plain open would wait for a writer).
+    std::remove("data/init.txt");
+    ASSERT_EQ(mkfifo("data/init.txt", 0600), 0);
+    EXPECT_FALSE(scene->readSceneSettings("data/init.txt"));
     EXPECT_EQ(scene->filterForTexture, 2);
 }
 
@@ -133,6 +141,40 @@ TEST_F(SceneCore, ResizeSetsViewportAndProjection) {
         glGetIntegerv(GL_MATRIX_MODE, &mode);
         EXPECT_EQ(mode, GL_MODELVIEW);
     }
+}
+
+// A window past the driver's limit gets the largest viewport the driver takes, with the
+// projection of that viewport; a frame (and a screenshot, which takes the viewport's size)
+// stays within it.
+TEST_F(SceneCore, ResizeClampsToTheDriversLargestViewport) {
+    build();
+    GLint maxDims[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxDims);
+    ASSERT_GT(maxDims[0], 0);
+    ASSERT_LT(maxDims[0], 32767) << "the driver takes any size: nothing to clamp";
+    struct Case {
+        int width, height, expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {32767, 32767, maxDims[0], maxDims[1]},
+        {32767, 300, maxDims[0], 300},
+        {400, 32767, 400, maxDims[1]},
+        {maxDims[0], maxDims[1], maxDims[0], maxDims[1]},
+    };
+    for (const Case& c : cases) {
+        scene->resize(c.width, c.height);
+        EXPECT_EQ(viewportWidth, c.expectedWidth) << c.width << " x " << c.height;
+        EXPECT_EQ(viewportHeight, c.expectedHeight) << c.width << " x " << c.height;
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], c.expectedWidth);
+        EXPECT_EQ(viewport[3], c.expectedHeight);
+        GLfloat projection[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        EXPECT_NEAR(projection[5] / projection[0], static_cast<float>(c.expectedWidth) / c.expectedHeight, 1e-3);
+    }
+    frame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

@@ -46,6 +46,11 @@ BoxAnswer messageBox(const char* text, const char* caption, BoxButtons buttons, 
     return answer;
 }
 
+bool openDisplay() {
+    state.displayOpens++;
+    return !state.failOpenDisplay;
+}
+
 bool registerWindowClass() { return !state.failRegisterClass; }
 bool unregisterWindowClass() { return !state.failUnregisterClass; }
 

@@ -29,6 +29,7 @@ struct State {
     std::deque<platform::BoxAnswer> answers;
 
     // Failure switches, one per platform operation the shell checks.
+    bool failOpenDisplay = false;
     bool failRegisterClass = false, failUnregisterClass = false;
     platform::DisplayModeAnswer displayModeAnswer = platform::DisplayModeAnswer::Successful;
     bool failCreateWindow = false, failDestroyWindow = false;
@@ -38,6 +39,7 @@ struct State {
     bool failMakeNoneCurrent = false, failDeleteContext = false;
 
     // What the seam was asked to do.
+    int displayOpens = 0;
     int displayModeChanges = 0, displayModeRestores = 0;
     int lastModeWidth = 0, lastModeHeight = 0, lastModeBits = 0;
     bool windowExists = false, windowFullscreen = false, windowShown = false;

@@ -1,0 +1,86 @@
+#include "app/CommandLine.h"
+
+#include "app/BenchmarkRun.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+const char* const usageText =
+    "Usage: lumora [--help] [--version] [--benchmark [--benchmark-seconds S]]\n"
+    "Interactive water surface in a tiled pool.\n"
+    "  --help                 print this text and exit\n"
+    "  --version              print the version and exit\n"
+    "  --benchmark            open the window, run every draw mode at 100 and at 500 points\n"
+    "                         per side in rounds (camera at its start pose, rain on, menu\n"
+    "                         hidden), print each mode's median frames per second and its\n"
+    "                         ratio to mode 2 with the range over the rounds, and the peak\n"
+    "                         memory, and exit (status 0; 3 when Escape or closing the\n"
+    "                         window ends it early)\n"
+    "  --benchmark-seconds S  with --benchmark: seconds each mode and grid is measured in\n"
+    "                         all (default 3)\n"
+    "Settings are read from data/init.txt in the working directory.\n";
+
+namespace {
+
+// Largest --benchmark-seconds accepted: an hour per case.
+constexpr double maxBenchmarkSeconds = 3600.0;
+
+// The number of --benchmark-seconds: positive, finite, at most maxBenchmarkSeconds.
+bool parseSeconds(const char* text, double& seconds) {
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(value)) return false;
+    if (value <= 0.0 || value > maxBenchmarkSeconds) return false;
+    seconds = value;
+    return true;
+}
+
+CommandLine usageError(std::FILE* err, const char* what, const char* option) {
+    if (option) {
+        std::fprintf(err, "lumora: %s '%s'\n%s", what, option, usageText);
+    } else {
+        std::fprintf(err, "lumora: %s\n%s", what, usageText);
+    }
+    CommandLine result;
+    result.action = CommandLine::Exit;
+    result.exitStatus = 2;
+    return result;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+    CommandLine result;
+    result.benchmarkSeconds = defaultBenchmarkSeconds;
+    bool benchmark = false, secondsGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(usageText, out);
+            result.action = CommandLine::Exit;
+            return result;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fprintf(out, "lumora %s\n", LUMORA_VERSION);
+            result.action = CommandLine::Exit;
+            return result;
+        }
+        if (std::strcmp(argv[i], "--benchmark") == 0) {
+            benchmark = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--benchmark-seconds") == 0) {
+            if (i + 1 >= argc) return usageError(err, "missing number after", argv[i]);
+            if (!parseSeconds(argv[++i], result.benchmarkSeconds)) {
+                return usageError(err, "not a number of seconds:", argv[i]);
+            }
+            secondsGiven = true;
+            continue;
+        }
+        return usageError(err, "unknown option", argv[i]);
+    }
+    // Seconds alone would silently start the interactive program.
+    if (secondsGiven && !benchmark) return usageError(err, "--benchmark-seconds needs --benchmark", nullptr);
+    result.action = benchmark ? CommandLine::RunBenchmark : CommandLine::RunProgram;
+    return result;
+}
