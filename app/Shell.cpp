@@ -4,6 +4,7 @@
 #include "platform/ShellState.h"
 #include "scene/Scene.h"
 
+#include <bitset>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -225,20 +226,52 @@ void windowProcedure(const platform::Message& message) {
     }
 }
 
-int runMainLoop() {
-    for (;;) {
-        platform::Message message;
-        bool quit = false;
-        int quitCode = 0;
-        while (platform::peekMessage(message)) {
-            if (message.type == platform::MessageType::Quit) {
-                quit = true;
-                quitCode = message.code;
-                break;
-            }
-            windowProcedure(message);
+namespace {
+
+bool isPress(const platform::Message& message) {
+    return message.type == platform::MessageType::KeyDown || message.type == platform::MessageType::MouseButtonDown;
+}
+bool isRelease(const platform::Message& message) {
+    return message.type == platform::MessageType::KeyUp || message.type == platform::MessageType::MouseButtonUp;
+}
+
+// Hands every waiting message to the window procedure; true when the quit message came (its
+// code in quitCode). A key or mouse button pressed and let go within one pass would never be
+// seen held by any frame: a quick tap or click is shorter than a frame once frames are slow
+// (a large grid in the textured modes). Its release is kept back in `heldBack` and written at
+// the start of the next pass, so exactly one frame sees it down. A press after such a release
+// within the same pass takes the held-back release back.
+bool pumpMessages(std::bitset<256>& heldBack, int& quitCode) {
+    for (int code = 0; code < 256; ++code)
+        if (heldBack.test(code)) keyState[code] = 0;
+    heldBack.reset();
+    std::bitset<256> pressedThisPass;
+    platform::Message message;
+    while (platform::peekMessage(message)) {
+        if (message.type == platform::MessageType::Quit) {
+            quitCode = message.code;
+            return true;
         }
-        if (quit) {
+        const bool keyCode = message.code > 0 && message.code < 256;
+        if (keyCode && isPress(message)) {
+            pressedThisPass.set(message.code);
+            heldBack.reset(message.code);
+        } else if (keyCode && isRelease(message) && pressedThisPass.test(message.code)) {
+            heldBack.set(message.code);
+            continue;
+        }
+        windowProcedure(message);
+    }
+    return false;
+}
+
+}  // namespace
+
+int runMainLoop() {
+    std::bitset<256> heldBackReleases;
+    for (;;) {
+        int quitCode = 0;
+        if (pumpMessages(heldBackReleases, quitCode)) {
             destroyScene();
             destroyGlWindow();
             return quitCode;

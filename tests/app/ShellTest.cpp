@@ -254,7 +254,7 @@ TEST_F(ShellTest, EventsFillShellStateAndCloseEndsTheLoop) {
         if (swaps == 1) {
             EXPECT_EQ(keyState['W'], 1);
             EXPECT_EQ(keyState[vk::LButton], 1);
-            EXPECT_EQ(keyState[vk::RButton], 0);
+            EXPECT_EQ(keyState[vk::RButton], 1) << "pressed and let go in one pass: this frame saw it down";
             EXPECT_EQ(keyState[vk::MButton], 1);
             EXPECT_EQ(viewportWidth, 320);
             EXPECT_EQ(viewportHeight, 200);
@@ -266,6 +266,56 @@ TEST_F(ShellTest, EventsFillShellStateAndCloseEndsTheLoop) {
     EXPECT_EQ(keyState[vk::MButton], 0);
     EXPECT_EQ(fake::state.swaps, 1) << "the quit message ends the loop before the next frame";
     EXPECT_EQ(scene, nullptr);
+}
+
+// A key or button pressed and let go between two frames (a quick tap while frames are slow) is
+// seen down by exactly one frame, then up; a second press in the same pass keeps it held.
+TEST_F(ShellTest, QuickTapsAreSeenByOneFrame) {
+    struct Case {
+        const char* what;
+        std::vector<Message> messages;
+        int code;
+        int heldAfterNextPass;
+    };
+    const Case cases[] = {
+        {"a tap", {key(MessageType::KeyDown, 'W'), key(MessageType::KeyUp, 'W')}, 'W', 0},
+        {"a click", {key(MessageType::MouseButtonDown, vk::LButton), key(MessageType::MouseButtonUp, vk::LButton)},
+         vk::LButton, 0},
+        {"a tap, then held again",
+         {key(MessageType::KeyDown, 'W'), key(MessageType::KeyUp, 'W'), key(MessageType::KeyDown, 'W')}, 'W', 1},
+        {"a tap and a second tap",
+         {key(MessageType::KeyDown, 'W'), key(MessageType::KeyUp, 'W'), key(MessageType::KeyDown, 'W'),
+          key(MessageType::KeyUp, 'W')},
+         'W', 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, false)) << c.what;
+        fake::state.messages.assign(c.messages.begin(), c.messages.end());
+        std::vector<int> seen;
+        fake::state.onSwap = [&](int) {
+            seen.push_back(keyState[c.code]);
+            if (seen.size() == 2) keyState[vk::Escape] = 1;
+        };
+        EXPECT_EQ(runMainLoop(), 0) << c.what;
+        EXPECT_EQ(seen, (std::vector<int>{1, c.heldAfterNextPass})) << c.what;
+        resetShellState();
+        fake::state.swaps = 0;
+    }
+}
+
+// A one-shot hotkey tapped between two frames acts once: K steps the drawing mode.
+TEST_F(ShellTest, QuickTapOfAHotkeyActs) {
+    ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, false));
+    fake::state.messages = {key(MessageType::KeyDown, 'K'), key(MessageType::KeyUp, 'K')};
+    int modeAfterTwoFrames = -1;
+    fake::state.onSwap = [&](int swaps) {
+        if (swaps == 2) {
+            modeAfterTwoFrames = scene->drawMode;
+            keyState[vk::Escape] = 1;
+        }
+    };
+    EXPECT_EQ(runMainLoop(), 0);
+    EXPECT_EQ(modeAfterTwoFrames, 0) << "mode 6 steps on to 0, once";
 }
 
 }  // namespace

@@ -158,9 +158,8 @@ focus_window() {
 }
 
 # press TITLE KEY...: focuses the window and types the keys (xdotool key names), once the
-# window shows a frame. Each key is held for PRESS_HOLD seconds: the program reads keys once
-# per frame, so a key released within the same frame would never be seen held (a loaded
-# machine draws few frames a second).
+# window shows a frame. Each key is held for PRESS_HOLD seconds, as a person holds a key (the
+# program also sees a tap shorter than a frame, once: test_quick_taps.sh).
 PRESS_HOLD=${PRESS_HOLD:-0.25}
 press() {
   wait_window "$1"
