@@ -1,6 +1,7 @@
-// What the libFuzzer harnesses share: the fuzzer's bytes as a read-only stream in memory, and
-// the checks every decoded picture must pass (sane sides and layout, a buffer as large as the
-// sides say). A failed check aborts, which libFuzzer reports as a crash with its input.
+// What the libFuzzer harnesses share: the fuzzer's bytes as a read-only stream in memory or as
+// a file in a private scratch folder, and the checks every decoded picture must pass (sane
+// sides and layout, a buffer as large as the sides say). A failed check aborts, which
+// libFuzzer reports as a crash with its input.
 #pragma once
 
 #include "image/Image.h"
@@ -9,6 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 namespace fuzz {
 
@@ -31,6 +35,27 @@ public:
 
 inline void require(bool condition) {
     if (!condition) std::abort();
+}
+
+// A private folder under $TMPDIR (or /tmp), made on the first call and removed at exit (the
+// harnesses remove their files themselves).
+inline const std::string& scratchFolder() {
+    static const std::string folder = [] {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/lumora-fuzz-XXXXXX";
+        require(mkdtemp(&pattern[0]) != nullptr);
+        std::atexit([] { rmdir(scratchFolder().c_str()); });
+        return pattern;
+    }();
+    return folder;
+}
+
+// Writes the bytes to a file at `path`, replacing what was there.
+inline void writeFile(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    require(file != nullptr);
+    require(std::fwrite(bytes, 1, size, file) == size);
+    std::fclose(file);
 }
 
 // Either no image (null pixels, which the readers pair with zeroed fields) or a picture no

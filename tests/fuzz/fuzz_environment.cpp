@@ -39,12 +39,6 @@ const std::int32_t Limits[] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048
 const std::size_t LimitCount = sizeof Limits / sizeof Limits[0];
 const std::uint64_t PixelBudget = 1u << 22;
 
-std::string folder;
-
-void removeFolder() {
-    if (!folder.empty()) rmdir(folder.c_str());
-}
-
 // What the reader of `extension` makes of `bytes` (no image for an extension without one).
 Image decode(const std::string& extension, const std::uint8_t* bytes, std::size_t size) {
     std::string lower = extension;
@@ -57,21 +51,10 @@ Image decode(const std::string& extension, const std::uint8_t* bytes, std::size_
     return Image();
 }
 
-void writeFile(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    fuzz::require(file != nullptr);
-    fuzz::require(std::fwrite(bytes, 1, size, file) == size);
-    std::fclose(file);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/lumora-fuzz-XXXXXX";
-    if (!mkdtemp(&pattern[0])) std::abort();
-    folder = pattern;
-    std::atexit(removeFolder);
+    fuzz::scratchFolder();
     return 0;
 }
 
@@ -82,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t limit = Limits[data[1] % LimitCount];
     std::size_t at = 2;
 
-    const std::string directory = folder + "/";
+    const std::string directory = fuzz::scratchFolder() + "/";
     std::string written[environmentFaceCount];
     int decoded = 0;
     std::uint64_t decodedBytes = 0;
@@ -99,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += length;
         const char* word = face == FaceBottom && floorAsDown ? floorFallbackWord : environmentFaceWords[face];
         written[face] = directory + word + extension;
-        writeFile(written[face], bytes, length);
+        fuzz::writeFile(written[face], bytes, length);
 
         Image image = decode(extension, bytes, length);
         fuzz::checkImage(image);

@@ -32,23 +32,16 @@ namespace {
 const char* const Extensions[] = {".bmp", ".tga", ".jpg"};
 const std::uint64_t PixelBudget = 1u << 20;
 
-std::string folder;
 std::unique_ptr<GlContext> context;
 
-void cleanUp() {
-    context.reset();
-    if (!folder.empty()) rmdir(folder.c_str());
-}
+void cleanUp() { context.reset(); }
 
 bool isPowerOfTwo(GLint n) { return n > 0 && (n & (n - 1)) == 0; }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/lumora-fuzz-XXXXXX";
-    if (!mkdtemp(&pattern[0])) std::abort();
-    folder = pattern;
+    fuzz::scratchFolder();
     context = std::make_unique<GlContext>(64, 48);
     if (!context->ok()) std::abort();
     glCapabilities = GlCapabilities();
@@ -68,11 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     releasePixels(image);
     if (pixels > PixelBudget) return 0;
 
-    const std::string path = folder + "/font" + Extensions[kind];
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    fuzz::require(file != nullptr);
-    fuzz::require(std::fwrite(data + 1, 1, size - 1, file) == size - 1);
-    std::fclose(file);
+    const std::string path = fuzz::scratchFolder() + "/font" + Extensions[kind];
+    fuzz::writeFile(path, data + 1, size - 1);
 
     fake::reset();
     resetShellState();

@@ -6,37 +6,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 const char* const Extensions[] = {".bmp", ".BMP", ".tga", ".TGA", ".jpg", ".Jpeg", ".jpeg", ".png", ".jpegx", "", "."};
 const std::size_t ExtensionCount = sizeof Extensions / sizeof Extensions[0];
 
-std::string folder;
-
-void removeFolder() {
-    if (!folder.empty()) rmdir(folder.c_str());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/lumora-fuzz-XXXXXX";
-    if (!mkdtemp(&pattern[0])) std::abort();
-    folder = pattern;
-    std::atexit(removeFolder);
+    fuzz::scratchFolder();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const std::string path = folder + "/picture" + Extensions[data[0] % ExtensionCount];
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    fuzz::require(file != nullptr);
-    fuzz::require(std::fwrite(data + 1, 1, size - 1, file) == size - 1);
-    std::fclose(file);
+    const std::string path = fuzz::scratchFolder() + "/picture" + Extensions[data[0] % ExtensionCount];
+    fuzz::writeFile(path, data + 1, size - 1);
 
     Image image = readImageFile(path.c_str());
     std::remove(path.c_str());
