@@ -18,7 +18,7 @@ public:
     Texture();
     // Deletes the texture object and releases any pixels still held (context current when
     // glName is nonzero).
-    virtual ~Texture();
+    ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 

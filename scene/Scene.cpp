@@ -52,9 +52,6 @@ const char* const poolExtension = "jpg";
 
 Scene::Scene() {
     timer.start();
-    fpsTime = 0.0f;
-    fpsFrames = 0.0f;
-    shownFps = 0.0f;
 
     if (!probeGlCapabilities()) {
         sceneBuildFailed = true;
@@ -63,16 +60,11 @@ Scene::Scene() {
     // Cube maps by default wherever the driver has them.
     useCubeMap = glCapabilities.hasCubeMap ? 1 : 0;
 
-    showMenu = 1;
     readSceneSettings("data/init.txt");
     warnAboutMissingExtensions();
 
-    font = new BitmapFont("data/font.bmp", &sceneBuildFailed);
+    font = std::make_unique<BitmapFont>("data/font.bmp", &sceneBuildFailed);
     if (sceneBuildFailed) return;
-
-    currentFps = 200.0f;
-    frameTime = 0.005f;
-    farPlane = 100.0f;
 
     // The pool's pictures: environment maps, then the walls. A missing picture has shown its
     // box and set sceneBuildFailed; construction goes on to the end of the loads and stops below.
@@ -84,7 +76,7 @@ Scene::Scene() {
     reflectionSphereMap.buildSphereMap(poolDirectory, poolExtension, filterForTexture, 0);
     loadPoolWalls(poolDirectory, poolExtension, poolWalls, filterForTexture, 3, 0);
 
-    camera = new Camera();
+    camera = std::make_unique<Camera>();
 
     // Both menus; this also gives every menu setting its start value and points the water's
     // ratio and quality settings at the scene.
@@ -107,12 +99,8 @@ Scene::Scene() {
     if (showMenu) camera->releaseMouse();
 }
 
-Scene::~Scene() {
-    delete font;
-    delete camera;  // puts a captured cursor back
-    delete englishMenu;
-    delete slovakMenu;
-}
+// Here, where the parts' types are complete. The camera puts a captured cursor back.
+Scene::~Scene() = default;
 
 bool Scene::readSceneSettings(const char* path) {
     std::FILE* file = std::fopen(path, "rb");
@@ -201,7 +189,7 @@ void Scene::frame() {
         }
     }
     // Hotkeys work whether the menu is shown or not.
-    Menu* menu = englishLanguage ? englishMenu : slovakMenu;
+    Menu* menu = englishLanguage ? englishMenu.get() : slovakMenu.get();
     menu->handleHotkeys(0.02f);
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
