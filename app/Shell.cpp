@@ -15,10 +15,10 @@ using platform::DisplayModeAnswer;
 
 namespace {
 
-const char* const WindowTitle = "Lumora";
+const char* const windowTitle = "Lumora";
 // A window or scene that could not be built ends the program with this status (its box has
 // already told the user why), so scripts can tell a failed start from a normal exit.
-const int ExitFailure = 1;
+const int exitFailure = 1;
 
 // What the window layer holds, so that teardown releases exactly what was built.
 struct WindowHandles {
@@ -96,8 +96,8 @@ Scene* scene = nullptr;
 
 bool readStartupSettingsStream(std::FILE* file) {
     bool ask = false;
-    char key[settings::BufferSize];
-    char value[settings::BufferSize];
+    char key[settings::bufferSize];
+    char value[settings::bufferSize];
     while (settings::parseSettingsLine(file, key, value)) {
         for (char* p = key; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
         applyStartupKey(key, value);
@@ -248,7 +248,7 @@ int runMainLoop() {
             keyState[vk::F4] = 0;
             destroyScene();
             destroyGlWindow();
-            if (!createGlWindow(WindowTitle, screenWidth, screenHeight, colorBits, !fullscreen)) return ExitFailure;
+            if (!createGlWindow(windowTitle, screenWidth, screenHeight, colorBits, !fullscreen)) return exitFailure;
         }
 
         if (leave) {
@@ -261,6 +261,6 @@ int runMainLoop() {
 
 int runShell() {
     if (readStartupSettings("data/init.txt")) askFullscreen();
-    if (!createGlWindow(WindowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return ExitFailure;
+    if (!createGlWindow(windowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return exitFailure;
     return runMainLoop();
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const Usage =
+const char* const usage =
     "Usage: lumora [--help] [--version] [--benchmark [--benchmark-seconds S]]\n"
     "Interactive water surface in a tiled pool.\n"
     "  --help                 print this text and exit\n"
@@ -47,7 +47,7 @@ bool parseSeconds(const char* text, double& seconds) {
 }
 
 int usageError(const char* what, const char* option) {
-    std::fprintf(stderr, "lumora: %s '%s'\n%s", what, option, Usage);
+    std::fprintf(stderr, "lumora: %s '%s'\n%s", what, option, usage);
     return 2;
 }
 
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     double seconds = defaultBenchmarkSeconds;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(Usage, stdout);
+            std::fputs(usage, stdout);
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {

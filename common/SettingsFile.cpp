@@ -4,13 +4,13 @@
 
 namespace settings {
 
-bool parseSettingsLine(std::FILE* file, char key[BufferSize], char value[BufferSize]) {
+bool parseSettingsLine(std::FILE* file, char key[bufferSize], char value[bufferSize]) {
     key[0] = '\0';
     value[0] = '\0';
     // One read: up to 99 bytes, stopping after a line feed.
-    char line[BufferSize];
+    char line[bufferSize];
     int length = 0;
-    while (length < BufferSize - 1) {
+    while (length < bufferSize - 1) {
         const int ch = std::fgetc(file);
         if (ch == EOF) break;
         line[length++] = static_cast<char>(ch);

@@ -8,11 +8,11 @@
 
 namespace settings {
 
-constexpr int BufferSize = 100;  // 99 characters and the terminating NUL
+constexpr int bufferSize = 100;  // 99 characters and the terminating NUL
 
 // Reads one line into key and value (each NUL-terminated, at most 99 characters).
 // False at end of file, when nothing more could be read. NUL bytes in the file are dropped.
-bool parseSettingsLine(std::FILE* file, char key[BufferSize], char value[BufferSize]);
+bool parseSettingsLine(std::FILE* file, char key[bufferSize], char value[bufferSize]);
 
 // The value as a decimal integer: optional sign and leading digits, 0 without digits;
 // what follows the digits is ignored. Values beyond the int range are clamped to it.

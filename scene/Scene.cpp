@@ -106,8 +106,8 @@ bool Scene::readSceneSettings(const char* path) {
     std::FILE* file = std::fopen(path, "rb");
     if (!file) return false;
     filterForTexture = -1;
-    char key[settings::BufferSize];
-    char value[settings::BufferSize];
+    char key[settings::bufferSize];
+    char value[settings::bufferSize];
     while (settings::parseSettingsLine(file, key, value)) {
         // This pass compares keys exactly, case included.
         if (std::strcmp(key, "filterForTexture") == 0) {

@@ -10,8 +10,8 @@
 
 namespace {
 
-const char* const Extensions[] = {".bmp", ".BMP", ".tga", ".TGA", ".jpg", ".Jpeg", ".jpeg", ".png", ".jpegx", "", "."};
-const std::size_t ExtensionCount = sizeof Extensions / sizeof Extensions[0];
+const char* const extensions[] = {".bmp", ".BMP", ".tga", ".TGA", ".jpg", ".Jpeg", ".jpeg", ".png", ".jpegx", "", "."};
+const std::size_t extensionCount = sizeof extensions / sizeof extensions[0];
 
 std::string folder;
 
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const std::string path = folder + "/picture" + Extensions[data[0] % ExtensionCount];
+    const std::string path = folder + "/picture" + extensions[data[0] % extensionCount];
     std::FILE* file = std::fopen(path.c_str(), "wb");
     fuzz::require(file != nullptr);
     fuzz::require(std::fwrite(data + 1, 1, size - 1, file) == size - 1);
