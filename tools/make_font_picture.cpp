@@ -10,6 +10,8 @@
 #include FT_DRIVER_H
 #include FT_MODULE_H
 
+#include "writers/PictureWriters.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -150,38 +152,15 @@ void drawFrame(Picture& picture) {
     fillRect(picture, bottomRight, 0, frameBottom, frameRight + 2, frameBottom + 2);
 }
 
-void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 // Writes the picture as an uncompressed 24-bit BMP with the usual 14 + 40 byte headers and
 // the bottom row first. Rows of 256 x 3 bytes need no padding.
 bool writeBmp(const Picture& picture, const char* path) {
-    constexpr std::uint32_t headerBytes = 14 + 40, pixelBytes = pictureSide * pictureSide * 3;
-    std::vector<std::uint8_t> out;
-    out.push_back('B');
-    out.push_back('M');
-    putLittleEndian(out, headerBytes + pixelBytes, 4);  // file size
-    putLittleEndian(out, 0, 4);                       // reserved
-    putLittleEndian(out, headerBytes, 4);                // offset of the pixels
-    putLittleEndian(out, 40, 4);                      // information header size
-    putLittleEndian(out, pictureSide, 4);                   // width
-    putLittleEndian(out, pictureSide, 4);                   // height, positive: bottom row first
-    putLittleEndian(out, 1, 2);                       // planes
-    putLittleEndian(out, 24, 2);                      // bits per pixel
-    putLittleEndian(out, 0, 4);                       // no compression
-    putLittleEndian(out, pixelBytes, 4);             // image size
-    putLittleEndian(out, 2835, 4);                    // 72 dpi, both directions
-    putLittleEndian(out, 2835, 4);
-    putLittleEndian(out, 0, 4);                       // colours used
-    putLittleEndian(out, 0, 4);                       // important colours
+    writers::BmpFields fields;
+    fields.width = pictureSide;
+    fields.height = pictureSide;
     for (int y = pictureSide - 1; y >= 0; --y)
-        for (int x = 0; x < pictureSide; ++x)
-            for (int channel = 0; channel < 3; ++channel) out.push_back(picture.grey[y * pictureSide + x]);
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    return std::fclose(file) == 0 && written;
+        for (int x = 0; x < pictureSide; ++x) fields.rows.insert(fields.rows.end(), 3, picture.grey[y * pictureSide + x]);
+    return writers::writeFile(path, writers::bmpFile(fields));
 }
 
 }  // namespace

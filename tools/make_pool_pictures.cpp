@@ -2,15 +2,16 @@
 // front) and writes them as 512 x 512 RGB JPEG files with libjpeg, by default into data/bazen/.
 // Every pixel is painted from the one scene it shows: the world point it covers on the box from
 // -5 to +5 (water at height 0), so tiles, bands and lighting run on across the shared edges.
-// Depends on common/Vector3.h and libjpeg only; reading the pictures back is the image readers' job.
+// Depends on common/Vector3.h and the JPEG writer of writers/PictureWriters.h only; reading the
+// pictures back is the image readers' job.
 //
 // Usage: make_pool_pictures [output-folder]
 
 #include "common/Vector3.h"
+#include "writers/PictureWriters.h"
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,8 +19,6 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -713,46 +712,14 @@ std::vector<unsigned char> renderFace(int face) {
     return rgb;
 }
 
-struct JpegErrorTrap {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-void onJpegError(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<JpegErrorTrap*>(info->err)->jump, 1);
-}
-
 // Writes side x side RGB pixels (top row first) as a baseline JPEG; false when the file cannot be
 // written or libjpeg fails.
 bool writeJpeg(const std::string& path, const std::vector<unsigned char>& rgb, int side) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    jpeg_compress_struct info;
-    JpegErrorTrap trap;
-    info.err = jpeg_std_error(&trap.manager);
-    trap.manager.error_exit = onJpegError;
-    if (setjmp(trap.jump)) {
-        jpeg_destroy_compress(&info);
-        std::fclose(file);
-        return false;
-    }
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = side;
-    info.image_height = side;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, jpegQuality, TRUE);
-    info.optimize_coding = TRUE;
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&rgb[static_cast<size_t>(info.next_scanline) * side * 3]);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return std::fclose(file) == 0;
+    writers::JpegSettings settings;
+    settings.quality = jpegQuality;
+    settings.optimize = true;
+    const writers::Bytes jpeg = writers::jpegFile(rgb, side, side, 3, settings);
+    return !jpeg.empty() && writers::writeFile(path, jpeg);
 }
 
 }  // namespace
