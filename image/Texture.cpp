@@ -11,9 +11,6 @@
 
 namespace {
 
-// "Nenájdený súbor" in Windows-1250 (split where a letter would extend the escape).
-const char* const MissingFileCaption = "Nen\xE1jden\xFD s\xFA" "bor";
-
 bool isPowerOfTwo(std::int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
 
 // The smallest power of two that is at least n (n itself when it already is one).
@@ -79,6 +76,13 @@ void Texture::setFilters(GLenum target, int filterMode) {
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilters[filterMode]);
 }
 
+void reportMissingPicture(const std::string& path) {
+    // "Nenájdený súbor" in Windows-1250 (split where a letter would extend the escape).
+    const char* const caption = "Nen\xE1jden\xFD s\xFA" "bor";
+    platform::messageBox(path.c_str(), caption, platform::BoxButtons::Ok, platform::BoxIcon::None, true);
+    sceneBuildFailed = true;
+}
+
 Texture::Texture() : glName(0) {}
 
 Texture::~Texture() {
@@ -92,9 +96,7 @@ bool Texture::load(const char* path, int repeat, int filterMode, int compress) {
     const std::string file = path ? std::string(path) : sourcePath;
     if (file.empty() && !path) return false;
     if (!readImage(file.c_str())) {
-        platform::messageBox(file.c_str(), MissingFileCaption, platform::BoxButtons::Ok,
-                             platform::BoxIcon::None, true);
-        sceneBuildFailed = true;
+        reportMissingPicture(file);
         return false;
     }
     const bool ready = prepareSize() && upload(repeat, filterMode, compress);
