@@ -7,8 +7,8 @@
 namespace {
 
 const int fileHeaderBytes = 14;
-const int coreHeaderBytes = 12;       // OS/2 1.x: 16-bit sides, 3-byte palette entries
-const int largestInfoHeader = 124;    // version 5
+const int coreHeaderBytes = 12;     // OS/2 1.x: 16-bit sides, 3-byte palette entries
+const int largestInfoHeader = 124;  // version 5
 const std::uint32_t bitFieldsCompression = 3;
 
 // What the reader takes from the headers.

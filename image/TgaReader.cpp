@@ -10,8 +10,8 @@ const int headerBytes = 18;
 const int runLengthTrueColour = 10;
 const int greyscale = 3;
 const int runLengthGreyscale = 11;
-const int rightToLeft = 0x10;   // image descriptor: the first pixel of a row is its right end
-const int topDown = 0x20;       // image descriptor: the first row is the top row
+const int rightToLeft = 0x10;  // image descriptor: the first pixel of a row is its right end
+const int topDown = 0x20;      // image descriptor: the first row is the top row
 
 struct TgaHeader {
     int idLength = 0;

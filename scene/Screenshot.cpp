@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::uint32_t headerSize = 54;      // 14-byte file header + 40-byte information header
-constexpr int screenshotNames = 1000;         // screen000.bmp to screen999.bmp
+constexpr std::uint32_t headerSize = 54;  // 14-byte file header + 40-byte information header
+constexpr int screenshotNames = 1000;     // screen000.bmp to screen999.bmp
 
 void putU16(std::uint8_t* out, std::uint32_t value) {
     out[0] = static_cast<std::uint8_t>(value);

@@ -20,15 +20,15 @@
 
 namespace {
 
-constexpr int cellsPerSide = 16;                  // cells per side
-constexpr int cellSide = 16;                  // texels per cell side = text units per glyph square
-constexpr int pictureSide = cellsPerSide * cellSide;       // picture side in pixels (a power of two)
-constexpr int textPitch = 11;                 // text advance in units: glyph squares overlap by 5
-constexpr int pitchLeft = 3;              // where the 11-unit advance box starts in the cell
-constexpr int baselineRow = 12;              // texel rows above the baseline (from the cell top)
-constexpr int rowMargin = 1;              // black texel rows kept at a glyph cell's top and bottom
-constexpr int pixelSize = 15;             // em size in pixels: capitals 11 texels high
-constexpr double coverageGamma = 1.3;     // coverage^(1/gamma): lifts anti-aliased edges a little
+constexpr int cellsPerSide = 16;                      // cells per side
+constexpr int cellSide = 16;                          // texels per cell side = text units per glyph square
+constexpr int pictureSide = cellsPerSide * cellSide;  // picture side in pixels (a power of two)
+constexpr int textPitch = 11;                         // text advance in units: glyph squares overlap by 5
+constexpr int pitchLeft = 3;                          // where the 11-unit advance box starts in the cell
+constexpr int baselineRow = 12;                       // texel rows above the baseline (from the cell top)
+constexpr int rowMargin = 1;                          // black texel rows kept at a glyph cell's top and bottom
+constexpr int pixelSize = 15;                         // em size in pixels: capitals 11 texels high
+constexpr double coverageGamma = 1.3;                 // coverage^(1/gamma): lifts anti-aliased edges a little
 
 const char* const defaultOutput = "data/font.bmp";
 const char* const defaultFaces[2] = {
@@ -44,7 +44,8 @@ struct Picture {
     // dropped so that nothing spills into a neighbouring glyph.
     void light(int glyph, int x, int y, std::uint8_t value) {
         if (x < 0 || y < 0 || x >= cellSide || y >= cellSide) return;
-        std::uint8_t& texel = grey[(glyph / cellsPerSide * cellSide + y) * pictureSide + glyph % cellsPerSide * cellSide + x];
+        const int row = glyph / cellsPerSide * cellSide + y, column = glyph % cellsPerSide * cellSide + x;
+        std::uint8_t& texel = grey[row * pictureSide + column];
         if (value > texel) texel = value;
     }
 };
@@ -137,7 +138,7 @@ void drawFrame(Picture& picture) {
     constexpr int topLeft = 114, topEdge = 115, topRight = 116, leftEdge = 117;
     constexpr int rightEdge = 119, bottomLeft = 120, bottomEdge = 121, bottomRight = 122;
     constexpr int frameLeft = 5, frameRight = 10, frameTop = 4, frameBottom = 10;  // line starts; lines are 2 wide
-    constexpr int lineEnd = textPitch + 1;                             // horizontal lines end here
+    constexpr int lineEnd = textPitch + 1;                                         // horizontal lines end here
     fillRect(picture, topLeft, frameLeft, frameTop, lineEnd, frameTop + 2);
     fillRect(picture, topLeft, frameLeft, frameTop, frameLeft + 2, cellSide);
     fillRect(picture, topEdge, 0, frameTop, lineEnd, frameTop + 2);
@@ -159,7 +160,8 @@ bool writeBmp(const Picture& picture, const char* path) {
     fields.width = pictureSide;
     fields.height = pictureSide;
     for (int y = pictureSide - 1; y >= 0; --y)
-        for (int x = 0; x < pictureSide; ++x) fields.rows.insert(fields.rows.end(), 3, picture.grey[y * pictureSide + x]);
+        for (int x = 0; x < pictureSide; ++x)
+            fields.rows.insert(fields.rows.end(), 3, picture.grey[y * pictureSide + x]);
     return writers::writeFile(path, writers::bmpFile(fields));
 }
 

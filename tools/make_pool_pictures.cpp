@@ -22,22 +22,22 @@
 
 namespace {
 
-constexpr int pictureSide = 512;         // pixels per picture side
-constexpr int jpegQuality = 90;       // JPEG quality
+constexpr int pictureSide = 512;  // pixels per picture side
+constexpr int jpegQuality = 90;   // JPEG quality
 constexpr int subsamples = 3;     // subsamples^2 samples per pixel smooth the edges
-constexpr float boxHalf = 5.0f;      // half size of the box in world units (1 unit = 1 m)
+constexpr float boxHalf = 5.0f;   // half size of the box in world units (1 unit = 1 m)
 constexpr float pi = 3.14159265f;
 
 // The pool: 32 tiles per wall (16 pixels each), one grid on floor and walls starting at -5, so
 // the grout lines fall on the box edges and meet there.
 constexpr float tileSize = 10.0f / 32.0f;
-constexpr float groutWidth = 0.03f;              // full width of a grout line
-constexpr float bandBottom = -tileSize;        // dark waterline mosaic, two tile rows around y = 0
+constexpr float groutWidth = 0.03f;      // full width of a grout line
+constexpr float bandBottom = -tileSize;  // dark waterline mosaic, two tile rows around y = 0
 constexpr float bandTop = tileSize;
 constexpr float copingBottom = 3.0f * tileSize;  // coping stones above two rows of light tiles
 constexpr float copingTop = 1.25f;
-constexpr float hedgeHeight = 1.8f;            // mean height of the hedge behind the deck
-constexpr float waterIndex = 1.33f;         // refractive index of water, for the sun's rays
+constexpr float hedgeHeight = 1.8f;  // mean height of the hedge behind the deck
+constexpr float waterIndex = 1.33f;  // refractive index of water, for the sun's rays
 
 // Towards the sun: high in the sky over the right front corner, on the top picture.
 const Vector3 sunDirection = normalize(Vector3(0.45f, 0.78f, -0.43f));
