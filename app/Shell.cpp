@@ -16,10 +16,10 @@ using platform::DisplayModeAnswer;
 
 namespace {
 
-const char* const WindowTitle = "Lumora";
+const char* const windowTitle = "Lumora";
 // A window or scene that could not be built ends the program with this status (its box has
 // already told the user why), so scripts can tell a failed start from a normal exit.
-const int ExitFailure = 1;
+const int exitFailure = 1;
 
 // What the window layer holds, so that teardown releases exactly what was built.
 struct WindowHandles {
@@ -97,8 +97,8 @@ Scene* scene = nullptr;
 
 bool readStartupSettingsStream(std::FILE* file) {
     bool ask = false;
-    char key[settings::BufferSize];
-    char value[settings::BufferSize];
+    char key[settings::bufferSize];
+    char value[settings::bufferSize];
     while (settings::parseSettingsLine(file, key, value)) {
         for (char* p = key; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
         applyStartupKey(key, value);
@@ -286,7 +286,7 @@ int runMainLoop() {
             keyState[vk::F4] = 0;
             destroyScene();
             destroyGlWindow();
-            if (!createGlWindow(WindowTitle, screenWidth, screenHeight, colorBits, !fullscreen)) return ExitFailure;
+            if (!createGlWindow(windowTitle, screenWidth, screenHeight, colorBits, !fullscreen)) return exitFailure;
         }
 
         if (leave) {
@@ -299,8 +299,8 @@ int runMainLoop() {
 
 int runShell() {
     // Without a display nothing can be shown, the question neither; openDisplay has said why.
-    if (!platform::openDisplay()) return ExitFailure;
+    if (!platform::openDisplay()) return exitFailure;
     if (readStartupSettings("data/init.txt")) askFullscreen();
-    if (!createGlWindow(WindowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return ExitFailure;
+    if (!createGlWindow(windowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return exitFailure;
     return runMainLoop();
 }

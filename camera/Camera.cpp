@@ -18,7 +18,6 @@ constexpr int mouseSlot = 1;  // the slot of the distance actions that holds a m
 }  // namespace
 
 Camera::Camera() {
-    mouseLook = false;
     keyState[vk::LButton] = 0;
     keyState[vk::RButton] = 0;
     captureMouse();

@@ -31,7 +31,7 @@ public:
     // keys and resets the pose.
     Camera();
     // Puts a captured cursor back where it was and shows it.
-    virtual ~Camera();
+    ~Camera();
     Camera(const Camera&) = delete;
     Camera& operator=(const Camera&) = delete;
 

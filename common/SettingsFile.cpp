@@ -10,7 +10,7 @@ namespace settings {
 std::FILE* openSettingsFile(const char* path) {
     std::FILE* source = openRegularFile(path);
     if (!source) return nullptr;
-    std::vector<char> bytes(MaxFileBytes);
+    std::vector<char> bytes(maxFileBytes);
     const std::size_t length = std::fread(bytes.data(), 1, bytes.size(), source);
     const bool failed = std::ferror(source) != 0;
     std::fclose(source);
@@ -26,13 +26,13 @@ std::FILE* openSettingsFile(const char* path) {
     return file;
 }
 
-bool parseSettingsLine(std::FILE* file, char key[BufferSize], char value[BufferSize]) {
+bool parseSettingsLine(std::FILE* file, char key[bufferSize], char value[bufferSize]) {
     key[0] = '\0';
     value[0] = '\0';
     // One read: up to 99 bytes, stopping after a line feed.
-    char line[BufferSize];
+    char line[bufferSize];
     int length = 0;
-    while (length < BufferSize - 1) {
+    while (length < bufferSize - 1) {
         const int ch = std::fgetc(file);
         if (ch == EOF) break;
         line[length++] = static_cast<char>(ch);

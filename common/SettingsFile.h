@@ -8,13 +8,13 @@
 
 namespace settings {
 
-constexpr int BufferSize = 100;  // 99 characters and the terminating NUL
+constexpr int bufferSize = 100;  // 99 characters and the terminating NUL
 
 // Most bytes of a settings file ever read: a real one holds a few hundred bytes, and what
 // lies beyond this is ignored as if the file ended there.
-constexpr long MaxFileBytes = 256 * 1024;
+constexpr long maxFileBytes = 256 * 1024;
 
-// Opens the settings file at `path` for parseSettingsLine: its first MaxFileBytes bytes,
+// Opens the settings file at `path` for parseSettingsLine: its first maxFileBytes bytes,
 // read at once into a stream of their own. Null when `path` names no regular file (missing,
 // a FIFO, a device, a directory: see openRegularFile) or it cannot be read; the caller closes
 // the stream.
@@ -22,7 +22,7 @@ std::FILE* openSettingsFile(const char* path);
 
 // Reads one line into key and value (each NUL-terminated, at most 99 characters).
 // False at end of file, when nothing more could be read. NUL bytes in the file are dropped.
-bool parseSettingsLine(std::FILE* file, char key[BufferSize], char value[BufferSize]);
+bool parseSettingsLine(std::FILE* file, char key[bufferSize], char value[bufferSize]);
 
 // The value as a decimal integer: optional sign and leading digits, 0 without digits;
 // what follows the digits is ignored. Values beyond the int range are clamped to it.

@@ -6,10 +6,10 @@
 
 namespace {
 
-const int FileHeaderBytes = 14;
-const int CoreHeaderBytes = 12;       // OS/2 1.x: 16-bit sides, 3-byte palette entries
-const int LargestInfoHeader = 124;    // version 5
-const std::uint32_t BitFields = 3;
+const int fileHeaderBytes = 14;
+const int coreHeaderBytes = 12;     // OS/2 1.x: 16-bit sides, 3-byte palette entries
+const int largestInfoHeader = 124;  // version 5
+const std::uint32_t bitFieldsCompression = 3;
 
 // What the reader takes from the headers.
 struct BmpHeader {
@@ -41,13 +41,13 @@ bool standardMasks(int bitCount, const std::uint32_t (&masks)[4]) {
 
 // The OS/2 core header after its size field: 16-bit width and height, planes, bit count.
 bool readCoreHeader(std::FILE* file, BmpHeader& header) {
-    std::uint8_t core[CoreHeaderBytes - 4];
+    std::uint8_t core[coreHeaderBytes - 4];
     if (std::fread(core, 1, sizeof core, file) != sizeof core) return false;
     header.width = littleU16(core);
     header.height = littleU16(core + 2);
     header.bitCount = littleU16(core + 6);
     header.paletteEntryBytes = 3;
-    header.headerBytes = FileHeaderBytes + CoreHeaderBytes;
+    header.headerBytes = fileHeaderBytes + coreHeaderBytes;
     // Core files know 1, 4, 8 and 24 bits only.
     return header.bitCount == 1 || header.bitCount == 4 || header.bitCount == 8 || header.bitCount == 24;
 }
@@ -57,16 +57,16 @@ bool readCoreHeader(std::FILE* file, BmpHeader& header) {
 // bytes 40 to 51 and versions 3 and up the alpha mask at 52 to 55, while version 1 keeps the
 // three colour masks right after itself.
 bool readInfoHeader(std::FILE* file, std::uint32_t size, BmpHeader& header) {
-    std::uint8_t info[LargestInfoHeader] = {};
+    std::uint8_t info[largestInfoHeader] = {};
     if (std::fread(info + 4, 1, size - 4, file) != size - 4) return false;
     header.width = littleS32(info + 4);
     header.height = littleS32(info + 8);
     header.bitCount = littleU16(info + 14);
     header.colorsUsed = littleU32(info + 32);
-    header.headerBytes = FileHeaderBytes + size;
+    header.headerBytes = fileHeaderBytes + size;
     const std::uint32_t compression = littleU32(info + 16);
     if (compression == 0) return true;
-    if (compression != BitFields) return false;  // run-length and the rest are refused
+    if (compression != bitFieldsCompression) return false;  // run-length and the rest are refused
     if (size == 40) {
         if (std::fread(info + 40, 1, 12, file) != 12) return false;
         header.headerBytes += 12;
@@ -82,12 +82,12 @@ bool readInfoHeader(std::FILE* file, std::uint32_t size, BmpHeader& header) {
 }
 
 bool readHeader(std::FILE* file, BmpHeader& header) {
-    std::uint8_t fileHeader[FileHeaderBytes + 4];
+    std::uint8_t fileHeader[fileHeaderBytes + 4];
     if (std::fread(fileHeader, 1, sizeof fileHeader, file) != sizeof fileHeader) return false;
     if (littleU16(fileHeader) != 19778) return false;  // "BM"
     header.dataOffset = littleU32(fileHeader + 10);
-    const std::uint32_t size = littleU32(fileHeader + FileHeaderBytes);
-    if (size == CoreHeaderBytes) return readCoreHeader(file, header);
+    const std::uint32_t size = littleU32(fileHeader + fileHeaderBytes);
+    if (size == coreHeaderBytes) return readCoreHeader(file, header);
     if (size != 40 && size != 52 && size != 56 && size != 108 && size != 124) return false;
     if (!readInfoHeader(file, size, header)) return false;
     // 16 bits per pixel only with bit fields; uncompressed 16-bit files stay refused.

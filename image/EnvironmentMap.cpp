@@ -1,8 +1,6 @@
 #include "image/EnvironmentMap.h"
 
 #include "platform/GlCapabilities.h"
-#include "platform/Platform.h"
-#include "platform/ShellState.h"
 #include "image/BmpReader.h"
 #include "image/JpegReader.h"
 #include "image/TgaReader.h"
@@ -20,9 +18,6 @@ const char* const environmentFaceWords[environmentFaceCount] = {"right.", "left.
 const char* const floorFallbackWord = "down.";
 
 namespace {
-
-// "Nenájdený súbor" in Windows-1250 (split where a letter would extend the escape).
-const char* const MissingFileCaption = "Nen\xE1jden\xFD s\xFA" "bor";
 
 using Reader = Image (*)(const char*);
 
@@ -57,11 +52,6 @@ const bool turnedFaces[environmentFaceCount] = {true, true, false, false, true, 
 }  // namespace
 
 EnvironmentFaces::~EnvironmentFaces() { releaseAll(*this); }
-
-void reportMissingPicture(const std::string& path) {
-    platform::messageBox(path.c_str(), MissingFileCaption, platform::BoxButtons::Ok, platform::BoxIcon::None, true);
-    sceneBuildFailed = true;
-}
 
 bool readEnvironmentFaces(const std::string& directory, const std::string& extension, EnvironmentFaces& set,
                           std::int32_t sideLimit) {

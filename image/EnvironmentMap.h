@@ -89,7 +89,3 @@ FaceTexel faceTexelFor(const Vector3& r, const EnvironmentFaces& set);
 // of the back picture, its rim the middle of the front picture. Null pixels when the result
 // cannot be allocated.
 Image generateSphereMap(const EnvironmentFaces& set);
-
-// Shows the box "Nenájdený súbor" with `path` as its text, owned by the main window, and sets
-// sceneBuildFailed: how every missing pool picture is reported.
-void reportMissingPicture(const std::string& path);

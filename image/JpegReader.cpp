@@ -24,16 +24,16 @@ void returnToReader(j_common_ptr info) {
 // near the size limit would be gigabytes on top of the pixels; past this the library refuses
 // (it has no backing store) and the file gives no image. With the pixels (at most 768 MiB) a
 // decode stays within 1.3 GiB.
-const long MaxLibraryMemory = 512L << 20;
+const long maxLibraryMemory = 512L << 20;
 
 // Each scan of a progressive file passes over the whole picture, and a scan header costs the
 // file a dozen bytes: without a limit a small damaged file could keep the decoder busy for
 // minutes. Encoders write about ten scans; far more than that marks a damaged file.
-const int MaxScans = 100;
+const int maxScans = 100;
 
 void limitScans(j_common_ptr info) {
     const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
-    if (decompress->input_scan_number > MaxScans) {
+    if (decompress->input_scan_number > maxScans) {
         std::longjmp(reinterpret_cast<ReaderErrorManager*>(info->err)->escape, 1);
     }
 }
@@ -54,7 +54,7 @@ struct JpegDecode {
 bool decode(JpegDecode& job, std::FILE* file) {
     if (setjmp(job.error.escape)) return false;
     jpeg_CreateDecompress(&job.info, 62, sizeof job.info);
-    job.info.mem->max_memory_to_use = MaxLibraryMemory;
+    job.info.mem->max_memory_to_use = maxLibraryMemory;
     job.progress.progress_monitor = limitScans;
     job.info.progress = &job.progress;
     jpeg_stdio_src(&job.info, file);

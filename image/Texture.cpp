@@ -11,8 +11,6 @@
 
 namespace {
 
-// "Nenájdený súbor" in Windows-1250 (split where a letter would extend the escape).
-const char* const MissingFileCaption = "Nen\xE1jden\xFD s\xFA" "bor";
 
 // The smallest power of two that is at least n (n itself when it already is one).
 std::int32_t powerOfTwoAtLeast(std::int32_t n) {
@@ -77,6 +75,13 @@ void Texture::setFilters(GLenum target, int filterMode) {
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilters[filterMode]);
 }
 
+void reportMissingPicture(const std::string& path) {
+    // "Nenájdený súbor" in Windows-1250 (split where a letter would extend the escape).
+    const char* const caption = "Nen\xE1jden\xFD s\xFA" "bor";
+    platform::messageBox(path.c_str(), caption, platform::BoxButtons::Ok, platform::BoxIcon::None, true);
+    sceneBuildFailed = true;
+}
+
 Texture::Texture() : glName(0) {}
 
 Texture::~Texture() {
@@ -90,9 +95,7 @@ bool Texture::load(const char* path, int repeat, int filterMode, int compress) {
     const std::string file = path ? std::string(path) : sourcePath;
     if (file.empty() && !path) return false;
     if (!readImage(file.c_str())) {
-        platform::messageBox(file.c_str(), MissingFileCaption, platform::BoxButtons::Ok,
-                             platform::BoxIcon::None, true);
-        sceneBuildFailed = true;
+        reportMissingPicture(file);
         return false;
     }
     const bool ready = prepareSize() && upload(repeat, filterMode, compress);

@@ -13,12 +13,17 @@
 
 #include <string>
 
+// Shows the box "Nenájdený súbor" with `path` as its text, owned by the main window, and sets
+// sceneBuildFailed: how every picture that is missing or cannot be read is reported, whether a
+// texture, a face of an environment map or a wall of the pool box.
+void reportMissingPicture(const std::string& path);
+
 class Texture {
 public:
     Texture();
     // Deletes the texture object and releases any pixels still held (context current when
     // glName is nonzero).
-    virtual ~Texture();
+    ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 

@@ -6,12 +6,12 @@
 
 namespace {
 
-const int HeaderBytes = 18;
-const int RunLengthTrueColour = 10;
-const int Greyscale = 3;
-const int RunLengthGreyscale = 11;
-const int RightToLeft = 0x10;   // image descriptor: the first pixel of a row is its right end
-const int TopDown = 0x20;       // image descriptor: the first row is the top row
+const int headerBytes = 18;
+const int runLengthTrueColour = 10;
+const int greyscale = 3;
+const int runLengthGreyscale = 11;
+const int rightToLeft = 0x10;  // image descriptor: the first pixel of a row is its right end
+const int topDown = 0x20;      // image descriptor: the first row is the top row
 
 struct TgaHeader {
     int idLength = 0;
@@ -26,7 +26,7 @@ struct TgaHeader {
 };
 
 bool readHeader(std::FILE* file, TgaHeader& header) {
-    std::uint8_t bytes[HeaderBytes];
+    std::uint8_t bytes[headerBytes];
     if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) return false;
     header.idLength = bytes[0];
     header.colourMapType = bytes[1];
@@ -83,10 +83,10 @@ void decodeRunLength(std::FILE* file, std::uint8_t* out, std::size_t count, int 
 // Read a block at a time; where a short file ends, the missing bytes count as zero (a last
 // lone byte is a pixel's low byte) and the rest of `out` stays zero (black).
 void decodeHighColour(std::FILE* file, std::uint8_t* out, std::size_t count) {
-    const std::size_t BlockPixels = 4096;
-    std::uint8_t stored[2 * BlockPixels];
+    const std::size_t blockPixels = 4096;
+    std::uint8_t stored[2 * blockPixels];
     for (std::size_t done = 0; done < count;) {
-        const std::size_t wanted = count - done < BlockPixels ? count - done : BlockPixels;
+        const std::size_t wanted = count - done < blockPixels ? count - done : blockPixels;
         const std::size_t bytes = std::fread(stored, 1, 2 * wanted, file);
         if (bytes % 2 != 0) stored[bytes] = 0;
         const std::size_t got = (bytes + 1) / 2;
@@ -120,8 +120,8 @@ Image readTgaStream(std::FILE* file) {
     if (header.width == 0 || header.height == 0) return Image();
     if (header.width > maxImageSide || header.height > maxImageSide) return Image();
     // Greyscale files (8-bit grey, 16-bit grey and alpha, raw or run-length) are refused.
-    if (header.imageType == Greyscale || header.imageType == RunLengthGreyscale) return Image();
-    const bool runLength = header.imageType == RunLengthTrueColour;
+    if (header.imageType == greyscale || header.imageType == runLengthGreyscale) return Image();
+    const bool runLength = header.imageType == runLengthTrueColour;
     const bool trueColour = header.depth == 24 || header.depth == 32;
     if (!trueColour && (runLength || header.depth != 16)) return Image();
 
@@ -143,8 +143,8 @@ Image readTgaStream(std::FILE* file) {
         decodeHighColour(file, image.pixels, count);
     }
     // Pixels were stored from the origin the descriptor names; the image starts bottom left.
-    if (header.descriptor & TopDown) flipRows(image);
-    if (header.descriptor & RightToLeft) mirrorRows(image);
+    if (header.descriptor & topDown) flipRows(image);
+    if (header.descriptor & rightToLeft) mirrorRows(image);
     return image;
 }
 

@@ -32,7 +32,7 @@ std::deque<platform::Message> pending;
 // press: what the shell's table holds down on this video layer's word.
 bool handedDown[256] = {};
 
-const char* const NoDisplayAdvice =
+const char* const noDisplayAdvice =
     "set DISPLAY to a running X server, or start Lumora with ./scripts/run, which runs it under Xvfb";
 
 // Standard error caught in a temporary file while it lives: the display library writes its
@@ -257,7 +257,7 @@ bool openDisplay() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
         display = std::string("WAYLAND_DISPLAY=") + wayland;
     } else {
-        std::fprintf(stderr, "lumora: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; %s\n", NoDisplayAdvice);
+        std::fprintf(stderr, "lumora: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; %s\n", noDisplayAdvice);
         return false;
     }
     // A display that is busy may refuse a connection for a moment: try for about a second.
@@ -275,7 +275,7 @@ bool openDisplay() {
     std::string reason = lastLine(caught);
     if (reason.empty()) reason = SDL_GetError();
     std::fprintf(stderr, "lumora: cannot open the display %s (%s); %s\n", display.c_str(), reason.c_str(),
-                 NoDisplayAdvice);
+                 noDisplayAdvice);
     return false;
 }
 

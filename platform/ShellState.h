@@ -7,12 +7,14 @@
 
 // Win32 virtual-key codes: the key-state table is indexed by them whatever the window layer.
 namespace vk {
-constexpr int LButton = 0x01, RButton = 0x02, MButton = 0x04;
-constexpr int Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Control = 0x11;
-constexpr int Escape = 0x1B, Space = 0x20, Prior = 0x21, Next = 0x22, End = 0x23, Home = 0x24;
-constexpr int Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28, Insert = 0x2D, Delete = 0x2E;
-constexpr int Add = 0x6B, Subtract = 0x6D;
-constexpr int F1 = 0x70, F2 = 0x71, F3 = 0x72, F4 = 0x73, F12 = 0x7B;
+enum VirtualKey : int {
+    LButton = 0x01, RButton = 0x02, MButton = 0x04,
+    Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Control = 0x11,
+    Escape = 0x1B, Space = 0x20, Prior = 0x21, Next = 0x22, End = 0x23, Home = 0x24,
+    Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28, Insert = 0x2D, Delete = 0x2E,
+    Add = 0x6B, Subtract = 0x6D,
+    F1 = 0x70, F2 = 0x71, F3 = 0x72, F4 = 0x73, F12 = 0x7B,
+};
 }  // namespace vk
 
 extern std::uint8_t keyState[256];  // 1 while the key (by virtual-key code) is held; 1, 2, 4: mouse buttons

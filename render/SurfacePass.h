@@ -1,32 +1,15 @@
 // The shared frame of the per-vertex surface modes (Fresnel view, refraction, both together):
-// the surface goes out as one GL_TRIANGLE_STRIP per pair of adjacent grid rows, row i then row
-// i + 1 in every column, and each mode sends every vertex with the attributes it computed for
-// all grid points beforehand (render/SurfaceAttributes). Also the per-call constants of those
-// modes, taken once per drawing call from the live settings the water points at.
+// the surface goes out through the strip walk of water/SurfaceStrips.h, and each mode sends
+// every vertex with the attributes it computed for all grid points beforehand
+// (render/SurfaceAttributes). Also the per-call constants of those modes, taken once per
+// drawing call from the live settings the water points at.
 // Immediate-mode OpenGL; allocates nothing.
 #pragma once
 
 #include "render/Fresnel.h"
 #include "render/RefractionRays.h"
+#include "water/SurfaceStrips.h"
 #include "water/WaterSurface.h"
-
-#include <GL/gl.h>
-
-// Calls sendVertex(i) with the grid index i of every vertex of every strip, in strip order,
-// between one glBegin(GL_TRIANGLE_STRIP) / glEnd pair per row pair. sendVertex ends with the
-// glVertex call.
-template <class SendVertex>
-inline void drawSurfaceStrips(const WaterSurface& water, SendVertex&& sendVertex) {
-    for (int r = 0; r + 1 < water.rows; ++r) {
-        const int first = water.index(r, 0), next = water.index(r + 1, 0);
-        glBegin(GL_TRIANGLE_STRIP);
-        for (int c = 0; c < water.columns; ++c) {
-            sendVertex(first + c);
-            sendVertex(next + c);
-        }
-        glEnd();
-    }
-}
 
 // The refraction constants for one drawing call: eta of relativeIndex, the refraction quality
 // the water's qualitySetting holds now (Medium, the start setting, while it points nowhere)

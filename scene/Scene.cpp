@@ -53,9 +53,6 @@ const char* const poolExtension = "jpg";
 
 Scene::Scene() {
     timer.start();
-    fpsTime = 0.0f;
-    fpsFrames = 0.0f;
-    shownFps = 0.0f;
 
     if (!probeGlCapabilities()) {
         sceneBuildFailed = true;
@@ -64,16 +61,11 @@ Scene::Scene() {
     // Cube maps by default wherever the driver has them.
     useCubeMap = glCapabilities.hasCubeMap ? 1 : 0;
 
-    showMenu = 1;
     readSceneSettings("data/init.txt");
     warnAboutMissingExtensions();
 
-    font = new BitmapFont("data/font.bmp", &sceneBuildFailed);
+    font = std::make_unique<BitmapFont>("data/font.bmp", &sceneBuildFailed);
     if (sceneBuildFailed) return;
-
-    currentFps = 200.0f;
-    frameTime = 0.005f;
-    farPlane = 100.0f;
 
     // The pool's pictures: environment maps, then the walls. A missing picture has shown its
     // box and set sceneBuildFailed; construction goes on to the end of the loads and stops below.
@@ -87,7 +79,7 @@ Scene::Scene() {
     // edge into its border, a light seam along every edge and corner of the box.
     loadPoolWalls(poolDirectory, poolExtension, poolWalls, 0, 3, 0);
 
-    camera = new Camera();
+    camera = std::make_unique<Camera>();
 
     // Both menus; this also gives every menu setting its start value and points the water's
     // ratio and quality settings at the scene.
@@ -110,19 +102,15 @@ Scene::Scene() {
     if (showMenu) camera->releaseMouse();
 }
 
-Scene::~Scene() {
-    delete font;
-    delete camera;  // puts a captured cursor back
-    delete englishMenu;
-    delete slovakMenu;
-}
+// Here, where the parts' types are complete. The camera puts a captured cursor back.
+Scene::~Scene() = default;
 
 bool Scene::readSceneSettings(const char* path) {
     std::FILE* file = settings::openSettingsFile(path);
     if (!file) return false;
     filterForTexture = -1;
-    char key[settings::BufferSize];
-    char value[settings::BufferSize];
+    char key[settings::bufferSize];
+    char value[settings::bufferSize];
     while (settings::parseSettingsLine(file, key, value)) {
         // This pass compares keys exactly, case included.
         if (std::strcmp(key, "filterForTexture") == 0) {
@@ -214,7 +202,7 @@ void Scene::frame() {
         }
     }
     // Hotkeys work whether the menu is shown or not.
-    Menu* menu = englishLanguage ? englishMenu : slovakMenu;
+    Menu* menu = englishLanguage ? englishMenu.get() : slovakMenu.get();
     menu->handleHotkeys(0.02f);
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

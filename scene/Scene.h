@@ -10,6 +10,8 @@
 #include "scene/FrameTimer.h"
 #include "water/WaterSurface.h"
 
+#include <memory>
+
 class BitmapFont;
 class Camera;
 class Menu;
@@ -38,9 +40,9 @@ public:
     // Fixed OpenGL state: texturing, depth test, light 0, material, separate specular.
     void initGlState();
 
-    BitmapFont* font = nullptr;     // owned; the text font, loaded at construction
+    std::unique_ptr<BitmapFont> font;  // the text font, loaded at construction
     FrameTimer timer;               // time between frames
-    Camera* camera = nullptr;       // owned; the viewer, created at construction
+    std::unique_ptr<Camera> camera;    // the viewer, created once the pictures are loaded
     WaterSurface water;             // the simulated surface
     float currentFps = 200.0f;      // 1 / frameTime of the last frame
     float fpsTime = 0.0f;           // seconds summed for the frame-rate average
@@ -56,8 +58,8 @@ public:
     Texture reflectionSphereMap;
     Texture refractionSphereMap;
     Texture poolWalls[poolWallCount];  // right, left, ceiling, floor, back, front
-    Menu* englishMenu = nullptr;    // owned; the settings menu in English
-    Menu* slovakMenu = nullptr;     // owned; the same items in Slovak
+    std::unique_ptr<Menu> englishMenu;  // the settings menu in English
+    std::unique_ptr<Menu> slovakMenu;   // the same items in Slovak
 
     // Settings edited by the menus (ranges are the menus' business).
     int showMenu = 1;               // menu visible; F1 flips it

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::uint32_t HeaderSize = 54;      // 14-byte file header + 40-byte information header
-constexpr int ScreenshotNames = 1000;         // screen000.bmp to screen999.bmp
+constexpr std::uint32_t headerSize = 54;  // 14-byte file header + 40-byte information header
+constexpr int screenshotNames = 1000;     // screen000.bmp to screen999.bmp
 
 void putU16(std::uint8_t* out, std::uint32_t value) {
     out[0] = static_cast<std::uint8_t>(value);
@@ -26,11 +26,11 @@ void putU32(std::uint8_t* out, std::uint32_t value) {
 }
 
 void buildHeader(std::uint8_t* header, int width, int height, std::uint32_t imageSize) {
-    for (std::uint32_t i = 0; i < HeaderSize; ++i) header[i] = 0;
+    for (std::uint32_t i = 0; i < headerSize; ++i) header[i] = 0;
     header[0] = 'B';
     header[1] = 'M';
-    putU32(header + 2, HeaderSize + imageSize);
-    putU32(header + 10, HeaderSize);
+    putU32(header + 2, headerSize + imageSize);
+    putU32(header + 10, headerSize);
     putU32(header + 14, 40);
     putU32(header + 18, static_cast<std::uint32_t>(width));
     putU32(header + 22, static_cast<std::uint32_t>(height));  // positive: rows stored bottom-up
@@ -67,7 +67,7 @@ void swapRedAndBlue(std::uint8_t* pixels, int width, int height, std::uint32_t r
 // that name exists, so an existing screenshot (readable or not, or a link) is never replaced;
 // when every name is taken there is no screenshot rather than an overwritten one.
 std::FILE* createFreeScreenshotFile(char (&name)[16]) {
-    for (int number = 0; number < ScreenshotNames; ++number) {
+    for (int number = 0; number < screenshotNames; ++number) {
         std::snprintf(name, sizeof name, "screen%03d.bmp", number);
         errno = 0;
         std::FILE* file = std::fopen(name, "wbx");
@@ -84,7 +84,7 @@ bool takeScreenshot(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return false;
     const std::uint64_t rowSize = (3 * static_cast<std::uint64_t>(width) + 3) / 4 * 4;
     const std::uint64_t imageSize = rowSize * static_cast<std::uint64_t>(height);
-    if (imageSize > 0xFFFFFFFFull - HeaderSize) return false;
+    if (imageSize > 0xFFFFFFFFull - headerSize) return false;
 
     // Zeroed, so the row padding that OpenGL skips is written as zero bytes.
     std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[imageSize]());
@@ -95,9 +95,9 @@ bool takeScreenshot(int x, int y, int width, int height) {
     char name[16];
     std::FILE* file = createFreeScreenshotFile(name);
     if (!file) return false;
-    std::uint8_t header[HeaderSize];
+    std::uint8_t header[headerSize];
     buildHeader(header, width, height, static_cast<std::uint32_t>(imageSize));
-    bool written = std::fwrite(header, 1, HeaderSize, file) == HeaderSize &&
+    bool written = std::fwrite(header, 1, headerSize, file) == headerSize &&
                    std::fwrite(pixels.get(), 1, imageSize, file) == imageSize;
     written = std::fclose(file) == 0 && written;
     // A cut-off file (disk full) is no picture: remove the file this call created.

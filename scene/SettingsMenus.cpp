@@ -117,9 +117,9 @@ void fillSettingsMenu(Menu& menu, Scene& scene, bool english, bool withCubeMap) 
 }
 
 void buildSettingsMenus(Scene& scene) {
-    scene.englishMenu = new Menu(scene.font);
+    scene.englishMenu = std::make_unique<Menu>(scene.font.get());
     fillSettingsMenu(*scene.englishMenu, scene, true, glCapabilities.hasCubeMap);
-    scene.slovakMenu = new Menu(scene.font);
+    scene.slovakMenu = std::make_unique<Menu>(scene.font.get());
     fillSettingsMenu(*scene.slovakMenu, scene, false, glCapabilities.hasCubeMap);
 }
 

@@ -10,6 +10,8 @@
 #include FT_DRIVER_H
 #include FT_MODULE_H
 
+#include "writers/PictureWriters.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -18,31 +20,32 @@
 
 namespace {
 
-constexpr int kGrid = 16;                  // cells per side
-constexpr int kCell = 16;                  // texels per cell side = text units per glyph square
-constexpr int kSize = kGrid * kCell;       // picture side in pixels (a power of two)
-constexpr int kPitch = 11;                 // text advance in units: glyph squares overlap by 5
-constexpr int kPitchLeft = 3;              // where the 11-unit advance box starts in the cell
-constexpr int kBaseline = 12;              // texel rows above the baseline (from the cell top)
-constexpr int kRowMargin = 1;              // black texel rows kept at a glyph cell's top and bottom
-constexpr int kPixelSize = 15;             // em size in pixels: capitals 11 texels high
-constexpr double kCoverageGamma = 1.3;     // coverage^(1/gamma): lifts anti-aliased edges a little
+constexpr int cellsPerSide = 16;                      // cells per side
+constexpr int cellSide = 16;                          // texels per cell side = text units per glyph square
+constexpr int pictureSide = cellsPerSide * cellSide;  // picture side in pixels (a power of two)
+constexpr int textPitch = 11;                         // text advance in units: glyph squares overlap by 5
+constexpr int pitchLeft = 3;                          // where the 11-unit advance box starts in the cell
+constexpr int baselineRow = 12;                       // texel rows above the baseline (from the cell top)
+constexpr int rowMargin = 1;                          // black texel rows kept at a glyph cell's top and bottom
+constexpr int pixelSize = 15;                         // em size in pixels: capitals 11 texels high
+constexpr double coverageGamma = 1.3;                 // coverage^(1/gamma): lifts anti-aliased edges a little
 
-const char* const kDefaultOutput = "data/font.bmp";
-const char* const kDefaultFaces[2] = {
+const char* const defaultOutput = "data/font.bmp";
+const char* const defaultFaces[2] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",  // titles, menu items, frame rate
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",       // help lines
 };
 
 // The picture as one grey byte per pixel, top row first (turned bottom-up only when written).
 struct Picture {
-    std::vector<std::uint8_t> grey = std::vector<std::uint8_t>(kSize * kSize, 0);
+    std::vector<std::uint8_t> grey = std::vector<std::uint8_t>(pictureSide * pictureSide, 0);
 
     // Brightens texel (x, y) of cell `glyph` to at least `value`; texels outside the cell are
     // dropped so that nothing spills into a neighbouring glyph.
     void light(int glyph, int x, int y, std::uint8_t value) {
-        if (x < 0 || y < 0 || x >= kCell || y >= kCell) return;
-        std::uint8_t& texel = grey[(glyph / kGrid * kCell + y) * kSize + glyph % kGrid * kCell + x];
+        if (x < 0 || y < 0 || x >= cellSide || y >= cellSide) return;
+        const int row = glyph / cellsPerSide * cellSide + y, column = glyph % cellsPerSide * cellSide + x;
+        std::uint8_t& texel = grey[row * pictureSide + column];
         if (value > texel) texel = value;
     }
 };
@@ -59,16 +62,16 @@ void inkRows(const FT_Bitmap& bitmap, int& first, int& last) {
             }
 }
 
-// Cell row of the bitmap's first row. The baseline sits at kBaseline; a symbol whose ink
+// Cell row of the bitmap's first row. The baseline sits at baselineRow; a symbol whose ink
 // would reach the top or bottom texel row is moved inward when it fits, because under linear
 // filtering those rows bleed into the glyph above or below in the picture (an underscore
 // would put a bar over the letter under it). Letters and digits keep the baseline.
 int bitmapTop(unsigned long code, const FT_GlyphSlot slot) {
-    int top = kBaseline - slot->bitmap_top, first = 0, last = 0;
+    int top = baselineRow - slot->bitmap_top, first = 0, last = 0;
     inkRows(slot->bitmap, first, last);
-    if (std::isalnum(static_cast<int>(code)) || last - first + 1 > kCell - 2 * kRowMargin) return top;
-    if (top + first < kRowMargin) top = kRowMargin - first;
-    if (top + last > kCell - 1 - kRowMargin) top = kCell - 1 - kRowMargin - last;
+    if (std::isalnum(static_cast<int>(code)) || last - first + 1 > cellSide - 2 * rowMargin) return top;
+    if (top + first < rowMargin) top = rowMargin - first;
+    if (top + last > cellSide - 1 - rowMargin) top = cellSide - 1 - rowMargin - last;
     return top;
 }
 
@@ -81,18 +84,18 @@ bool drawCharacter(FT_Face face, unsigned long code, int glyph, Picture& picture
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
     const int advance = static_cast<int>((slot->advance.x + 32) >> 6);
-    const int left = kPitchLeft + (kPitch - advance) / 2 + slot->bitmap_left;
+    const int left = pitchLeft + (textPitch - advance) / 2 + slot->bitmap_left;
     const int top = bitmapTop(code, slot);
     for (unsigned row = 0; row < bitmap.rows; ++row) {
         for (unsigned column = 0; column < bitmap.width; ++column) {
             const std::uint8_t coverage = bitmap.buffer[row * bitmap.pitch + column];
             if (coverage == 0) continue;
             const int x = left + static_cast<int>(column), y = top + static_cast<int>(row);
-            if (x < 0 || x >= kCell || y < kRowMargin || y >= kCell - kRowMargin) {
+            if (x < 0 || x >= cellSide || y < rowMargin || y >= cellSide - rowMargin) {
                 ++clipped;
                 continue;
             }
-            const double boosted = 255.0 * std::pow(coverage / 255.0, 1.0 / kCoverageGamma);
+            const double boosted = 255.0 * std::pow(coverage / 255.0, 1.0 / coverageGamma);
             picture.light(glyph, x, y, static_cast<std::uint8_t>(std::lround(boosted)));
         }
     }
@@ -107,7 +110,7 @@ bool drawFace(FT_Library library, const char* path, int first, Picture& picture)
         std::fprintf(stderr, "make_font_picture: cannot open font %s\n", path);
         return false;
     }
-    bool ok = FT_Set_Pixel_Sizes(face, 0, kPixelSize) == 0;
+    bool ok = FT_Set_Pixel_Sizes(face, 0, pixelSize) == 0;
     int clipped = 0;
     for (unsigned long code = 33; ok && code < 127; ++code) {
         ok = drawCharacter(face, code, first + static_cast<int>(code) - 32, picture, clipped);
@@ -132,56 +135,34 @@ void fillRect(Picture& picture, int glyph, int x0, int y0, int x1, int y1) {
 // units, so horizontal lines run to x 12, one texel past the next cell's start, which keeps
 // the join solid under linear filtering.
 void drawFrame(Picture& picture) {
-    constexpr int kTopLeft = 114, kTopEdge = 115, kTopRight = 116, kLeftEdge = 117;
-    constexpr int kRightEdge = 119, kBottomLeft = 120, kBottomEdge = 121, kBottomRight = 122;
-    constexpr int kLeft = 5, kRight = 10, kTop = 4, kBottom = 10;  // line starts; lines are 2 wide
-    constexpr int kReach = kPitch + 1;                             // horizontal lines end here
-    fillRect(picture, kTopLeft, kLeft, kTop, kReach, kTop + 2);
-    fillRect(picture, kTopLeft, kLeft, kTop, kLeft + 2, kCell);
-    fillRect(picture, kTopEdge, 0, kTop, kReach, kTop + 2);
-    fillRect(picture, kTopRight, 0, kTop, kRight + 2, kTop + 2);
-    fillRect(picture, kTopRight, kRight, kTop, kRight + 2, kCell);
-    fillRect(picture, kLeftEdge, kLeft, 0, kLeft + 2, kCell);
-    fillRect(picture, kRightEdge, kRight, 0, kRight + 2, kCell);
-    fillRect(picture, kBottomLeft, kLeft, 0, kLeft + 2, kBottom + 2);
-    fillRect(picture, kBottomLeft, kLeft, kBottom, kReach, kBottom + 2);
-    fillRect(picture, kBottomEdge, 0, kBottom, kReach, kBottom + 2);
-    fillRect(picture, kBottomRight, kRight, 0, kRight + 2, kBottom + 2);
-    fillRect(picture, kBottomRight, 0, kBottom, kRight + 2, kBottom + 2);
-}
-
-void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    constexpr int topLeft = 114, topEdge = 115, topRight = 116, leftEdge = 117;
+    constexpr int rightEdge = 119, bottomLeft = 120, bottomEdge = 121, bottomRight = 122;
+    constexpr int frameLeft = 5, frameRight = 10, frameTop = 4, frameBottom = 10;  // line starts; lines are 2 wide
+    constexpr int lineEnd = textPitch + 1;                                         // horizontal lines end here
+    fillRect(picture, topLeft, frameLeft, frameTop, lineEnd, frameTop + 2);
+    fillRect(picture, topLeft, frameLeft, frameTop, frameLeft + 2, cellSide);
+    fillRect(picture, topEdge, 0, frameTop, lineEnd, frameTop + 2);
+    fillRect(picture, topRight, 0, frameTop, frameRight + 2, frameTop + 2);
+    fillRect(picture, topRight, frameRight, frameTop, frameRight + 2, cellSide);
+    fillRect(picture, leftEdge, frameLeft, 0, frameLeft + 2, cellSide);
+    fillRect(picture, rightEdge, frameRight, 0, frameRight + 2, cellSide);
+    fillRect(picture, bottomLeft, frameLeft, 0, frameLeft + 2, frameBottom + 2);
+    fillRect(picture, bottomLeft, frameLeft, frameBottom, lineEnd, frameBottom + 2);
+    fillRect(picture, bottomEdge, 0, frameBottom, lineEnd, frameBottom + 2);
+    fillRect(picture, bottomRight, frameRight, 0, frameRight + 2, frameBottom + 2);
+    fillRect(picture, bottomRight, 0, frameBottom, frameRight + 2, frameBottom + 2);
 }
 
 // Writes the picture as an uncompressed 24-bit BMP with the usual 14 + 40 byte headers and
 // the bottom row first. Rows of 256 x 3 bytes need no padding.
 bool writeBmp(const Picture& picture, const char* path) {
-    constexpr std::uint32_t kHeaders = 14 + 40, kPixelBytes = kSize * kSize * 3;
-    std::vector<std::uint8_t> out;
-    out.push_back('B');
-    out.push_back('M');
-    putLittleEndian(out, kHeaders + kPixelBytes, 4);  // file size
-    putLittleEndian(out, 0, 4);                       // reserved
-    putLittleEndian(out, kHeaders, 4);                // offset of the pixels
-    putLittleEndian(out, 40, 4);                      // information header size
-    putLittleEndian(out, kSize, 4);                   // width
-    putLittleEndian(out, kSize, 4);                   // height, positive: bottom row first
-    putLittleEndian(out, 1, 2);                       // planes
-    putLittleEndian(out, 24, 2);                      // bits per pixel
-    putLittleEndian(out, 0, 4);                       // no compression
-    putLittleEndian(out, kPixelBytes, 4);             // image size
-    putLittleEndian(out, 2835, 4);                    // 72 dpi, both directions
-    putLittleEndian(out, 2835, 4);
-    putLittleEndian(out, 0, 4);                       // colours used
-    putLittleEndian(out, 0, 4);                       // important colours
-    for (int y = kSize - 1; y >= 0; --y)
-        for (int x = 0; x < kSize; ++x)
-            for (int channel = 0; channel < 3; ++channel) out.push_back(picture.grey[y * kSize + x]);
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    return std::fclose(file) == 0 && written;
+    writers::BmpFields fields;
+    fields.width = pictureSide;
+    fields.height = pictureSide;
+    for (int y = pictureSide - 1; y >= 0; --y)
+        for (int x = 0; x < pictureSide; ++x)
+            fields.rows.insert(fields.rows.end(), 3, picture.grey[y * pictureSide + x]);
+    return writers::writeFile(path, writers::bmpFile(fields));
 }
 
 }  // namespace
@@ -191,8 +172,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_font_picture [output.bmp [set0-face.ttf set1-face.ttf]]\n");
         return 2;
     }
-    const char* output = argc >= 2 ? argv[1] : kDefaultOutput;
-    const char* faces[2] = {argc == 4 ? argv[2] : kDefaultFaces[0], argc == 4 ? argv[3] : kDefaultFaces[1]};
+    const char* output = argc >= 2 ? argv[1] : defaultOutput;
+    const char* faces[2] = {argc == 4 ? argv[2] : defaultFaces[0], argc == 4 ? argv[3] : defaultFaces[1]};
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) {
         std::fprintf(stderr, "make_font_picture: FreeType does not start\n");

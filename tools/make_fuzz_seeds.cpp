@@ -2,7 +2,9 @@
 // the readers accept, plus a few they refuse on purpose, and settings files.
 // Usage: make_fuzz_seeds <folder>; makes <folder>/{bmp,tga,jpeg,image_file,texture,settings,
 // environment,font}.
-// Uses libjpeg's compressor for the JPEG seeds; knows nothing of the readers themselves.
+// Uses the picture writers of writers/PictureWriters.h; knows nothing of the readers themselves.
+
+#include "writers/PictureWriters.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,31 +14,14 @@
 #include <utility>
 #include <vector>
 
-#include <jpeglib.h>
-
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void put16(Bytes& out, unsigned value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void put32(Bytes& out, std::uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
+using writers::Bytes;
 
 // A pattern byte for pixel (x, y), channel c: different along rows, columns and channels.
 std::uint8_t pattern(int x, int y, int c) { return static_cast<std::uint8_t>(x * 37 + y * 91 + c * 53); }
 
-bool writeFile(const std::string& path, const Bytes& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
+using writers::writeFile;
 
 // ---- BMP ----
 
@@ -52,48 +37,28 @@ struct BmpLayout {
 
 // Headers, palette and padded rows of a BMP; `colorsUsed` 0 means a full palette.
 Bytes bmp(int width, int height, int bitCount, unsigned colorsUsed, const BmpLayout& layout = BmpLayout()) {
-    const bool core = layout.headerSize == 12;
     const unsigned entries = bitCount <= 8 ? (colorsUsed ? colorsUsed : 1u << bitCount) : 0;
-    const unsigned entryBytes = core ? 3 : 4;
     const int rows = height < 0 ? -height : height;
     const std::size_t rowBytes = (static_cast<std::size_t>(width) * bitCount + 31) / 32 * 4;
-    const std::uint32_t trailingMasks = layout.headerSize == 40 ? static_cast<std::uint32_t>(layout.masks.size() * 4) : 0;
-    const std::uint32_t rowsAt = 14 + layout.headerSize + trailingMasks + entries * entryBytes + layout.gap;
-    Bytes out;
-    put16(out, 0x4D42);
-    put32(out, static_cast<std::uint32_t>(rowsAt + rowBytes * rows));
-    put32(out, 0);
-    put32(out, layout.dataOffset >= 0 ? static_cast<std::uint32_t>(layout.dataOffset) : rowsAt);
-    put32(out, layout.headerSize);
-    if (core) {
-        put16(out, static_cast<unsigned>(width));
-        put16(out, static_cast<unsigned>(height));
-        put16(out, 1);
-        put16(out, static_cast<unsigned>(bitCount));
-    } else {
-        put32(out, static_cast<std::uint32_t>(width));
-        put32(out, static_cast<std::uint32_t>(height));
-        put16(out, 1);
-        put16(out, static_cast<unsigned>(bitCount));
-        put32(out, layout.masks.empty() ? 0 : 3);  // none, or bit fields
-        put32(out, static_cast<std::uint32_t>(rowBytes * rows));
-        put32(out, 2835);
-        put32(out, 2835);
-        put32(out, colorsUsed);
-        put32(out, 0);
-        const std::size_t extended = out.size();
-        for (std::uint32_t mask : layout.masks) put32(out, mask);
-        if (layout.headerSize > 40) out.resize(extended + layout.headerSize - 40, 0);
-    }
+    writers::BmpFields fields;
+    fields.width = width;
+    fields.height = height;
+    fields.bitCount = static_cast<std::uint16_t>(bitCount);
+    fields.compression = layout.masks.empty() ? 0 : 3;  // none, or bit fields
+    fields.colorsUsed = colorsUsed;
     for (unsigned i = 0; i < entries; ++i) {
-        for (int c = 0; c < 3; ++c) out.push_back(pattern(static_cast<int>(i), 0, c));
-        if (!core) out.push_back(0);
+        for (int c = 0; c < 3; ++c) fields.palette.push_back(pattern(static_cast<int>(i), 0, c));
+        fields.palette.push_back(0);
     }
-    out.resize(out.size() + layout.gap, 0xEE);
     for (int y = 0; y < rows; ++y) {
-        for (std::size_t b = 0; b < rowBytes; ++b) out.push_back(pattern(static_cast<int>(b), y, 0));
+        for (std::size_t b = 0; b < rowBytes; ++b) fields.rows.push_back(pattern(static_cast<int>(b), y, 0));
     }
-    return out;
+    fields.headerSize = layout.headerSize;
+    fields.masks = layout.masks;
+    fields.gap = layout.gap;
+    fields.dataOffset = layout.dataOffset;
+    fields.colourSpace = 0;
+    return writers::bmpFile(fields);
 }
 
 BmpLayout header(unsigned size, std::vector<std::uint32_t> masks = {}, unsigned gap = 0) {
@@ -115,13 +80,14 @@ Bytes bmpUnusedAlpha(int width, int height) {
 
 // `origin`: descriptor bits 4 (rows right to left) and 5 (top row first).
 Bytes tgaHeader(int imageType, int width, int height, int depth, int idLength, int origin = 0) {
-    Bytes out = {static_cast<std::uint8_t>(idLength), 0, static_cast<std::uint8_t>(imageType), 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    put16(out, static_cast<unsigned>(width));
-    put16(out, static_cast<unsigned>(height));
-    out.push_back(static_cast<std::uint8_t>(depth));
-    out.push_back(static_cast<std::uint8_t>((depth == 32 ? 8 : 0) | origin));
-    for (int i = 0; i < idLength; ++i) out.push_back(static_cast<std::uint8_t>('a' + i % 26));
-    return out;
+    writers::TgaFields fields;
+    fields.imageType = imageType;
+    fields.width = width;
+    fields.height = height;
+    fields.depth = depth;
+    fields.descriptor = (depth == 32 ? 8 : 0) | origin;
+    for (int i = 0; i < idLength; ++i) fields.id.push_back(static_cast<std::uint8_t>('a' + i % 26));
+    return writers::tgaFile(fields);
 }
 
 Bytes tgaRaw(int width, int height, int depth, int idLength = 0, int origin = 0, int imageType = 2) {
@@ -175,41 +141,16 @@ struct JpegOptions {
 };
 
 Bytes jpeg(const JpegOptions& options) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(options.width);
-    info.image_height = static_cast<JDIMENSION>(options.height);
-    info.input_components = options.components;
-    info.in_color_space = options.components == 1 ? JCS_GRAYSCALE : options.components == 3 ? JCS_RGB : JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 75, TRUE);
-    if (options.components == 3) {
-        info.comp_info[0].h_samp_factor = options.sampling;
-        info.comp_info[0].v_samp_factor = options.sampling;
-    }
-    info.optimize_coding = options.optimize ? TRUE : FALSE;
-    info.restart_in_rows = options.restart;
-    if (options.progressive) jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    Bytes row(static_cast<std::size_t>(options.width) * options.components);
-    while (info.next_scanline < info.image_height) {
+    Bytes pixels;
+    for (int y = 0; y < options.height; ++y)
         for (int x = 0; x < options.width; ++x)
-            for (int c = 0; c < options.components; ++c)
-                row[static_cast<std::size_t>(x) * options.components + c] =
-                    options.uniform ? pattern(0, 0, c) : pattern(x, static_cast<int>(info.next_scanline), c);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return out;
+            for (int c = 0; c < options.components; ++c) pixels.push_back(options.uniform ? pattern(0, 0, c) : pattern(x, y, c));
+    writers::JpegSettings settings;
+    settings.sampling = options.components == 3 ? options.sampling : 0;
+    settings.optimize = options.optimize;
+    settings.restartRows = options.restart;
+    settings.progressive = options.progressive;
+    return writers::jpegFile(pixels, options.width, options.height, options.components, settings);
 }
 
 // ---- The corpora ----
@@ -348,7 +289,7 @@ std::vector<Seed> settingsSeeds() {
 Bytes environmentInput(int extension, bool floorAsDown, int limit, const Bytes (&faces)[6]) {
     Bytes out = {static_cast<std::uint8_t>(extension | (floorAsDown ? 0x80 : 0)), static_cast<std::uint8_t>(limit)};
     for (const Bytes& face : faces) {
-        put16(out, static_cast<unsigned>(face.size()));
+        writers::putLittle16(out, static_cast<unsigned>(face.size()));
         out.insert(out.end(), face.begin(), face.end());
     }
     return out;

@@ -2,15 +2,16 @@
 // front) and writes them as 512 x 512 RGB JPEG files with libjpeg, by default into data/bazen/.
 // Every pixel is painted from the one scene it shows: the world point it covers on the box from
 // -5 to +5 (water at height 0), so tiles, bands and lighting run on across the shared edges.
-// Depends on common/Vector3.h and libjpeg only; reading the pictures back is the image readers' job.
+// Depends on common/Vector3.h and the JPEG writer of writers/PictureWriters.h only; reading the
+// pictures back is the image readers' job.
 //
 // Usage: make_pool_pictures [output-folder]
 
 #include "common/Vector3.h"
+#include "writers/PictureWriters.h"
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -19,34 +20,32 @@
 #include <thread>
 #include <vector>
 
-#include <jpeglib.h>
-
 namespace {
 
-constexpr int kSide = 512;         // pixels per picture side
-constexpr int kQuality = 90;       // JPEG quality
-constexpr int kSubsamples = 3;     // kSubsamples^2 samples per pixel smooth the edges
-constexpr float kHalf = 5.0f;      // half size of the box in world units (1 unit = 1 m)
-constexpr float kPi = 3.14159265f;
+constexpr int pictureSide = 512;  // pixels per picture side
+constexpr int jpegQuality = 90;   // JPEG quality
+constexpr int subsamples = 3;     // subsamples^2 samples per pixel smooth the edges
+constexpr float boxHalf = 5.0f;   // half size of the box in world units (1 unit = 1 m)
+constexpr float pi = 3.14159265f;
 
 // The pool: 32 tiles per wall (16 pixels each), one grid on floor and walls starting at -5, so
 // the grout lines fall on the box edges and meet there.
-constexpr float kTile = 10.0f / 32.0f;
-constexpr float kGrout = 0.03f;              // full width of a grout line
-constexpr float kBandBottom = -kTile;        // dark waterline mosaic, two tile rows around y = 0
-constexpr float kBandTop = kTile;
-constexpr float kCopingBottom = 3.0f * kTile;  // coping stones above two rows of light tiles
-constexpr float kCopingTop = 1.25f;
-constexpr float kHedgeTop = 1.8f;            // mean height of the hedge behind the deck
-constexpr float kWaterIndex = 1.33f;         // refractive index of water, for the sun's rays
+constexpr float tileSize = 10.0f / 32.0f;
+constexpr float groutWidth = 0.03f;      // full width of a grout line
+constexpr float bandBottom = -tileSize;  // dark waterline mosaic, two tile rows around y = 0
+constexpr float bandTop = tileSize;
+constexpr float copingBottom = 3.0f * tileSize;  // coping stones above two rows of light tiles
+constexpr float copingTop = 1.25f;
+constexpr float hedgeHeight = 1.8f;  // mean height of the hedge behind the deck
+constexpr float waterIndex = 1.33f;  // refractive index of water, for the sun's rays
 
 // Towards the sun: high in the sky over the right front corner, on the top picture.
-const Vector3 kSunDirection = normalize(Vector3(0.45f, 0.78f, -0.43f));
+const Vector3 sunDirection = normalize(Vector3(0.45f, 0.78f, -0.43f));
 
 // Lane centres (x on the floor and the end walls) and the tile column boundary they sit on.
-constexpr int kLaneCount = 4;
-constexpr float kLaneCentres[kLaneCount] = {-3.75f, -1.25f, 1.25f, 3.75f};
-constexpr int kLaneColumns[kLaneCount] = {4, 12, 20, 28};
+constexpr int laneCount = 4;
+constexpr float laneCentres[laneCount] = {-3.75f, -1.25f, 1.25f, 3.75f};
+constexpr int laneColumns[laneCount] = {4, 12, 20, 28};
 
 struct Rgb {
     float r, g, b;
@@ -65,13 +64,13 @@ Rgb mix(Rgb a, Rgb b, float t) { return a * (1.0f - t) + b * t; }
 float fract(float x) { return x - std::floor(x); }
 
 // Palette.
-const Rgb kTileAqua{0.66f, 0.85f, 0.92f};
-const Rgb kTileWhite{0.84f, 0.92f, 0.95f};
-const Rgb kGroutColour{0.47f, 0.56f, 0.59f};
-const Rgb kMarkingNavy{0.07f, 0.16f, 0.40f};
-const Rgb kBandBlues[3] = {{0.10f, 0.27f, 0.55f}, {0.15f, 0.36f, 0.65f}, {0.07f, 0.20f, 0.45f}};
-const Rgb kStone{0.82f, 0.79f, 0.72f};
-const Rgb kSteel{0.74f, 0.77f, 0.80f};
+const Rgb tileAqua{0.66f, 0.85f, 0.92f};
+const Rgb tileWhite{0.84f, 0.92f, 0.95f};
+const Rgb groutColour{0.47f, 0.56f, 0.59f};
+const Rgb markingNavy{0.07f, 0.16f, 0.40f};
+const Rgb bandBlues[3] = {{0.10f, 0.27f, 0.55f}, {0.15f, 0.36f, 0.65f}, {0.07f, 0.20f, 0.45f}};
+const Rgb stoneColour{0.82f, 0.79f, 0.72f};
+const Rgb steelColour{0.74f, 0.77f, 0.80f};
 
 // ---------------------------------------------------------------------------------------------
 // Noise: integer hashing, value noise, fractal sums and a cellular network for caustics.
@@ -155,20 +154,20 @@ float causticNetwork(const Vector3& p) {
 // The box: where each picture lies. A picture's column u runs along edgeU and its row v (0 at
 // the bottom of the picture) along edgeV, exactly as the pool box maps its textures.
 
-enum Face { kRight, kLeft, kTop, kBottom, kBack, kFront, kFaceCount };
+enum Face { FaceRight, FaceLeft, FaceTop, FaceBottom, FaceBack, FaceFront, FaceCount };
 
 struct FaceFrame {
     const char* file;
     Vector3 origin, edgeU, edgeV;
 };
 
-const FaceFrame kFaces[kFaceCount] = {
-    {"right.jpg", {kHalf, -kHalf, -kHalf}, {0, 0, 2 * kHalf}, {0, 2 * kHalf, 0}},
-    {"left.jpg", {-kHalf, -kHalf, kHalf}, {0, 0, -2 * kHalf}, {0, 2 * kHalf, 0}},
-    {"top.jpg", {-kHalf, kHalf, -kHalf}, {2 * kHalf, 0, 0}, {0, 0, 2 * kHalf}},
-    {"bottom.jpg", {-kHalf, -kHalf, kHalf}, {2 * kHalf, 0, 0}, {0, 0, -2 * kHalf}},
-    {"back.jpg", {kHalf, -kHalf, kHalf}, {-2 * kHalf, 0, 0}, {0, 2 * kHalf, 0}},
-    {"front.jpg", {-kHalf, -kHalf, -kHalf}, {2 * kHalf, 0, 0}, {0, 2 * kHalf, 0}},
+const FaceFrame faces[FaceCount] = {
+    {"right.jpg", {boxHalf, -boxHalf, -boxHalf}, {0, 0, 2 * boxHalf}, {0, 2 * boxHalf, 0}},
+    {"left.jpg", {-boxHalf, -boxHalf, boxHalf}, {0, 0, -2 * boxHalf}, {0, 2 * boxHalf, 0}},
+    {"top.jpg", {-boxHalf, boxHalf, -boxHalf}, {2 * boxHalf, 0, 0}, {0, 0, 2 * boxHalf}},
+    {"bottom.jpg", {-boxHalf, -boxHalf, boxHalf}, {2 * boxHalf, 0, 0}, {0, 0, -2 * boxHalf}},
+    {"back.jpg", {boxHalf, -boxHalf, boxHalf}, {-2 * boxHalf, 0, 0}, {0, 2 * boxHalf, 0}},
+    {"front.jpg", {-boxHalf, -boxHalf, -boxHalf}, {2 * boxHalf, 0, 0}, {0, 2 * boxHalf, 0}},
 };
 
 // A point on one of the four side walls: w runs from -5 at the wall's left end to +5 at its
@@ -202,9 +201,9 @@ TileCell tileCell(float a, float b, float size) {
 // A glazed ceramic tile of colour base with its own slight shade, a soft bevel towards the
 // grout and a faint sheen; grout inside the joint.
 Rgb glazedTile(const TileCell& cell, Rgb base, float size, uint32_t seed) {
-    float groutEdge = kGrout * 0.5f;
+    float groutEdge = groutWidth * 0.5f;
     if (cell.border < groutEdge)
-        return kGroutColour * (0.92f + 0.12f * unitHash(cell.col, cell.row, 5, seed));
+        return groutColour * (0.92f + 0.12f * unitHash(cell.col, cell.row, 5, seed));
     float shade = 0.93f + 0.11f * unitHash(cell.col, cell.row, 1, seed);
     Rgb c = base * shade;
     c.r += 0.04f * (unitHash(cell.col, cell.row, 2, seed) - 0.5f);
@@ -217,7 +216,7 @@ Rgb glazedTile(const TileCell& cell, Rgb base, float size, uint32_t seed) {
 // Most tiles are pale aqua, one in five a little whiter.
 Rgb ceramicBase(const TileCell& cell, uint32_t seed) {
     float pick = unitHash(cell.col, cell.row, 4, seed);
-    return pick < 0.2f ? kTileWhite : kTileAqua;
+    return pick < 0.2f ? tileWhite : tileAqua;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -232,21 +231,21 @@ float cornerShade(float distance) { return 1.0f - 0.22f * std::exp(-distance / 0
 // before reaching deck height, which puts the walls nearest the sun and a band of the floor
 // beside them in shadow. The half shadow widens with the distance to the rim.
 float sunlight(const Vector3& p) {
-    float sinAir = std::sqrt(1.0f - kSunDirection.y * kSunDirection.y);
-    float sinWater = sinAir / kWaterIndex;
-    float slopeAir = sinAir / kSunDirection.y;
+    float sinAir = std::sqrt(1.0f - sunDirection.y * sunDirection.y);
+    float sinWater = sinAir / waterIndex;
+    float slopeAir = sinAir / sunDirection.y;
     float slopeWater = sinWater / std::sqrt(1.0f - sinWater * sinWater);
-    float reach = p.y < 0.0f ? -p.y * slopeWater + kCopingTop * slopeAir : (kCopingTop - p.y) * slopeAir;
-    Vector3 flat = normalize(Vector3(kSunDirection.x, 0.0f, kSunDirection.z));
+    float reach = p.y < 0.0f ? -p.y * slopeWater + copingTop * slopeAir : (copingTop - p.y) * slopeAir;
+    Vector3 flat = normalize(Vector3(sunDirection.x, 0.0f, sunDirection.z));
     float x = p.x + flat.x * reach, z = p.z + flat.z * reach;
-    float margin = std::min(flat.x > 0.0f ? kHalf - x : x + kHalf, flat.z > 0.0f ? kHalf - z : z + kHalf);
+    float margin = std::min(flat.x > 0.0f ? boxHalf - x : x + boxHalf, flat.z > 0.0f ? boxHalf - z : z + boxHalf);
     return smoothstep(0.0f, 0.05f + 0.08f * reach, margin);
 }
 
 // Light on the pool's tiles: sky light darkened into the corners and with depth, direct sun,
 // and the net of caustics the rippled surface focuses where the sun comes through.
 float poolLight(const Vector3& p, float occlusion) {
-    float depth = clamp01(-p.y / kHalf);
+    float depth = clamp01(-p.y / boxHalf);
     float sun = sunlight(p);
     float light = occlusion * (1.0f - 0.14f * depth) * (0.80f + 0.26f * sun);
     if (p.y < 0.0f) {
@@ -260,12 +259,12 @@ float poolLight(const Vector3& p, float occlusion) {
 
 // Water filters red first: deeper tiles look bluer.
 Rgb depthTint(Rgb c, float y) {
-    float depth = clamp01(-y / kHalf);
+    float depth = clamp01(-y / boxHalf);
     return c * Rgb{1.0f - 0.16f * depth, 1.0f - 0.05f * depth, 1.0f};
 }
 
 float wallOcclusion(const WallPoint& wp) {
-    return cornerShade(kHalf - wp.w) * cornerShade(kHalf + wp.w) * cornerShade(wp.y + kHalf);
+    return cornerShade(boxHalf - wp.w) * cornerShade(boxHalf + wp.w) * cornerShade(wp.y + boxHalf);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -304,7 +303,7 @@ bool textCovers(const char* text, float left, float bottom, float cell, float a,
 // drain off the centre line.
 
 bool isFloorMarking(int col, int row) {
-    for (int lane : kLaneColumns) {
+    for (int lane : laneColumns) {
         bool line = (col == lane - 1 || col == lane) && row >= 6 && row <= 25;
         bool bar = (row == 6 || row == 7 || row == 24 || row == 25) && col >= lane - 3 && col <= lane + 2;
         if (line || bar) return true;
@@ -314,21 +313,21 @@ bool isFloorMarking(int col, int row) {
 
 // The drain: a 2 x 2 tile steel grate with slots, at x 2.19..2.81, z 1.25..1.88.
 Rgb paintDrain(const Vector3& p, Rgb c) {
-    const float left = 23 * kTile - kHalf, bottom = 20 * kTile - kHalf;
-    float a = p.x - left, b = p.z - bottom, size = 2 * kTile;
+    const float left = 23 * tileSize - boxHalf, bottom = 20 * tileSize - boxHalf;
+    float a = p.x - left, b = p.z - bottom, size = 2 * tileSize;
     if (a < 0 || b < 0 || a > size || b > size) return c;
     float edge = std::min(std::min(a, size - a), std::min(b, size - b));
-    if (edge < 0.045f) return kSteel * (0.75f + 2.0f * edge);
+    if (edge < 0.045f) return steelColour * (0.75f + 2.0f * edge);
     bool slot = fract((b - 0.045f) / 0.068f) < 0.5f && edge > 0.07f;
-    return slot ? Rgb{0.10f, 0.13f, 0.16f} : kSteel * 0.85f;
+    return slot ? Rgb{0.10f, 0.13f, 0.16f} : steelColour * 0.85f;
 }
 
 Rgb floorColour(const Vector3& p) {
-    TileCell cell = tileCell(p.x + kHalf, p.z + kHalf, kTile);
-    Rgb base = isFloorMarking(cell.col, cell.row) ? kMarkingNavy : ceramicBase(cell, kBottom);
-    Rgb c = paintDrain(p, glazedTile(cell, base, kTile, kBottom));
-    float occlusion = cornerShade(kHalf - p.x) * cornerShade(kHalf + p.x) *
-                      cornerShade(kHalf - p.z) * cornerShade(kHalf + p.z);
+    TileCell cell = tileCell(p.x + boxHalf, p.z + boxHalf, tileSize);
+    Rgb base = isFloorMarking(cell.col, cell.row) ? markingNavy : ceramicBase(cell, FaceBottom);
+    Rgb c = paintDrain(p, glazedTile(cell, base, tileSize, FaceBottom));
+    float occlusion = cornerShade(boxHalf - p.x) * cornerShade(boxHalf + p.x) *
+                      cornerShade(boxHalf - p.z) * cornerShade(boxHalf + p.z);
     return depthTint(c, p.y) * poolLight(p, occlusion);
 }
 
@@ -338,8 +337,8 @@ Rgb floorColour(const Vector3& p) {
 // Lane targets on the two end walls: a dark line up from the floor under each floor line, with a
 // cross bar a metre below the water.
 bool isWallTarget(int face, int col, int row) {
-    if (face != kFront && face != kBack) return false;
-    for (int lane : kLaneColumns) {
+    if (face != FaceFront && face != FaceBack) return false;
+    for (int lane : laneColumns) {
         bool line = (col == lane - 1 || col == lane) && row <= 13;
         bool bar = (row == 12 || row == 13) && col >= lane - 2 && col <= lane + 1;
         if (line || bar) return true;
@@ -349,67 +348,67 @@ bool isWallTarget(int face, int col, int row) {
 
 Rgb wallTiles(const WallPoint& wp) {
     uint32_t seed = 10u + static_cast<uint32_t>(wp.face);
-    if (wp.y >= kBandBottom && wp.y < kBandTop) {
-        TileCell cell = tileCell(wp.w + kHalf, wp.y + kHalf, kTile * 0.5f);
-        Rgb base = kBandBlues[hash3(cell.col, cell.row, 6, seed) % 3];
-        return glazedTile(cell, base, kTile * 0.5f, seed);
+    if (wp.y >= bandBottom && wp.y < bandTop) {
+        TileCell cell = tileCell(wp.w + boxHalf, wp.y + boxHalf, tileSize * 0.5f);
+        Rgb base = bandBlues[hash3(cell.col, cell.row, 6, seed) % 3];
+        return glazedTile(cell, base, tileSize * 0.5f, seed);
     }
-    TileCell cell = tileCell(wp.w + kHalf, wp.y + kHalf, kTile);
-    Rgb base = isWallTarget(wp.face, cell.col, cell.row) ? kMarkingNavy : ceramicBase(cell, seed);
-    return glazedTile(cell, base, kTile, seed);
+    TileCell cell = tileCell(wp.w + boxHalf, wp.y + boxHalf, tileSize);
+    Rgb base = isWallTarget(wp.face, cell.col, cell.row) ? markingNavy : ceramicBase(cell, seed);
+    return glazedTile(cell, base, tileSize, seed);
 }
 
 // "5.0 m" in dark block digits on the light tiles above the water, left of the back wall's middle.
 Rgb paintDepthMarking(const WallPoint& wp, Rgb c) {
     const float cell = 0.075f;
-    const float bottom = kBandTop + (kCopingBottom - kBandTop - 7 * cell) * 0.5f;
-    if (textCovers("5.0 m", -3.4f, bottom, cell, wp.w, wp.y)) return kMarkingNavy * 0.9f;
+    const float bottom = bandTop + (copingBottom - bandTop - 7 * cell) * 0.5f;
+    if (textCovers("5.0 m", -3.4f, bottom, cell, wp.w, wp.y)) return markingNavy * 0.9f;
     return c;
 }
 
 // The coping stone overhangs the wall: a soft shadow on the tiles just below it.
-float copingShadow(float y) { return 0.72f + 0.28f * smoothstep(kCopingBottom - 0.01f, kCopingBottom - 0.12f, y); }
+float copingShadow(float y) { return 0.72f + 0.28f * smoothstep(copingBottom - 0.01f, copingBottom - 0.12f, y); }
 
 // A round underwater lamp on the left wall, lighting the tiles around it.
-const float kLampW = -1.6f, kLampY = -2.0f, kLampLens = 0.30f, kLampRim = 0.40f;
+const float lampW = -1.6f, lampY = -2.0f, lampLens = 0.30f, lampRim = 0.40f;
 
 Rgb paintLamp(const WallPoint& wp, Rgb c) {
-    float dw = wp.w - kLampW, dy = wp.y - kLampY;
+    float dw = wp.w - lampW, dy = wp.y - lampY;
     float r = std::sqrt(dw * dw + dy * dy);
-    if (r < kLampLens) {
-        float hot = 1.0f - r / kLampLens;
+    if (r < lampLens) {
+        float hot = 1.0f - r / lampLens;
         float facets = 0.04f * std::cos(std::atan2(dy, dw) * 12.0f) * (1.0f - hot);
         return mix(Rgb{0.88f, 0.92f, 0.86f}, Rgb{1.0f, 1.0f, 0.96f}, hot) + Rgb{facets, facets, facets};
     }
-    if (r < kLampRim) {
-        float t = (r - kLampLens) / (kLampRim - kLampLens);
-        float ring = 0.55f + 0.35f * std::sin(kPi * t) + 0.2f * (dy / r);
-        return kSteel * ring;
+    if (r < lampRim) {
+        float t = (r - lampLens) / (lampRim - lampLens);
+        float ring = 0.55f + 0.35f * std::sin(pi * t) + 0.2f * (dy / r);
+        return steelColour * ring;
     }
-    float glow = std::exp(-std::pow((r - kLampRim) / 0.7f, 2.0f));
+    float glow = std::exp(-std::pow((r - lampRim) / 0.7f, 2.0f));
     return c + Rgb{0.95f, 0.92f, 0.70f} * (0.35f * glow);
 }
 
 Rgb poolWallColour(const WallPoint& wp) {
     Rgb c = wallTiles(wp);
-    if (wp.face == kBack) c = paintDepthMarking(wp, c);
+    if (wp.face == FaceBack) c = paintDepthMarking(wp, c);
     c = depthTint(c, wp.y) * (poolLight(wp.p, wallOcclusion(wp)) * copingShadow(wp.y));
-    if (wp.face == kLeft) c = paintLamp(wp, c);
+    if (wp.face == FaceLeft) c = paintLamp(wp, c);
     return c;
 }
 
 // Coping stones: the rounded front of a light stone slab, joints every 1.25 m (so at the corners
 // too), darker underneath where the nose turns away from the sky.
 Rgb copingColour(const WallPoint& wp) {
-    float t = (wp.y - kCopingBottom) / (kCopingTop - kCopingBottom);
+    float t = (wp.y - copingBottom) / (copingTop - copingBottom);
     float grain = 0.90f + 0.14f * fbm(wp.p * 7.0f, 3, 31) + 0.05f * (unitHash(
         static_cast<int>(wp.p.x * 90), static_cast<int>(wp.p.y * 90), static_cast<int>(wp.p.z * 90), 32) - 0.5f);
     float profile = 0.55f + 0.45f * smoothstep(0.0f, 0.75f, t) + 0.12f * std::exp(-std::pow((t - 0.8f) / 0.1f, 2.0f));
-    float joint = std::fabs(wp.w + kHalf - 1.25f * std::round((wp.w + kHalf) / 1.25f));
+    float joint = std::fabs(wp.w + boxHalf - 1.25f * std::round((wp.w + boxHalf) / 1.25f));
     float jointShade = joint < 0.012f ? 0.62f : 1.0f;
     float edgeShade = t > 0.96f ? 0.9f : 1.0f;
-    float light = cornerShade(kHalf - wp.w) * cornerShade(kHalf + wp.w) * (0.84f + 0.2f * sunlight(wp.p));
-    return kStone * (grain * profile * jointShade * edgeShade * light);
+    float light = cornerShade(boxHalf - wp.w) * cornerShade(boxHalf + wp.w) * (0.84f + 0.2f * sunlight(wp.p));
+    return stoneColour * (grain * profile * jointShade * edgeShade * light);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -423,7 +422,7 @@ Rgb cloudLayer(const Vector3& d, Rgb sky) {
     float cover = smoothstep(0.50f, 0.68f, density) * smoothstep(0.10f, 0.45f, d.y);
     if (cover <= 0.0f) return sky;
     float thick = smoothstep(0.58f, 0.82f, density);
-    float lit = fbm(plane + Vector3(3.1f, 7.9f, 0.0f) - Vector3(kSunDirection.x, kSunDirection.z, 0) * 0.12f, 4, 41);
+    float lit = fbm(plane + Vector3(3.1f, 7.9f, 0.0f) - Vector3(sunDirection.x, sunDirection.z, 0) * 0.12f, 4, 41);
     float sunSide = clamp01((density - lit) * 6.0f + 0.5f);
     Rgb cloud = mix(Rgb{0.97f, 0.97f, 0.98f}, Rgb{0.70f, 0.75f, 0.84f}, thick * 0.7f * (1.0f - 0.5f * sunSide));
     return mix(sky, cloud, cover * 0.95f);
@@ -433,7 +432,7 @@ Rgb sky(const Vector3& d) {
     float up = clamp01(d.y);
     Rgb c = mix(Rgb{0.76f, 0.85f, 0.93f}, Rgb{0.20f, 0.44f, 0.80f}, std::pow(up, 0.65f));
     c = cloudLayer(d, c);
-    float sun = std::max(0.0f, dot(d, kSunDirection));
+    float sun = std::max(0.0f, dot(d, sunDirection));
     Rgb warm{1.0f, 0.97f, 0.88f};
     c = c + warm * (0.30f * std::pow(sun, 12.0f) + 0.5f * std::pow(sun, 400.0f));
     if (sun > 0.99955f) c = Rgb{1.0f, 1.0f, 0.97f};
@@ -442,7 +441,7 @@ Rgb sky(const Vector3& d) {
 
 // The tree line: one tree per azimuth cell all around, most with a round crown, some tall and
 // slim. A tree is placed by its cell alone, so the line runs on across the box corners.
-constexpr int kTreeCells = 84;
+constexpr int treeCells = 84;
 
 struct Crown {
     float top;       // elevation of the crown's top edge above this azimuth, radians
@@ -452,18 +451,18 @@ struct Crown {
 };
 
 Crown treeCrown(float azimuth, float elevation) {
-    float a = (azimuth + kPi) / (2.0f * kPi) * kTreeCells;
+    float a = (azimuth + pi) / (2.0f * pi) * treeCells;
     int cell = static_cast<int>(std::floor(a));
     Crown best{-1.0f, 0.0f, 0.0f, 0.5f};
     for (int k = -3; k <= 3; ++k) {
-        int index = ((cell + k) % kTreeCells + kTreeCells) % kTreeCells;
+        int index = ((cell + k) % treeCells + treeCells) % treeCells;
         bool slim = unitHash(index, 0, 0, 55) < 0.16f;
         float centre = cell + k + 0.5f + 0.6f * (unitHash(index, 1, 0, 55) - 0.5f);
         float radius = slim ? 0.55f + 0.2f * unitHash(index, 2, 0, 55) : 1.1f + 1.2f * unitHash(index, 2, 0, 55);
         float height = (slim ? 0.47f : 0.33f) + 0.09f * unitHash(index, 3, 0, 55);
         float x = (a - centre) / radius;
         if (std::fabs(x) >= 1.0f) continue;
-        float cellAngle = 2.0f * kPi / kTreeCells;
+        float cellAngle = 2.0f * pi / treeCells;
         float dome = slim ? 1.0f - x * x : std::sqrt(1.0f - x * x);
         float crownHeight = radius * cellAngle * (slim ? 3.2f : 0.9f);
         float top = height - crownHeight + crownHeight * dome;
@@ -489,26 +488,26 @@ Rgb treesOver(const Vector3& d, Rgb c) {
 }
 
 float hedgeTop(const Vector3& p) {
-    return kHedgeTop + 0.08f * (fbm(p * 1.3f, 3, 61) - 0.5f) + 0.05f * (fbm(p * 7.0f, 2, 62) - 0.5f);
+    return hedgeHeight + 0.08f * (fbm(p * 1.3f, 3, 61) - 0.5f) + 0.05f * (fbm(p * 7.0f, 2, 62) - 0.5f);
 }
 
 Rgb hedgeOver(const WallPoint& wp, Rgb c) {
     if (wp.y > hedgeTop(wp.p)) return c;
     float leaf = fbm(wp.p * 16.0f, 3, 63);
-    float height = smoothstep(kCopingTop, hedgeTop(wp.p), wp.y);
+    float height = smoothstep(copingTop, hedgeTop(wp.p), wp.y);
     Rgb hedge = mix(Rgb{0.09f, 0.24f, 0.08f}, Rgb{0.34f, 0.54f, 0.20f}, clamp01(leaf * 1.3f - 0.3f + 0.3f * height));
     return hedge * (0.7f + 0.3f * height);
 }
 
 // A pool house behind the hedge, right of the back wall's middle: cream walls with three
 // windows, a tiled roof and a chimney.
-const float kHouseLeft = 0.7f, kHouseRight = 3.9f, kHouseEaves = 2.75f, kHouseRidge = 3.45f;
-const float kWindowCentres[3] = {1.3f, 2.3f, 3.3f};
-const float kWindowY = 2.2f;
+const float houseLeft = 0.7f, houseRight = 3.9f, houseEaves = 2.75f, houseRidge = 3.45f;
+const float windowCentres[3] = {1.3f, 2.3f, 3.3f};
+const float windowY = 2.2f;
 
 Rgb houseWall(const WallPoint& wp) {
-    for (float centre : kWindowCentres) {
-        float dw = wp.w - centre, dy = wp.y - kWindowY;
+    for (float centre : windowCentres) {
+        float dw = wp.w - centre, dy = wp.y - windowY;
         if (std::fabs(dw) < 0.25f && std::fabs(dy) < 0.27f) {
             if (std::fabs(dw) > 0.21f || std::fabs(dy) > 0.23f) return Rgb{0.95f, 0.95f, 0.93f};
             float sheen = 0.15f * smoothstep(-0.2f, 0.25f, dy - dw * 0.8f);
@@ -516,7 +515,7 @@ Rgb houseWall(const WallPoint& wp) {
         }
     }
     float plaster = 0.92f + 0.08f * fbm(wp.p * 9.0f, 2, 71);
-    float underEaves = wp.y > kHouseEaves - 0.08f ? 0.78f : 1.0f;
+    float underEaves = wp.y > houseEaves - 0.08f ? 0.78f : 1.0f;
     return Rgb{0.90f, 0.85f, 0.74f} * (plaster * underEaves);
 }
 
@@ -524,22 +523,22 @@ Rgb houseOver(const WallPoint& wp, Rgb c) {
     float w = wp.w, y = wp.y;
     if (w > 3.0f && w < 3.22f && y > 3.1f && y < 3.62f)
         return Rgb{0.55f, 0.35f, 0.28f} * (w < 3.06f ? 0.8f : 1.0f);
-    if (y >= kHouseEaves && y < kHouseRidge) {
-        float t = (y - kHouseEaves) / (kHouseRidge - kHouseEaves);
-        float half = (kHouseRight - kHouseLeft) * 0.5f + 0.15f - t * 0.9f;
-        if (std::fabs(w - (kHouseLeft + kHouseRight) * 0.5f) < half) {
-            float course = fract((y - kHouseEaves) / 0.09f) < 0.18f ? 0.72f : 1.0f;
+    if (y >= houseEaves && y < houseRidge) {
+        float t = (y - houseEaves) / (houseRidge - houseEaves);
+        float half = (houseRight - houseLeft) * 0.5f + 0.15f - t * 0.9f;
+        if (std::fabs(w - (houseLeft + houseRight) * 0.5f) < half) {
+            float course = fract((y - houseEaves) / 0.09f) < 0.18f ? 0.72f : 1.0f;
             return Rgb{0.66f, 0.30f, 0.20f} * (course * (0.85f + 0.15f * t));
         }
     }
-    if (y < kHouseEaves && w > kHouseLeft && w < kHouseRight) return houseWall(wp);
+    if (y < houseEaves && w > houseLeft && w < houseRight) return houseWall(wp);
     return c;
 }
 
 Rgb sceneryColour(const WallPoint& wp) {
     Vector3 d = normalize(wp.p);
     Rgb c = treesOver(d, sky(d));
-    if (wp.face == kBack) c = houseOver(wp, c);
+    if (wp.face == FaceBack) c = houseOver(wp, c);
     return hedgeOver(wp, c);
 }
 
@@ -548,15 +547,15 @@ Rgb sceneryColour(const WallPoint& wp) {
 
 // Right wall: a steel ladder right of the middle, treads under water, grab rails bending out
 // over the coping.
-const float kLadderLeft = 1.62f, kLadderRight = 2.38f;
-const float kRailRadius = 0.05f, kRailBottom = -3.3f, kRailTop = 2.05f, kBend = 0.26f;
-const float kTreads[4] = {-2.9f, -2.1f, -1.3f, -0.5f};
-const float kTreadHalf = 0.07f;  // half the height of a tread
+const float ladderLeft = 1.62f, ladderRight = 2.38f;
+const float railRadius = 0.05f, railBottom = -3.3f, railTop = 2.05f, bend = 0.26f;
+const float treadLevels[4] = {-2.9f, -2.1f, -1.3f, -0.5f};
+const float treadHalf = 0.07f;  // half the height of a tread
 
 Rgb shadeSteel(float across) {
     float body = std::sqrt(std::max(0.0f, 1.0f - across * across));
     float highlight = std::exp(-std::pow((across + 0.35f) / 0.2f, 2.0f));
-    return kSteel * (0.35f + 0.55f * body) + Rgb{1, 1, 1} * (0.35f * highlight);
+    return steelColour * (0.35f + 0.55f * body) + Rgb{1, 1, 1} * (0.35f * highlight);
 }
 
 // True where a rail covers the wall point; across is then -1..1 from the rail's left to its right
@@ -564,49 +563,49 @@ Rgb shadeSteel(float across) {
 // the deck in a half circle and goes down into the deck behind the coping.
 bool railCovers(const WallPoint& wp, float wRail, float outward, float& across) {
     float best = 1e9f;
-    if (wp.y >= kRailBottom && wp.y <= kRailTop) best = wp.w - wRail;
-    float wLeg = wRail + 2.0f * outward * kBend;
-    if (wp.y >= kCopingTop && wp.y <= kRailTop && std::fabs(wp.w - wLeg) < std::fabs(best)) best = wp.w - wLeg;
-    if (wp.y > kRailTop) {
-        float dw = wp.w - (wRail + outward * kBend), dy = wp.y - kRailTop;
-        float arc = std::sqrt(dw * dw + dy * dy) - kBend;
+    if (wp.y >= railBottom && wp.y <= railTop) best = wp.w - wRail;
+    float wLeg = wRail + 2.0f * outward * bend;
+    if (wp.y >= copingTop && wp.y <= railTop && std::fabs(wp.w - wLeg) < std::fabs(best)) best = wp.w - wLeg;
+    if (wp.y > railTop) {
+        float dw = wp.w - (wRail + outward * bend), dy = wp.y - railTop;
+        float arc = std::sqrt(dw * dw + dy * dy) - bend;
         if (std::fabs(arc) < std::fabs(best)) best = arc * outward;
     }
-    if (wp.y < kRailBottom) {
-        float dw = wp.w - wRail, dy = wp.y - kRailBottom;
+    if (wp.y < railBottom) {
+        float dw = wp.w - wRail, dy = wp.y - railBottom;
         float foot = std::sqrt(dw * dw + dy * dy);
         if (foot < std::fabs(best)) best = dw < 0 ? -foot : foot;
     }
-    across = best / kRailRadius;
+    across = best / railRadius;
     return std::fabs(across) < 1.0f;
 }
 
 // Soft shadows the rails and treads throw on the tiles just right of and below them.
 Rgb ladderShadows(const WallPoint& wp, Rgb c) {
-    for (float rail : {kLadderLeft, kLadderRight}) {
-        float off = wp.w - rail - kRailRadius - 0.03f;
-        if (off > 0 && off < 0.07f && wp.y > kRailBottom - 0.05f) c = c * (0.72f + 0.28f * off / 0.07f);
+    for (float rail : {ladderLeft, ladderRight}) {
+        float off = wp.w - rail - railRadius - 0.03f;
+        if (off > 0 && off < 0.07f && wp.y > railBottom - 0.05f) c = c * (0.72f + 0.28f * off / 0.07f);
     }
-    for (float tread : kTreads) {
-        float below = tread - kTreadHalf - wp.y;
-        if (wp.w > kLadderLeft && wp.w < kLadderRight + 0.08f && below > 0 && below < 0.16f)
+    for (float tread : treadLevels) {
+        float below = tread - treadHalf - wp.y;
+        if (wp.w > ladderLeft && wp.w < ladderRight + 0.08f && below > 0 && below < 0.16f)
             c = c * (0.68f + 0.32f * below / 0.16f);
     }
     return c;
 }
 
 Rgb paintLadder(const WallPoint& wp, Rgb c) {
-    if (wp.y < kCopingBottom) c = ladderShadows(wp, c);
-    for (float tread : kTreads) {
+    if (wp.y < copingBottom) c = ladderShadows(wp, c);
+    for (float tread : treadLevels) {
         float dy = wp.y - tread;
-        if (wp.w > kLadderLeft && wp.w < kLadderRight && std::fabs(dy) < kTreadHalf) {
-            bool groove = fract((wp.w - kLadderLeft) / 0.05f) < 0.25f;
-            float shade = dy > kTreadHalf - 0.02f ? 1.05f : 0.55f + 0.35f * (dy + kTreadHalf) / (2 * kTreadHalf);
-            c = depthTint(kSteel * (shade * (groove ? 0.85f : 1.0f)), wp.y);
+        if (wp.w > ladderLeft && wp.w < ladderRight && std::fabs(dy) < treadHalf) {
+            bool groove = fract((wp.w - ladderLeft) / 0.05f) < 0.25f;
+            float shade = dy > treadHalf - 0.02f ? 1.05f : 0.55f + 0.35f * (dy + treadHalf) / (2 * treadHalf);
+            c = depthTint(steelColour * (shade * (groove ? 0.85f : 1.0f)), wp.y);
         }
     }
     float across;
-    if (railCovers(wp, kLadderLeft, -1.0f, across) || railCovers(wp, kLadderRight, 1.0f, across))
+    if (railCovers(wp, ladderLeft, -1.0f, across) || railCovers(wp, ladderRight, 1.0f, across))
         c = depthTint(shadeSteel(across), wp.y);
     return c;
 }
@@ -615,24 +614,24 @@ Rgb paintLadder(const WallPoint& wp, Rgb c) {
 // middle.
 Rgb paintLifebuoy(const WallPoint& wp, Rgb c) {
     const float centreW = 2.3f, centreY = 2.0f, outer = 0.40f, inner = 0.22f;
-    if (wp.y > kCopingTop && wp.y < 2.62f && std::fabs(wp.w - centreW) < 0.05f)
+    if (wp.y > copingTop && wp.y < 2.62f && std::fabs(wp.w - centreW) < 0.05f)
         c = Rgb{0.93f, 0.93f, 0.90f} * (std::fabs(wp.w - centreW) > 0.03f ? 0.75f : 1.0f);
     float dw = wp.w - centreW, dy = wp.y - centreY;
     float r = std::sqrt(dw * dw + dy * dy);
     if (r < inner || r > outer) return c;
-    float angle = std::atan2(dy, dw) + kPi / 8.0f;
-    bool red = static_cast<int>(std::floor(angle / (kPi / 4.0f)) + 8) % 2 == 0;
+    float angle = std::atan2(dy, dw) + pi / 8.0f;
+    bool red = static_cast<int>(std::floor(angle / (pi / 4.0f)) + 8) % 2 == 0;
     float t = (r - inner) / (outer - inner);
-    float shade = 0.55f + 0.45f * std::sin(kPi * t) + 0.15f * (dy / r) * (t - 0.5f) * 2.0f;
+    float shade = 0.55f + 0.45f * std::sin(pi * t) + 0.15f * (dy / r) * (t - 0.5f) * 2.0f;
     Rgb colour = red ? Rgb{0.86f, 0.14f, 0.10f} : Rgb{0.96f, 0.95f, 0.92f};
     return colour * shade;
 }
 
 // Front wall: four starting blocks on the deck, one per lane, numbered 1 to 4 from left to right.
 Rgb paintStartingBlocks(const WallPoint& wp, Rgb c) {
-    if (wp.y < kCopingTop || wp.y > 1.95f) return c;
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        float dw = wp.w - kLaneCentres[lane];
+    if (wp.y < copingTop || wp.y > 1.95f) return c;
+    for (int lane = 0; lane < laneCount; ++lane) {
+        float dw = wp.w - laneCentres[lane];
         if (wp.y > 1.80f) {
             if (std::fabs(dw) < 0.36f + (wp.y - 1.80f) * 0.5f)
                 return Rgb{0.92f, 0.93f, 0.94f} * (wp.y < 1.83f ? 0.7f : 1.0f);
@@ -641,8 +640,8 @@ Rgb paintStartingBlocks(const WallPoint& wp, Rgb c) {
         if (std::fabs(dw) >= 0.32f) continue;
         if (std::fabs(dw) < 0.22f && wp.y > 1.33f && wp.y < 1.75f) {
             char number[2] = {static_cast<char>('1' + lane), '\0'};
-            bool digit = textCovers(number, kLaneCentres[lane] - 0.125f, 1.365f, 0.05f, wp.w, wp.y);
-            return digit ? kMarkingNavy : Rgb{0.96f, 0.96f, 0.95f};
+            bool digit = textCovers(number, laneCentres[lane] - 0.125f, 1.365f, 0.05f, wp.w, wp.y);
+            return digit ? markingNavy : Rgb{0.96f, 0.96f, 0.95f};
         }
         float round = std::sqrt(std::max(0.0f, 1.0f - std::pow(dw / 0.32f, 2.0f)));
         return Rgb{0.26f, 0.29f, 0.33f} * (0.6f + 0.5f * round);
@@ -652,28 +651,28 @@ Rgb paintStartingBlocks(const WallPoint& wp, Rgb c) {
 
 Rgb paintAccent(const WallPoint& wp, Rgb c) {
     switch (wp.face) {
-    case kRight: return paintLadder(wp, c);
-    case kLeft: return wp.y > kCopingTop ? paintLifebuoy(wp, c) : c;
-    case kFront: return paintStartingBlocks(wp, c);
+    case FaceRight: return paintLadder(wp, c);
+    case FaceLeft: return wp.y > copingTop ? paintLifebuoy(wp, c) : c;
+    case FaceFront: return paintStartingBlocks(wp, c);
     default: return c;
     }
 }
 
 Rgb sideWallColour(const WallPoint& wp) {
     Rgb c;
-    if (wp.y < kCopingBottom) c = poolWallColour(wp);
-    else if (wp.y < kCopingTop) c = copingColour(wp);
+    if (wp.y < copingBottom) c = poolWallColour(wp);
+    else if (wp.y < copingTop) c = copingColour(wp);
     else c = sceneryColour(wp);
     return paintAccent(wp, c);
 }
 
 // Colour of the scene at picture coordinates (u, v), 0..1, v upward.
 Rgb surfaceColour(int face, float u, float v) {
-    const FaceFrame& frame = kFaces[face];
+    const FaceFrame& frame = faces[face];
     Vector3 p = frame.origin + frame.edgeU * u + frame.edgeV * v;
-    if (face == kTop) return sky(normalize(p));
-    if (face == kBottom) return floorColour(p);
-    WallPoint wp{face, -kHalf + 2 * kHalf * u, p.y, p};
+    if (face == FaceTop) return sky(normalize(p));
+    if (face == FaceBottom) return floorColour(p);
+    WallPoint wp{face, -boxHalf + 2 * boxHalf * u, p.y, p};
     return sideWallColour(wp);
 }
 
@@ -685,17 +684,17 @@ unsigned char toByte(float value) {
 }
 
 void renderRows(int face, int firstRow, int rowStep, std::vector<unsigned char>& rgb) {
-    const float weight = 1.0f / (kSubsamples * kSubsamples);
-    for (int row = firstRow; row < kSide; row += rowStep)
-        for (int col = 0; col < kSide; ++col) {
+    const float weight = 1.0f / (subsamples * subsamples);
+    for (int row = firstRow; row < pictureSide; row += rowStep)
+        for (int col = 0; col < pictureSide; ++col) {
             Rgb sum{0, 0, 0};
-            for (int j = 0; j < kSubsamples; ++j)
-                for (int i = 0; i < kSubsamples; ++i) {
-                    float u = (col + (i + 0.5f) / kSubsamples) / kSide;
-                    float v = 1.0f - (row + (j + 0.5f) / kSubsamples) / kSide;
+            for (int j = 0; j < subsamples; ++j)
+                for (int i = 0; i < subsamples; ++i) {
+                    float u = (col + (i + 0.5f) / subsamples) / pictureSide;
+                    float v = 1.0f - (row + (j + 0.5f) / subsamples) / pictureSide;
                     sum = sum + surfaceColour(face, u, v);
                 }
-            unsigned char* out = &rgb[(static_cast<size_t>(row) * kSide + col) * 3];
+            unsigned char* out = &rgb[(static_cast<size_t>(row) * pictureSide + col) * 3];
             out[0] = toByte(sum.r * weight);
             out[1] = toByte(sum.g * weight);
             out[2] = toByte(sum.b * weight);
@@ -704,7 +703,7 @@ void renderRows(int face, int firstRow, int rowStep, std::vector<unsigned char>&
 
 // The picture of one face, rows top first as a JPEG stores them.
 std::vector<unsigned char> renderFace(int face) {
-    std::vector<unsigned char> rgb(static_cast<size_t>(kSide) * kSide * 3);
+    std::vector<unsigned char> rgb(static_cast<size_t>(pictureSide) * pictureSide * 3);
     unsigned workers = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
     std::vector<std::thread> threads;
     for (unsigned i = 0; i < workers; ++i)
@@ -713,46 +712,14 @@ std::vector<unsigned char> renderFace(int face) {
     return rgb;
 }
 
-struct JpegErrorTrap {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-void onJpegError(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<JpegErrorTrap*>(info->err)->jump, 1);
-}
-
 // Writes side x side RGB pixels (top row first) as a baseline JPEG; false when the file cannot be
 // written or libjpeg fails.
 bool writeJpeg(const std::string& path, const std::vector<unsigned char>& rgb, int side) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    jpeg_compress_struct info;
-    JpegErrorTrap trap;
-    info.err = jpeg_std_error(&trap.manager);
-    trap.manager.error_exit = onJpegError;
-    if (setjmp(trap.jump)) {
-        jpeg_destroy_compress(&info);
-        std::fclose(file);
-        return false;
-    }
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = side;
-    info.image_height = side;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, kQuality, TRUE);
-    info.optimize_coding = TRUE;
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&rgb[static_cast<size_t>(info.next_scanline) * side * 3]);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return std::fclose(file) == 0;
+    writers::JpegSettings settings;
+    settings.quality = jpegQuality;
+    settings.optimize = true;
+    const writers::Bytes jpeg = writers::jpegFile(rgb, side, side, 3, settings);
+    return !jpeg.empty() && writers::writeFile(path, jpeg);
 }
 
 }  // namespace
@@ -765,9 +732,9 @@ int main(int argc, char** argv) {
     std::string folder = argc > 1 ? argv[1] : "data/bazen";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    for (int face = 0; face < kFaceCount; ++face) {
-        std::string path = folder + "/" + kFaces[face].file;
-        if (!writeJpeg(path, renderFace(face), kSide)) {
+    for (int face = 0; face < FaceCount; ++face) {
+        std::string path = folder + "/" + faces[face].file;
+        if (!writeJpeg(path, renderFace(face), pictureSide)) {
             std::fprintf(stderr, "make_pool_pictures: cannot write %s\n", path.c_str());
             return 1;
         }

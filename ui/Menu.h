@@ -54,7 +54,7 @@ public:
     // menu still handles input but draws nothing.
     explicit Menu(BitmapFont* font);
     // Frees the items and choices; neither the bound settings nor the font.
-    virtual ~Menu();
+    ~Menu();
     Menu(const Menu&) = delete;
     Menu& operator=(const Menu&) = delete;
 

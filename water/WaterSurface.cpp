@@ -163,8 +163,6 @@ void normalRow(const float* heights, const float* above, const float* below, flo
 
 WaterSurface::WaterSurface() {
     setup(100, 100, 10.0f, 10.0f);
-    speed = 0.3f;
-    damping = 1.0f;
 }
 
 WaterSurface::~WaterSurface() = default;

@@ -16,7 +16,7 @@ class WaterSurface {
 public:
     // A flat 100 x 100 grid over 10 x 10 units, speed 0.3, damping 1.
     WaterSurface();
-    virtual ~WaterSurface();
+    ~WaterSurface();
 
     // Discards all motion and builds a new flat grid; rainTimer restarts at 0, carriedTime at
     // half a sub-step. columns and rows must be at least 2.

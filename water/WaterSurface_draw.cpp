@@ -2,6 +2,8 @@
 // vectors, immediate-mode OpenGL over the arrays in index order. Nothing is allocated.
 #include "water/WaterSurface.h"
 
+#include "water/SurfaceStrips.h"
+
 #include <GL/gl.h>
 
 namespace {
@@ -36,16 +38,7 @@ void WaterSurface::drawLines() const {
 }
 
 void WaterSurface::drawTriangles() const {
-    // Row r then row r + 1 in each column: (r, c), (r + 1, c), (r, c + 1) winds
-    // counter-clockwise seen from +y, so the upper side is the front face.
-    for (int r = 0; r + 1 < rows; ++r) {
-        glBegin(GL_TRIANGLE_STRIP);
-        for (int c = 0; c < columns; ++c) {
-            sendPoint(*this, index(r, c));
-            sendPoint(*this, index(r + 1, c));
-        }
-        glEnd();
-    }
+    drawSurfaceStrips(*this, [this](int i) { sendPoint(*this, i); });
 }
 
 void WaterSurface::drawNormalVectors(float length) const {

@@ -70,10 +70,10 @@ TEST_F(StartupSettings, AppliesKeysByTheirRules) {
     }
 }
 
-// Only the first MaxFileBytes bytes of the file count: a key beyond them is never read.
+// Only the first maxFileBytes bytes of the file count: a key beyond them is never read.
 TEST_F(StartupSettings, ReadsNoFurtherThanTheCap) {
     const std::string lastLine = "width = 1234\n";
-    const std::string before(settings::MaxFileBytes - lastLine.size(), '\n');
+    const std::string before(settings::maxFileBytes - lastLine.size(), '\n');
     EXPECT_FALSE(read(before + lastLine + "height = 999\n"));
     EXPECT_EQ(screenWidth, 1234) << "the last line inside the cap is read";
     EXPECT_EQ(screenHeight, 600) << "a line past the cap is not";
@@ -107,7 +107,7 @@ TEST_F(StartupSettings, EmptyFileIsReadAsNoLines) {
     EXPECT_EQ(screenWidth, 800);
     std::FILE* file = settings::openSettingsFile(path.c_str());
     ASSERT_NE(file, nullptr);
-    char key[settings::BufferSize], value[settings::BufferSize];
+    char key[settings::bufferSize], value[settings::bufferSize];
     EXPECT_FALSE(settings::parseSettingsLine(file, key, value));
     std::fclose(file);
 }

@@ -17,7 +17,7 @@ namespace {
 std::vector<std::pair<std::string, std::string>> parseAll(const std::string& text) {
     std::FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
     std::vector<std::pair<std::string, std::string>> lines;
-    char key[settings::BufferSize], value[settings::BufferSize];
+    char key[settings::bufferSize], value[settings::bufferSize];
     while (settings::parseSettingsLine(file, key, value)) lines.emplace_back(key, value);
     std::fclose(file);
     return lines;

@@ -13,7 +13,7 @@
 // power-of-two side within the limit and no larger than the largest side a face's own pixels
 // justify; the sphere map is twice that side; and the pixel buffers held at once never exceed
 // one and a half times the decoded pictures plus the fitted faces and the map, so memory
-// follows the pictures, not their longest side. Faces whose pictures exceed PixelBudget
+// follows the pictures, not their longest side. Faces whose pictures exceed pixelBudget
 // pixels are decoded and checked but not fitted (AddressSanitizer makes large buffers slow).
 #include "FuzzSupport.h"
 
@@ -33,11 +33,11 @@
 
 namespace {
 
-const char* const Extensions[] = {"bmp", "tga", "jpg", "JPG", "Tga", "png"};
-const std::size_t ExtensionCount = sizeof Extensions / sizeof Extensions[0];
-const std::int32_t Limits[] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 0, 3, 100};
-const std::size_t LimitCount = sizeof Limits / sizeof Limits[0];
-const std::uint64_t PixelBudget = 1u << 22;
+const char* const extensions[] = {"bmp", "tga", "jpg", "JPG", "Tga", "png"};
+const std::size_t extensionCount = sizeof extensions / sizeof extensions[0];
+const std::int32_t limits[] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 0, 3, 100};
+const std::size_t limitCount = sizeof limits / sizeof limits[0];
+const std::uint64_t pixelBudget = 1u << 22;
 
 // What the reader of `extension` makes of `bytes` (no image for an extension without one).
 Image decode(const std::string& extension, const std::uint8_t* bytes, std::size_t size) {
@@ -60,9 +60,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    const std::string extension = Extensions[(data[0] & 0x7F) % ExtensionCount];
+    const std::string extension = extensions[(data[0] & 0x7F) % extensionCount];
     const bool floorAsDown = (data[0] & 0x80) != 0;
-    const std::int32_t limit = Limits[data[1] % LimitCount];
+    const std::int32_t limit = limits[data[1] % limitCount];
     std::size_t at = 2;
 
     const std::string directory = fuzz::scratchFolder() + "/";
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::uint64_t pixels = static_cast<std::uint64_t>(image.width) * image.height;
             decodedBytes += pixels * std::max(image.bytesPerPixel, 3);
             justified = std::max(justified, faceSide(image));
-            if (pixels > PixelBudget || static_cast<std::uint64_t>(faceSide(image)) * faceSide(image) > PixelBudget) {
+            if (pixels > pixelBudget || static_cast<std::uint64_t>(faceSide(image)) * faceSide(image) > pixelBudget) {
                 withinBudget = false;
             }
         }

@@ -6,7 +6,7 @@
 // Checked: the font fails exactly when the picture does not decode, then with one box naming
 // the file and sceneBuildFailed set; a built font has its 256 lists and a power-of-two texture
 // within the driver's limit, draws without an OpenGL error and leaves the text mode as it found
-// the matrices. Pictures above PixelBudget pixels are skipped (AddressSanitizer makes large
+// the matrices. Pictures above pixelBudget pixels are skipped (AddressSanitizer makes large
 // buffers slow; the texture harness covers their sizing).
 #include "FuzzSupport.h"
 
@@ -29,8 +29,8 @@
 
 namespace {
 
-const char* const Extensions[] = {".bmp", ".tga", ".jpg"};
-const std::uint64_t PixelBudget = 1u << 20;
+const char* const extensions[] = {".bmp", ".tga", ".jpg"};
+const std::uint64_t pixelBudget = 1u << 20;
 
 std::unique_ptr<GlContext> context;
 
@@ -59,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool decodes = image.pixels != nullptr;
     const std::uint64_t pixels = static_cast<std::uint64_t>(image.width) * image.height;
     releasePixels(image);
-    if (pixels > PixelBudget) return 0;
+    if (pixels > pixelBudget) return 0;
 
-    const std::string path = fuzz::scratchFolder() + "/font" + Extensions[kind];
+    const std::string path = fuzz::scratchFolder() + "/font" + extensions[kind];
     fuzz::writeFile(path, data + 1, size - 1);
 
     fake::reset();

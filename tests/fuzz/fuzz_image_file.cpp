@@ -9,8 +9,8 @@
 
 namespace {
 
-const char* const Extensions[] = {".bmp", ".BMP", ".tga", ".TGA", ".jpg", ".Jpeg", ".jpeg", ".png", ".jpegx", "", "."};
-const std::size_t ExtensionCount = sizeof Extensions / sizeof Extensions[0];
+const char* const extensions[] = {".bmp", ".BMP", ".tga", ".TGA", ".jpg", ".Jpeg", ".jpeg", ".png", ".jpegx", "", "."};
+const std::size_t extensionCount = sizeof extensions / sizeof extensions[0];
 
 }  // namespace
 
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const std::string path = fuzz::scratchFolder() + "/picture" + Extensions[data[0] % ExtensionCount];
+    const std::string path = fuzz::scratchFolder() + "/picture" + extensions[data[0] % extensionCount];
     fuzz::writeFile(path, data + 1, size - 1);
 
     Image image = readImageFile(path.c_str());

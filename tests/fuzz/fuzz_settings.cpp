@@ -31,11 +31,11 @@ void checkAgainstStrtol(const char* text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     {
         fuzz::MemoryStream stream(data, size);
-        char key[settings::BufferSize];
-        char value[settings::BufferSize];
+        char key[settings::bufferSize];
+        char value[settings::bufferSize];
         std::size_t lines = 0;
         while (settings::parseSettingsLine(stream.file, key, value)) {
-            fuzz::require(std::strlen(key) < settings::BufferSize && std::strlen(value) < settings::BufferSize);
+            fuzz::require(std::strlen(key) < settings::bufferSize && std::strlen(value) < settings::bufferSize);
             fuzz::require(std::strchr(key, '=') == nullptr && std::strchr(key, '/') == nullptr);
             checkAgainstStrtol(value);
             checkAgainstStrtol(key);

@@ -5,7 +5,7 @@
 //
 // Resampling is bilinear over every byte of the power-of-two picture; at 16384 x 16384 x 4
 // that takes AddressSanitizer some 15 s, so one such input would stall the run and a loaded
-// machine would turn it into a timeout. Pictures whose power-of-two size exceeds PixelBudget
+// machine would turn it into a timeout. Pictures whose power-of-two size exceeds pixelBudget
 // pixels are therefore decoded and checked but not prepared. Sides stay unbounded (a picture
 // 16384 wide and 1 high is prepared); only the area is.
 #include "FuzzSupport.h"
@@ -18,8 +18,8 @@
 
 namespace {
 
-const int MaxTextureSize = 512;
-const std::uint64_t PixelBudget = 1u << 24;
+const int textureSizeLimit = 512;
+const std::uint64_t pixelBudget = 1u << 24;
 
 bool isPowerOfTwo(std::int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
 
@@ -41,14 +41,14 @@ Image decode(std::uint8_t reader, std::FILE* file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    glCapabilities.maxTextureSize = MaxTextureSize;
+    glCapabilities.maxTextureSize = textureSizeLimit;
     fuzz::MemoryStream stream(data + 1, size - 1);
     Texture texture;
     texture.image = decode(data[0], stream.file);
     fuzz::checkImage(texture.image);
     const bool decoded = texture.image.pixels != nullptr;
     const int bytesPerPixel = texture.image.bytesPerPixel;
-    if (decoded && powerOfTwoAtLeast(texture.image.width) * powerOfTwoAtLeast(texture.image.height) > PixelBudget) {
+    if (decoded && powerOfTwoAtLeast(texture.image.width) * powerOfTwoAtLeast(texture.image.height) > pixelBudget) {
         return 0;
     }
 
@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(prepared == decoded);  // allocation failures aside, which ASan reports
     if (prepared) {
         fuzz::checkImage(texture.image);
-        fuzz::require(isPowerOfTwo(texture.image.width) && texture.image.width <= MaxTextureSize);
-        fuzz::require(isPowerOfTwo(texture.image.height) && texture.image.height <= MaxTextureSize);
+        fuzz::require(isPowerOfTwo(texture.image.width) && texture.image.width <= textureSizeLimit);
+        fuzz::require(isPowerOfTwo(texture.image.height) && texture.image.height <= textureSizeLimit);
         fuzz::require(texture.image.bytesPerPixel == bytesPerPixel);
     } else {
         fuzz::require(texture.image.pixels == nullptr);

@@ -4,7 +4,7 @@
 // may have the reader allocate up to a gigabyte. That is cheap in a normal build (the pages are
 // never touched) but costs AddressSanitizer about 0.2 s per gigabyte to poison and unpoison,
 // which would hold this harness to a few thousand runs a second. So headers that the reader
-// would accept with more than PixelBudget pixels are skipped here; headers it must refuse
+// would accept with more than pixelBudget pixels are skipped here; headers it must refuse
 // (a side of 0 or above the limit) still run. fuzz_image_file and fuzz_texture read TGA files
 // without this budget.
 #include "FuzzSupport.h"
@@ -13,14 +13,14 @@
 
 namespace {
 
-const std::uint32_t PixelBudget = 1u << 20;
+const std::uint32_t pixelBudget = 1u << 20;
 
 bool overBudget(const std::uint8_t* data, std::size_t size) {
     if (size < 18) return false;
     const std::uint32_t width = data[12] | (data[13] << 8);
     const std::uint32_t height = data[14] | (data[15] << 8);
     const std::uint32_t side = static_cast<std::uint32_t>(maxImageSide);
-    return width <= side && height <= side && width * height > PixelBudget;
+    return width <= side && height <= side && width * height > pixelBudget;
 }
 
 }  // namespace

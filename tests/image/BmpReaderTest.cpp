@@ -23,7 +23,7 @@ struct BmpReader : ::testing::Test {
 };
 
 // A 4-entry palette: black, red, green, blue (stored blue, green, red, reserved).
-const Bytes FourColours = {0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
+const Bytes fourColourPalette = {0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
 
 TEST_F(BmpReader, TrueColourRowsWithoutPaddingComeBackAsStored) {
     // 24 bits, 4 pixels wide: 12 bytes per row, no padding.
@@ -92,7 +92,7 @@ TEST_F(BmpReader, FourBitRowsOfThreePixelsTakeFourBytes) {
     fields.width = 3;
     fields.height = 2;
     fields.colorsUsed = 4;
-    fields.palette = FourColours;
+    fields.palette = fourColourPalette;
     // Row 0: 1, 2, 3 (high nibble first); row 1: 3, 0, 1.
     fields.rows = {0x12, 0x30, 0xEE, 0xEE, 0x30, 0x10, 0xEE, 0xEE};
     HeldImage image = read(fields);
@@ -117,7 +117,7 @@ TEST_F(BmpReader, EightBitPaletteSizes) {
     shortPalette.bitCount = 8;
     shortPalette.width = 4;
     shortPalette.colorsUsed = 4;
-    shortPalette.palette = FourColours;
+    shortPalette.palette = fourColourPalette;
     shortPalette.rows = {3, 4, 200, 1};
     HeldImage partial = read(shortPalette);
     ASSERT_NE(partial->pixels, nullptr);
@@ -152,13 +152,13 @@ TEST_F(BmpReader, LargestAcceptedWidth) {
 }
 
 // Colour masks of the bit-field layouts writers use.
-const std::vector<std::uint32_t> Masks565 = {0xF800, 0x07E0, 0x001F};
-const std::vector<std::uint32_t> Masks555 = {0x7C00, 0x03E0, 0x001F};
-const std::vector<std::uint32_t> MasksBgra = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
-const std::vector<std::uint32_t> MasksBgrx = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+const std::vector<std::uint32_t> masks565 = {0xF800, 0x07E0, 0x001F};
+const std::vector<std::uint32_t> masks555 = {0x7C00, 0x03E0, 0x001F};
+const std::vector<std::uint32_t> masksBgra = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+const std::vector<std::uint32_t> masksBgrx = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
 // Values 5- and 6-bit channels hold exactly (k * 255 / 31 and k * 255 / 63, rounded).
-const Bytes FiveBitLevels = {0, 66, 132, 255};
-const Bytes SixBitLevels = {0, 65, 130, 255};
+const Bytes fiveBitLevels = {0, 66, 132, 255};
+const Bytes sixBitLevels = {0, 65, 130, 255};
 
 // A palette of `colours` distinct entries padded with black to `entries`.
 Bytes paletteOf(int colours, int entries) {
@@ -199,7 +199,7 @@ TEST_F(BmpReader, FilesAsWritersLayThemOutReadAsTheirPicture) {
                             rowsPicture.rgba.begin() + static_cast<std::ptrdiff_t>(y) * stored.width * 4);
             fields.height = -stored.height;
         }
-        const int greenBits = fields.masks == Masks555 ? 5 : 6;
+        const int greenBits = fields.masks == masks555 ? 5 : 6;
         fields.rows = fixture::bmpRows(rowsPicture, fields.bitCount, fields.palette, greenBits);
         cases.push_back({what, stored, expected ? *expected : stored, fields});
     };
@@ -231,12 +231,12 @@ TEST_F(BmpReader, FilesAsWritersLayThemOutReadAsTheirPicture) {
     indexed("8 bits, header 124, full palette", 124, 8, 4, true);
 
     // 16-bit bit fields; the unused top bit of 5-5-5 may be set.
-    add("5-6-5, header 124", fixture::levelsPicture(5, 4, FiveBitLevels, SixBitLevels), shape(124, 16, Masks565));
-    add("5-6-5, header 40 and masks", fixture::levelsPicture(5, 4, FiveBitLevels, SixBitLevels), shape(40, 16, Masks565));
-    add("5-5-5, header 56", fixture::levelsPicture(5, 4, FiveBitLevels, FiveBitLevels), shape(56, 16, Masks555));
+    add("5-6-5, header 124", fixture::levelsPicture(5, 4, fiveBitLevels, sixBitLevels), shape(124, 16, masks565));
+    add("5-6-5, header 40 and masks", fixture::levelsPicture(5, 4, fiveBitLevels, sixBitLevels), shape(40, 16, masks565));
+    add("5-5-5, header 56", fixture::levelsPicture(5, 4, fiveBitLevels, fiveBitLevels), shape(56, 16, masks555));
     {
-        add("5-5-5 with the top bit set, header 40 and masks", fixture::levelsPicture(5, 4, FiveBitLevels, FiveBitLevels),
-            shape(40, 16, Masks555));
+        add("5-5-5 with the top bit set, header 40 and masks", fixture::levelsPicture(5, 4, fiveBitLevels, fiveBitLevels),
+            shape(40, 16, masks555));
         Bytes& rows = cases.back().fields.rows;
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 5; ++x) rows[static_cast<std::size_t>(y) * 12 + 2 * x + 1] |= 0x80;
@@ -253,9 +253,9 @@ TEST_F(BmpReader, FilesAsWritersLayThemOutReadAsTheirPicture) {
     add("32 bits, fourth byte 0 everywhere, header 40", unusedZero, shape(40, 32), &opaque);
     add("32 bits, fourth byte 0 everywhere, header 124", unusedZero, shape(124, 32), &opaque);
     add("32 bits, one pixel of alpha 1", oneAlpha, shape(108, 32));
-    add("32-bit bit fields with alpha, header 124", translucent, shape(124, 32, MasksBgra));
-    add("32-bit bit fields with alpha 0 everywhere", unusedZero, shape(124, 32, MasksBgra), &opaque);
-    add("32-bit bit fields without alpha, header 124", unusedJunk, shape(124, 32, MasksBgrx), &opaque);
+    add("32-bit bit fields with alpha, header 124", translucent, shape(124, 32, masksBgra));
+    add("32-bit bit fields with alpha 0 everywhere", unusedZero, shape(124, 32, masksBgra), &opaque);
+    add("32-bit bit fields without alpha, header 124", unusedJunk, shape(124, 32, masksBgrx), &opaque);
     add("32-bit bit fields, header 40 and three masks", unusedJunk, shape(40, 32, {0x00FF0000, 0x0000FF00, 0x000000FF}), &opaque);
     add("32-bit bit fields, header 52 (no alpha mask)", translucent, shape(52, 32, {0x00FF0000, 0x0000FF00, 0x000000FF}), &opaque);
 
@@ -314,11 +314,11 @@ TEST_F(BmpReader, FilesWrittenByImageMagickReadAsTheirPicture) {
     if (!fixture::haveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
     const Picture colour = fixture::patternPicture(5, 4);           // 20 colours: 8-bit palette
     const Picture translucent = fixture::patternPicture(5, 4, true);
-    const Picture fourColours = fixture::palettePicture(5, 3, FourColours, 4);
-    const Picture twoColours = fixture::palettePicture(7, 2, FourColours, 2);
-    const Picture picture565 = fixture::levelsPicture(5, 4, FiveBitLevels, SixBitLevels);
-    const Picture picture555 = fixture::levelsPicture(5, 4, FiveBitLevels, FiveBitLevels);
-    const char* const Palette = "-type Palette -compress None";
+    const Picture fourColours = fixture::palettePicture(5, 3, fourColourPalette, 4);
+    const Picture twoColours = fixture::palettePicture(7, 2, fourColourPalette, 2);
+    const Picture picture565 = fixture::levelsPicture(5, 4, fiveBitLevels, sixBitLevels);
+    const Picture picture555 = fixture::levelsPicture(5, 4, fiveBitLevels, fiveBitLevels);
+    const char* const paletteArguments = "-type Palette -compress None";
     struct Case {
         const char* what;
         const Picture& picture;
@@ -331,12 +331,12 @@ TEST_F(BmpReader, FilesWrittenByImageMagickReadAsTheirPicture) {
         {"24 bits, core header", colour, "", "BMP2"},
         {"32-bit bit fields with alpha", translucent, "", ""},
         {"32 bits with alpha, 40-byte header", translucent, "-define bmp3:alpha=true", "BMP3"},
-        {"8-bit palette, version 5 header", colour, Palette, ""},
-        {"8-bit palette, 40-byte header", colour, Palette, "BMP3"},
-        {"8-bit palette, core header", colour, Palette, "BMP2"},
-        {"4-bit palette, version 5 header", fourColours, Palette, ""},
-        {"4-bit palette, core header", fourColours, Palette, "BMP2"},
-        {"1-bit palette, version 5 header", twoColours, Palette, ""},
+        {"8-bit palette, version 5 header", colour, paletteArguments, ""},
+        {"8-bit palette, 40-byte header", colour, paletteArguments, "BMP3"},
+        {"8-bit palette, core header", colour, paletteArguments, "BMP2"},
+        {"4-bit palette, version 5 header", fourColours, paletteArguments, ""},
+        {"4-bit palette, core header", fourColours, paletteArguments, "BMP2"},
+        {"1-bit palette, version 5 header", twoColours, paletteArguments, ""},
         {"5-6-5 bit fields", picture565, "-define bmp:subtype=RGB565", ""},
         {"5-5-5 bit fields", picture555, "-define bmp:subtype=RGB555", ""},
     };
@@ -390,7 +390,7 @@ TEST_F(BmpReader, CarelessOffsetsInOldFilesChangeNothing) {
     fields.bitCount = 8;
     fields.width = 4;
     fields.colorsUsed = 4;
-    fields.palette = FourColours;
+    fields.palette = fourColourPalette;
     fields.rows = {3, 2, 1, 0};
     const Bytes expected = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0};
     for (std::int64_t offset : {std::int64_t(54), std::int64_t(0)}) {
@@ -461,7 +461,7 @@ TEST_F(BmpReader, BadFilesGiveNoImage) {
         f.headerSize = 124;
         f.bitCount = 32;
         f.compression = 6;
-        f.masks = MasksBgra;
+        f.masks = masksBgra;
     });
     auto bitFields = [&](const std::string& what, std::uint32_t size, int bitCount, std::vector<std::uint32_t> masks) {
         add(what, [=](BmpFields& f) {

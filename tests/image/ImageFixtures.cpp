@@ -6,23 +6,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include <jpeglib.h>
-
 namespace fixture {
 
-namespace {
-
-void putU16(Bytes& out, unsigned value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void putU32(Bytes& out, std::uint32_t value) {
-    putU16(out, value & 0xFFFF);
-    putU16(out, value >> 16);
-}
-
-}  // namespace
+using writers::putLittle16;
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "lumora-image-XXXXXX").string();
@@ -41,58 +27,6 @@ std::string TempDir::write(const std::string& name, const Bytes& bytes) const {
     const std::string file = path(name);
     if (!writeFile(file, bytes)) throw std::runtime_error("cannot create " + file);
     return file;
-}
-
-bool writeFile(const std::string& path, const Bytes& bytes) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-    return true;
-}
-
-Bytes bmpFile(const BmpFields& fields) {
-    const bool core = fields.headerSize == 12;
-    const std::size_t entryBytes = core ? 3 : 4;
-    const std::size_t trailingMasks = fields.headerSize == 40 ? fields.masks.size() * 4 : 0;
-    const std::uint32_t rowsAt = static_cast<std::uint32_t>(14 + fields.headerSize + trailingMasks +
-                                                            fields.palette.size() / 4 * entryBytes + fields.gap);
-    Bytes out;
-    out.push_back('B');
-    out.push_back('M');
-    putU32(out, rowsAt + static_cast<std::uint32_t>(fields.rows.size()));
-    putU32(out, 0);
-    putU32(out, fields.dataOffset >= 0 ? static_cast<std::uint32_t>(fields.dataOffset) : rowsAt);
-    putU32(out, fields.headerSize);
-    if (core) {
-        putU16(out, static_cast<unsigned>(fields.width));
-        putU16(out, static_cast<unsigned>(fields.height));
-        putU16(out, 1);
-        putU16(out, fields.bitCount);
-    } else {
-        putU32(out, static_cast<std::uint32_t>(fields.width));
-        putU32(out, static_cast<std::uint32_t>(fields.height));
-        putU16(out, 1);
-        putU16(out, fields.bitCount);
-        putU32(out, fields.compression);
-        putU32(out, static_cast<std::uint32_t>(fields.rows.size()));
-        putU32(out, 2835);
-        putU32(out, 2835);
-        putU32(out, fields.colorsUsed);
-        putU32(out, 0);
-        // Versions 2 to 5: the masks, then (from version 4) the colour space, here sRGB.
-        const std::size_t extended = out.size();
-        for (std::uint32_t mask : fields.masks) putU32(out, mask);
-        if (fields.headerSize > 40) {
-            out.resize(extended + fields.headerSize - 40, 0);
-            if (fields.headerSize >= 108) std::memcpy(&out[extended + 16], "BGRs", 4);
-        }
-    }
-    for (std::size_t i = 0; i + 4 <= fields.palette.size(); i += 4)
-        out.insert(out.end(), fields.palette.begin() + i, fields.palette.begin() + i + entryBytes);
-    out.insert(out.end(), fields.gap, 0xEE);
-    out.insert(out.end(), fields.rows.begin(), fields.rows.end());
-    return out;
 }
 
 const std::uint8_t* pictureAt(const Picture& picture, int x, int y) {
@@ -164,7 +98,7 @@ Bytes bmpRows(const Picture& picture, int bitCount, const Bytes& palette, int gr
             } else if (bitCount == 16) {
                 const unsigned value = (static_cast<unsigned>(p[0] >> 3) << (5 + greenBits)) |
                                        (static_cast<unsigned>(p[1] >> (8 - greenBits)) << 5) | (p[2] >> 3);
-                putU16(out, value);
+                putLittle16(out, value);
             } else {
                 out.insert(out.end(), {p[2], p[1], p[0]});
                 if (bitCount == 32) out.push_back(p[3]);
@@ -196,15 +130,15 @@ Bytes bmpFile24(const Bytes& rgb, int width, int height) {
 }
 
 Bytes tgaFile(int imageType, int width, int height, int depth, const Bytes& data, int idLength, int descriptor) {
-    Bytes out = {static_cast<std::uint8_t>(idLength), 0, static_cast<std::uint8_t>(imageType), 0, 0, 0, 0, 0,
-                 0, 0, 0, 0};
-    putU16(out, static_cast<unsigned>(width));
-    putU16(out, static_cast<unsigned>(height));
-    out.push_back(static_cast<std::uint8_t>(depth));
-    out.push_back(static_cast<std::uint8_t>(descriptor));
-    for (int i = 0; i < idLength; ++i) out.push_back(static_cast<std::uint8_t>(0xA0 + i));
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
+    writers::TgaFields fields;
+    fields.imageType = imageType;
+    fields.width = width;
+    fields.height = height;
+    fields.depth = depth;
+    fields.descriptor = descriptor;
+    for (int i = 0; i < idLength; ++i) fields.id.push_back(static_cast<std::uint8_t>(0xA0 + i));
+    fields.data = data;
+    return writers::tgaFile(fields);
 }
 
 Bytes tgaPixels(const Picture& picture, int depth, int descriptor, bool runLength) {
@@ -217,35 +151,16 @@ Bytes tgaPixels(const Picture& picture, int depth, int descriptor, bool runLengt
             const std::uint8_t* p = pictureAt(picture, x, y);
             Bytes pixel;
             if (depth == 16)
-                putU16(pixel, (static_cast<unsigned>(p[0] >> 3) << 10) | (static_cast<unsigned>(p[1] >> 3) << 5) | (p[2] >> 3));
+                putLittle16(pixel, (static_cast<unsigned>(p[0] >> 3) << 10) | (static_cast<unsigned>(p[1] >> 3) << 5) | (p[2] >> 3));
             else
                 pixel = {p[2], p[1], p[0]};
             if (depth == 32) pixel.push_back(p[3]);
             stored.push_back(pixel);
         }
     }
+    if (runLength) return writers::tgaRunLengthPackets(stored);
     Bytes out;
-    if (!runLength) {
-        for (const Bytes& pixel : stored) out.insert(out.end(), pixel.begin(), pixel.end());
-        return out;
-    }
-    for (std::size_t i = 0; i < stored.size();) {
-        std::size_t same = 1;
-        while (i + same < stored.size() && same < 128 && stored[i + same] == stored[i]) ++same;
-        if (same > 1) {
-            out.push_back(static_cast<std::uint8_t>(0x80 | (same - 1)));
-            out.insert(out.end(), stored[i].begin(), stored[i].end());
-            i += same;
-            continue;
-        }
-        std::size_t raw = 1;
-        while (i + raw < stored.size() && raw < 128 &&
-               !(i + raw + 1 < stored.size() && stored[i + raw + 1] == stored[i + raw]))
-            ++raw;
-        out.push_back(static_cast<std::uint8_t>(raw - 1));
-        for (std::size_t k = 0; k < raw; ++k) out.insert(out.end(), stored[i + k].begin(), stored[i + k].end());
-        i += raw;
-    }
+    for (const Bytes& pixel : stored) out.insert(out.end(), pixel.begin(), pixel.end());
     return out;
 }
 
@@ -275,32 +190,10 @@ bool convert(const TempDir& dir, const std::string& input, const std::string& ar
 }
 
 Bytes jpegFile(const Bytes& pixels, int width, int height, int components, int quality) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = components;
-    info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    // Full-resolution chroma so that small colour blocks survive encoding.
-    for (int c = 0; c < info.num_components; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
-    jpeg_start_compress(&info, TRUE);
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * components;
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&pixels[info.next_scanline * rowBytes]);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return out;
+    writers::JpegSettings settings;
+    settings.quality = quality;
+    settings.sampling = 1;  // full-resolution chroma so that small colour blocks survive encoding
+    return writers::jpegFile(pixels, width, height, components, settings);
 }
 
 Image makeImage(int width, int height, int bytesPerPixel, const Bytes& bytes, int bgrOrder) {

@@ -1,10 +1,12 @@
 // Small picture files for the reader and texture tests, built byte by byte so every header
-// field is under the test's control: BMP and TGA writers, a JPEG encoder on libjpeg, and a
-// temporary folder that removes itself. Plus test pictures and the files ImageMagick makes of
-// them, images made from bytes and texture levels read back from the current GL context.
+// field is under the test's control (the writers of writers/PictureWriters.h, with the
+// defaults the tests take), and a temporary folder that removes itself. Plus test pictures,
+// their stored rows and the files ImageMagick makes of them, images made from bytes and
+// texture levels read back from the current GL context.
 #pragma once
 
 #include "image/Image.h"
+#include "writers/PictureWriters.h"
 
 #include <GL/gl.h>
 
@@ -32,8 +34,8 @@ private:
     std::string root_;
 };
 
-// Writes `bytes` as the file at `path`; false when it cannot be created.
-bool writeFile(const std::string& path, const Bytes& bytes);
+// Writes `bytes` as the file at `path`; false when it cannot be created or written.
+using writers::writeFile;
 
 // A picture to store and read back: width x height pixels of red, green, blue and alpha,
 // bottom row first.
@@ -57,24 +59,10 @@ Picture levelsPicture(int width, int height, const Bytes& levels, const Bytes& g
 // A picture in the first `colours` entries of a BMP palette (blue, green, red, reserved).
 Picture palettePicture(int width, int height, const Bytes& palette, int colours);
 
-// Fields of a BMP's headers; the pixel data goes after the palette (and `gap` more bytes)
-// exactly as given. The headers are laid out as the version `headerSize` names: 12 is the OS/2
-// core header (16-bit sides, palette entries written without their reserved byte), 40 to 124
-// the Windows versions, whose masks sit after a 40-byte header and inside the longer ones.
-struct BmpFields {
-    std::int32_t width = 1;
-    std::int32_t height = 1;
-    std::uint16_t bitCount = 24;
-    std::uint32_t compression = 0;
-    std::uint32_t colorsUsed = 0;
-    Bytes palette;   // 4 bytes per entry: blue, green, red, reserved
-    Bytes rows;      // stored rows with their padding
-    std::uint32_t headerSize = 40;
-    std::vector<std::uint32_t> masks;  // bit fields: red, green, blue (and alpha)
-    std::size_t gap = 0;               // bytes of 0xEE between the palette and the rows
-    std::int64_t dataOffset = -1;      // the stored pixel-data offset; -1: where the rows start
-};
-Bytes bmpFile(const BmpFields& fields);
+// A BMP file of the given header fields, palette and stored rows (headers of version 4 and 5
+// say sRGB).
+using writers::BmpFields;
+using writers::bmpFile;
 // Stored rows of `picture` at `bitCount` bits, each padded to 4 bytes, as writers store them:
 // 1, 4 and 8 bits as indices into `palette` (4-byte entries; every colour of the picture must
 // be there), 16 bits as 5-6-5 or, with `greenBits` 5, as 5-5-5 (each channel's top bits),
@@ -86,7 +74,7 @@ Bytes bmpRows24(const Bytes& rgb, int width, int height);
 // A 24-bit BMP file of width x height pixels given red-green-blue, bottom row first.
 Bytes bmpFile24(const Bytes& rgb, int width, int height);
 
-// An 18-byte TGA header followed by `idLength` ID bytes and then `data`.
+// An 18-byte TGA header followed by `idLength` ID bytes (0xA0, 0xA1, ...) and then `data`.
 Bytes tgaFile(int imageType, int width, int height, int depth, const Bytes& data, int idLength = 0,
               int descriptor = 0);
 // TGA pixel data of `picture` stored from the origin `descriptor` names (bit 4: right to left,
@@ -106,7 +94,7 @@ bool convert(const TempDir& dir, const std::string& input, const std::string& ar
              const std::string& format = "");
 
 // A baseline JPEG of width x height pixels with `components` bytes each (1 grey, 3 RGB,
-// 4 CMYK), top row first.
+// 4 CMYK), top row first, every component at full resolution.
 Bytes jpegFile(const Bytes& pixels, int width, int height, int components, int quality = 100);
 
 // An image owning a copy of `bytes` (width x height pixels of `bytesPerPixel` bytes).

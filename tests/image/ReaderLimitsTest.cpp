@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -77,37 +75,15 @@ TEST(RegressionFiles, GiveNoImageOrASaneOneThatFitsATexture) {
 // A valid progressive greyscale 16 x 16 file of `scans` scans (1 to 127): the DC scan, then
 // every AC coefficient on its own at reduced precision, then their refinements.
 Bytes progressiveJpeg(int scans) {
-    std::vector<jpeg_scan_info> script;
-    script.push_back({1, {0, 0, 0, 0}, 0, 0, 0, 0});
-    for (int i = 1; i <= 63; ++i) script.push_back({1, {0, 0, 0, 0}, i, i, 0, 1});
-    for (int i = 1; i <= 63; ++i) script.push_back({1, {0, 0, 0, 0}, i, i, 1, 0});
-    script.resize(static_cast<std::size_t>(scans));
-
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = info.image_height = 16;
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    info.scan_info = script.data();
-    info.num_scans = scans;
-    jpeg_start_compress(&info, TRUE);
-    std::uint8_t row[16];
-    while (info.next_scanline < info.image_height) {
-        for (int x = 0; x < 16; ++x) row[x] = static_cast<std::uint8_t>(x * 16 + info.next_scanline);
-        JSAMPROW rows[1] = {row};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return out;
+    writers::JpegSettings settings;
+    settings.scans.push_back({{0}, 0, 0, 0, 0});
+    for (int i = 1; i <= 63; ++i) settings.scans.push_back({{0}, i, i, 0, 1});
+    for (int i = 1; i <= 63; ++i) settings.scans.push_back({{0}, i, i, 1, 0});
+    settings.scans.resize(static_cast<std::size_t>(scans));
+    Bytes pixels;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) pixels.push_back(static_cast<std::uint8_t>(x * 16 + y));
+    return writers::jpegFile(pixels, 16, 16, 1, settings);
 }
 
 TEST(JpegLimits, AHundredScansAreReadAndMoreAreRefused) {

@@ -92,14 +92,14 @@ GLint textureParameter(GLenum parameter) {
 }
 
 // 4 x 2 picture, red-green-blue, bottom row first: every pixel a different colour.
-const Bytes FourByTwo = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0,
+const Bytes fourByTwo = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0,
                          0, 255, 255, 255, 0, 255, 40, 80, 120, 250, 250, 250};
 
 // A 24-bit BMP 4 pixels wide arrives blue first; with GL_EXT_bgra it is uploaded as it is,
 // without it the pixels are swapped first. Either way the drawn colours are right, bottom
 // row of the picture at the bottom of the framebuffer.
 TEST_F(GlTexture, BlueFirstBmpUploadsWithAndWithoutBgra) {
-    const std::string path = dir.write("wall.bmp", fixture::bmpFile24(FourByTwo, 4, 2));
+    const std::string path = dir.write("wall.bmp", fixture::bmpFile24(fourByTwo, 4, 2));
     for (bool bgra : {true, false}) {
         GlContext& frame = context(4, 2);
         glCapabilities.hasBgra = bgra;
@@ -114,7 +114,7 @@ TEST_F(GlTexture, BlueFirstBmpUploadsWithAndWithoutBgra) {
         drawQuad(texture.glName);
         for (int y = 0; y < 2; ++y) {
             for (int x = 0; x < 4; ++x) {
-                const std::uint8_t* expected = &FourByTwo[(y * 4 + x) * 3];
+                const std::uint8_t* expected = &fourByTwo[(y * 4 + x) * 3];
                 const Rgba p = frame.pixel(x, y);
                 EXPECT_EQ(p.r, expected[0]) << "bgra " << bgra << " at " << x << "," << y;
                 EXPECT_EQ(p.g, expected[1]) << "bgra " << bgra << " at " << x << "," << y;
@@ -283,7 +283,7 @@ TEST_F(GlTexture, UploadRefusesMissingOrUnknownPixels) {
 // load without a path reads sourcePath again; the destructor deletes the object.
 TEST_F(GlTexture, LoadLifecycle) {
     GlContext& frame = context(4, 2);
-    const std::string path = dir.write("wall.bmp", fixture::bmpFile24(FourByTwo, 4, 2));
+    const std::string path = dir.write("wall.bmp", fixture::bmpFile24(fourByTwo, 4, 2));
     GLuint first = 0, second = 0;
     {
         Texture texture;
@@ -320,7 +320,7 @@ TEST_F(GlTexture, HiddenBgraAndGenerateMipmap) {
     EXPECT_FALSE(glCapabilities.hasBgra);
     EXPECT_FALSE(glCapabilities.hasGenerateMipmap);
     Texture texture;
-    ASSERT_TRUE(texture.load(dir.write("wall.bmp", fixture::bmpFile24(FourByTwo, 4, 2)).c_str(), 0, 2, 0));
+    ASSERT_TRUE(texture.load(dir.write("wall.bmp", fixture::bmpFile24(fourByTwo, 4, 2)).c_str(), 0, 2, 0));
     EXPECT_EQ(levelParameter(1, GL_TEXTURE_WIDTH), 2);
     EXPECT_EQ(textureParameter(GL_GENERATE_MIPMAP_SGIS), GL_FALSE);
     drawQuad(texture.glName);

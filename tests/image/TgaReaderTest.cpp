@@ -14,8 +14,8 @@ using fixture::Picture;
 
 namespace {
 
-const int Uncompressed = 2;
-const int RunLength = 10;
+const int uncompressedType = 2;
+const int runLengthType = 10;
 
 struct TgaReader : ::testing::Test {
     HeldImage read(const Bytes& bytes) { return HeldImage(readTga(dir.write("t.tga", bytes).c_str())); }
@@ -24,7 +24,7 @@ struct TgaReader : ::testing::Test {
 
 TEST_F(TgaReader, UncompressedTrueColourComesBackAsStored) {
     const Bytes stored = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    HeldImage rgb = read(fixture::tgaFile(Uncompressed, 2, 2, 24, stored, 5));  // ID field skipped
+    HeldImage rgb = read(fixture::tgaFile(uncompressedType, 2, 2, 24, stored, 5));  // ID field skipped
     ASSERT_NE(rgb->pixels, nullptr);
     EXPECT_EQ(rgb->bytesPerPixel, 3);
     EXPECT_EQ(rgb->width, 2);
@@ -32,7 +32,7 @@ TEST_F(TgaReader, UncompressedTrueColourComesBackAsStored) {
     EXPECT_EQ(rgb->bgrOrder, 1);
     EXPECT_EQ(fixture::pixelBytes(rgb.image), stored);
 
-    HeldImage rgba = read(fixture::tgaFile(Uncompressed, 3, 1, 32, stored));
+    HeldImage rgba = read(fixture::tgaFile(uncompressedType, 3, 1, 32, stored));
     ASSERT_NE(rgba->pixels, nullptr);
     EXPECT_EQ(rgba->bytesPerPixel, 4);
     EXPECT_EQ(rgba->bgrOrder, 1);
@@ -45,7 +45,7 @@ TEST_F(TgaReader, ColourMapOfATrueColourFileIsSkipped) {
     const struct {
         int imageType;
         Bytes data;
-    } cases[] = {{Uncompressed, {1, 2, 3, 4, 5, 6}}, {RunLength, {0x01, 1, 2, 3, 4, 5, 6}}};
+    } cases[] = {{uncompressedType, {1, 2, 3, 4, 5, 6}}, {runLengthType, {0x01, 1, 2, 3, 4, 5, 6}}};
     for (const auto& c : cases) {
         Bytes file = fixture::tgaFile(c.imageType, 2, 1, 24, c.data, 2);
         file[1] = 1;                  // a colour map follows the ID field
@@ -54,7 +54,7 @@ TEST_F(TgaReader, ColourMapOfATrueColourFileIsSkipped) {
         file.insert(file.begin() + 18 + 2, {0xEE, 0xEE, 0xEE, 0xDD, 0xDD, 0xDD, 0xCC, 0xCC, 0xCC});
         HeldImage image = read(file);
         ASSERT_NE(image->pixels, nullptr) << c.imageType;
-        const Bytes expected = c.imageType == Uncompressed ? c.data : Bytes{3, 2, 1, 6, 5, 4};
+        const Bytes expected = c.imageType == uncompressedType ? c.data : Bytes{3, 2, 1, 6, 5, 4};
         EXPECT_EQ(fixture::pixelBytes(image.image), expected) << c.imageType;
     }
 }
@@ -64,7 +64,7 @@ TEST_F(TgaReader, RunLengthPacketsDecodeToRedGreenBlue) {
     Bytes data = {0x80, 30, 20, 10, 0xFF, 3, 2, 1, 0x7F};
     for (int i = 0; i < 128; ++i) data.insert(data.end(), {static_cast<std::uint8_t>(i), 0, 77});
     data.insert(data.end(), {0x80, 9, 8, 7});
-    HeldImage image = read(fixture::tgaFile(RunLength, 258, 1, 24, data));
+    HeldImage image = read(fixture::tgaFile(runLengthType, 258, 1, 24, data));
     ASSERT_NE(image->pixels, nullptr);
     EXPECT_EQ(image->bytesPerPixel, 3);
     EXPECT_EQ(image->bgrOrder, 0);
@@ -81,7 +81,7 @@ TEST_F(TgaReader, RunLengthPacketsDecodeToRedGreenBlue) {
 }
 
 TEST_F(TgaReader, RunLengthKeepsAlphaAt32Bits) {
-    HeldImage image = read(fixture::tgaFile(RunLength, 2, 1, 32, {0x81, 1, 2, 3, 200}));
+    HeldImage image = read(fixture::tgaFile(runLengthType, 2, 1, 32, {0x81, 1, 2, 3, 200}));
     ASSERT_NE(image->pixels, nullptr);
     EXPECT_EQ(image->bytesPerPixel, 4);
     EXPECT_EQ(fixture::pixelBytes(image.image), (Bytes{3, 2, 1, 200, 3, 2, 1, 200}));
@@ -103,18 +103,18 @@ TEST_F(TgaReader, RunLengthPacketStopsAtBufferEnd) {
         {"no pixel data", {}, Bytes(12, 0)},
     };
     for (const Case& c : cases) {
-        HeldImage image = read(fixture::tgaFile(RunLength, 2, 2, 24, c.data));
+        HeldImage image = read(fixture::tgaFile(runLengthType, 2, 2, 24, c.data));
         ASSERT_NE(image->pixels, nullptr) << c.what;
         EXPECT_EQ(fixture::pixelBytes(image.image), c.expected) << c.what;
     }
 }
 
 TEST_F(TgaReader, TruncatedUncompressedFileFillsZeros) {
-    HeldImage image = read(fixture::tgaFile(Uncompressed, 2, 2, 24, {1, 2, 3, 4, 5, 6, 7}));
+    HeldImage image = read(fixture::tgaFile(uncompressedType, 2, 2, 24, {1, 2, 3, 4, 5, 6, 7}));
     ASSERT_NE(image->pixels, nullptr);
     EXPECT_EQ(fixture::pixelBytes(image.image), (Bytes{1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0}));
 
-    HeldImage cutId = read(fixture::tgaFile(Uncompressed, 1, 1, 24, {}, 3));
+    HeldImage cutId = read(fixture::tgaFile(uncompressedType, 1, 1, 24, {}, 3));
     ASSERT_NE(cutId->pixels, nullptr);
     EXPECT_EQ(fixture::pixelBytes(cutId.image), Bytes(3, 0));
 }
@@ -122,7 +122,7 @@ TEST_F(TgaReader, TruncatedUncompressedFileFillsZeros) {
 TEST_F(TgaReader, HighColourSpreadsFiveBitChannels) {
     // Values little-endian: 0x7FFF, 0x8000, 0x7C00, 0x03E0, 0x001F, then one missing.
     const Bytes data = {0xFF, 0x7F, 0x00, 0x80, 0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00};
-    HeldImage image = read(fixture::tgaFile(Uncompressed, 3, 2, 16, data));
+    HeldImage image = read(fixture::tgaFile(uncompressedType, 3, 2, 16, data));
     ASSERT_NE(image->pixels, nullptr);
     EXPECT_EQ(image->bytesPerPixel, 3);
     EXPECT_EQ(image->bgrOrder, 0);
@@ -130,8 +130,8 @@ TEST_F(TgaReader, HighColourSpreadsFiveBitChannels) {
               (Bytes{248, 248, 248, 0, 0, 0, 248, 0, 0, 0, 248, 0, 0, 0, 248, 0, 0, 0}));
 }
 
-const int RightToLeft = 0x10;
-const int TopDown = 0x20;
+const int rightToLeft = 0x10;
+const int topDown = 0x20;
 
 // Files stored from each of the four origins, raw and run-length, at every depth: each reads
 // back as the picture it holds, bottom row first and left to right.
@@ -157,14 +157,14 @@ TEST_F(TgaReader, EveryOriginReadsAsThePictureItHolds) {
     const struct {
         const char* what;
         int bits;
-    } origins[] = {{"bottom left", 0}, {"bottom right", RightToLeft}, {"top left", TopDown},
-                   {"top right", TopDown | RightToLeft}};
+    } origins[] = {{"bottom left", 0}, {"bottom right", rightToLeft}, {"top left", topDown},
+                   {"top right", topDown | rightToLeft}};
     for (const Format& format : formats) {
         for (const auto& origin : origins) {
             const std::string what = std::string(format.what) + ", " + origin.what;
             const Picture& picture = format.picture;
             const Bytes data = fixture::tgaPixels(picture, format.depth, origin.bits, format.runLength);
-            HeldImage image = read(fixture::tgaFile(format.runLength ? RunLength : Uncompressed, picture.width,
+            HeldImage image = read(fixture::tgaFile(format.runLength ? runLengthType : uncompressedType, picture.width,
                                                     picture.height, format.depth, data, 3,
                                                     origin.bits | format.alphaBits));
             ASSERT_NE(image->pixels, nullptr) << what;
@@ -177,7 +177,7 @@ TEST_F(TgaReader, EveryOriginReadsAsThePictureItHolds) {
 
 // A top-down file that ends early keeps the rows it holds at the top; the missing bottom is black.
 TEST_F(TgaReader, ShortTopDownFileFillsTheBottom) {
-    HeldImage image = read(fixture::tgaFile(Uncompressed, 2, 2, 24, {1, 2, 3, 4, 5, 6}, 0, TopDown));
+    HeldImage image = read(fixture::tgaFile(uncompressedType, 2, 2, 24, {1, 2, 3, 4, 5, 6}, 0, topDown));
     ASSERT_NE(image->pixels, nullptr);
     EXPECT_EQ(fixture::pixelBytes(image.image), (Bytes{0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6}));
 }
@@ -217,7 +217,7 @@ TEST_F(TgaReader, UnsupportedOrDamagedHeadersGiveNoImage) {
         Bytes bytes;
     };
     const Bytes pixel = {1, 2, 3, 4};
-    Bytes header = fixture::tgaFile(Uncompressed, 1, 1, 24, {});
+    Bytes header = fixture::tgaFile(uncompressedType, 1, 1, 24, {});
     const Case cases[] = {
         {"8-bit colour-mapped", fixture::tgaFile(1, 1, 1, 8, pixel)},
         {"8-bit greyscale", fixture::tgaFile(3, 1, 1, 8, pixel)},
@@ -225,13 +225,13 @@ TEST_F(TgaReader, UnsupportedOrDamagedHeadersGiveNoImage) {
         {"16-bit grey and alpha, run-length", fixture::tgaFile(11, 2, 1, 16, {0x81, 10, 255}, 0, 8)},
         {"8-bit greyscale, run-length", fixture::tgaFile(11, 2, 1, 8, {0x81, 10})},
         {"24-bit greyscale type", fixture::tgaFile(3, 1, 1, 24, pixel)},
-        {"15-bit", fixture::tgaFile(Uncompressed, 1, 1, 15, pixel)},
-        {"run-length 16-bit", fixture::tgaFile(RunLength, 1, 1, 16, {0x80, 1, 2})},
-        {"run-length 8-bit", fixture::tgaFile(RunLength, 1, 1, 8, {0x80, 1})},
-        {"width 0", fixture::tgaFile(Uncompressed, 0, 1, 24, pixel)},
-        {"height 0", fixture::tgaFile(Uncompressed, 1, 0, 24, pixel)},
-        {"width above the limit", fixture::tgaFile(Uncompressed, maxImageSide + 1, 1, 24, pixel)},
-        {"height above the limit", fixture::tgaFile(RunLength, 1, 65535, 24, pixel)},
+        {"15-bit", fixture::tgaFile(uncompressedType, 1, 1, 15, pixel)},
+        {"run-length 16-bit", fixture::tgaFile(runLengthType, 1, 1, 16, {0x80, 1, 2})},
+        {"run-length 8-bit", fixture::tgaFile(runLengthType, 1, 1, 8, {0x80, 1})},
+        {"width 0", fixture::tgaFile(uncompressedType, 0, 1, 24, pixel)},
+        {"height 0", fixture::tgaFile(uncompressedType, 1, 0, 24, pixel)},
+        {"width above the limit", fixture::tgaFile(uncompressedType, maxImageSide + 1, 1, 24, pixel)},
+        {"height above the limit", fixture::tgaFile(runLengthType, 1, 65535, 24, pixel)},
         {"header cut", Bytes(header.begin(), header.begin() + 17)},
         {"empty", {}},
     };
@@ -243,7 +243,7 @@ TEST_F(TgaReader, UnsupportedOrDamagedHeadersGiveNoImage) {
 }
 
 TEST(TgaReaderStream, ReadsFromMemory) {
-    Bytes bytes = fixture::tgaFile(RunLength, 3, 1, 24, {0x82, 1, 2, 3});
+    Bytes bytes = fixture::tgaFile(runLengthType, 3, 1, 24, {0x82, 1, 2, 3});
     std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
     ASSERT_NE(stream, nullptr);
     HeldImage image(readTgaStream(stream));

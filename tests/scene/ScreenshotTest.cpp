@@ -54,9 +54,9 @@ void fillRect(int x, int y, int width, int height, int r, int g, int b) {
 
 // A 5 x 2 picture (15 bytes of pixels per row, padded to 16) with a distinct colour in three
 // corners, so channel order, row order and column order all show in the file.
-constexpr int KnownWidth = 5, KnownHeight = 2;
+constexpr int knownWidth = 5, KnownHeight = 2;
 void drawKnownColours() {
-    fillRect(0, 0, KnownWidth, KnownHeight, 200, 200, 200);
+    fillRect(0, 0, knownWidth, KnownHeight, 200, 200, 200);
     fillRect(0, 0, 1, 1, 10, 20, 30);   // bottom left
     fillRect(4, 0, 1, 1, 40, 50, 60);   // bottom right
     fillRect(0, 1, 1, 1, 70, 80, 90);   // top left
@@ -141,14 +141,14 @@ TEST_F(ScreenshotTest, HeaderAndSizeFollowTheArea) {
 
 // Blue, green, red in the file whether the driver reads BGR itself or the rows are swapped.
 TEST_F(ScreenshotTest, PixelsAreBlueGreenRedBottomRowFirst) {
-    GlContext gl(KnownWidth, KnownHeight);
+    GlContext gl(knownWidth, KnownHeight);
     ASSERT_TRUE(gl.ok());
     drawKnownColours();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     for (bool bgra : {true, false}) {
         SCOPED_TRACE(bgra ? "with GL_EXT_bgra" : "without GL_EXT_bgra");
         glCapabilities.hasBgra = bgra;
-        ASSERT_TRUE(takeScreenshot(0, 0, KnownWidth, KnownHeight));
+        ASSERT_TRUE(takeScreenshot(0, 0, knownWidth, KnownHeight));
         expectKnownColours(readFile("screen000.bmp"));
         fs::remove("screen000.bmp");
     }
@@ -213,13 +213,13 @@ TEST_F(ScreenshotTest, EmptyAreaWritesNothing) {
 using ScreenshotHiddenOldDriver = ScreenshotTest;
 TEST_F(ScreenshotHiddenOldDriver, BlueGreenRedWithoutBgraExtension) {
     if (!std::getenv("LUMORA_HIDDEN_EXTENSIONS")) GTEST_SKIP() << "runs with extensions hidden only";
-    GlContext gl(KnownWidth, KnownHeight);
+    GlContext gl(knownWidth, KnownHeight);
     ASSERT_TRUE(gl.ok());
     glCapabilities = GlCapabilities();
     ASSERT_TRUE(probeGlCapabilities());
     ASSERT_FALSE(glCapabilities.hasBgra);
     drawKnownColours();
-    ASSERT_TRUE(takeScreenshot(0, 0, KnownWidth, KnownHeight));
+    ASSERT_TRUE(takeScreenshot(0, 0, knownWidth, KnownHeight));
     expectKnownColours(readFile("screen000.bmp"));
 }
 

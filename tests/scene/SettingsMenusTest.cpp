@@ -95,10 +95,10 @@ TEST_F(SettingsMenusTest, BothMenusHoldTheSameItemsInOrder) {
     ASSERT_EQ(s.slovakMenu->items.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(::testing::Message() << "item " << i + 1);
-        for (const Menu* menu : {s.englishMenu, s.slovakMenu}) {
+        for (const Menu* menu : {s.englishMenu.get(), s.slovakMenu.get()}) {
             const MenuItem& item = menu->items[i];
             EXPECT_EQ(item.kind, rows[i].kind);
-            EXPECT_STREQ(item.text, menu == s.englishMenu ? rows[i].english : rows[i].slovak);
+            EXPECT_STREQ(item.text, menu == s.englishMenu.get() ? rows[i].english : rows[i].slovak);
             EXPECT_EQ(item.hotkey, rows[i].hotkey);
             const void* bound = item.kind == MenuSlider ? static_cast<const void*>(item.boundFloat)
                                                         : static_cast<const void*>(item.bound);
@@ -112,8 +112,8 @@ TEST_F(SettingsMenusTest, BothMenusHoldTheSameItemsInOrder) {
 TEST_F(SettingsMenusTest, ChoiceListsAndSlidersStartWhereTheSettingsStart) {
     build();
     const Scene& s = *scene;
-    for (const Menu* menu : {s.englishMenu, s.slovakMenu}) {
-        const bool english = menu == s.englishMenu;
+    for (const Menu* menu : {s.englishMenu.get(), s.slovakMenu.get()}) {
+        const bool english = menu == s.englishMenu.get();
         SCOPED_TRACE(english ? "English" : "Slovak");
         const auto& items = menu->items;
         ASSERT_EQ(items[3].choices.size(), 7u);
@@ -291,7 +291,7 @@ TEST_F(SettingsMenusTest, EnglishLanguageButtonSwitchesBack) {
 // one in both, and the copy between them still pairs like with like.
 TEST_F(SettingsMenusTest, MenusWithoutCubeMapsPairTheirItems) {
     build(1);
-    Menu english(scene->font), slovak(scene->font);
+    Menu english(scene->font.get()), slovak(scene->font.get());
     fillSettingsMenu(english, *scene, true, false);
     fillSettingsMenu(slovak, *scene, false, false);
     EXPECT_EQ(scene->useCubeMap, 0);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kSide = 512;
+constexpr int pictureSide = 512;
 
 struct Picture {
     int width = 0, height = 0, components = 0;
@@ -77,7 +77,7 @@ struct FaceFrame {
     Point origin, edgeU, edgeV;
 };
 
-const FaceFrame kFaces[6] = {
+const FaceFrame faceFrames[6] = {
     {"right.jpg", {5, -5, -5}, {0, 0, 10}, {0, 10, 0}},
     {"left.jpg", {-5, -5, 5}, {0, 0, -10}, {0, 10, 0}},
     {"top.jpg", {-5, 5, -5}, {10, 0, 0}, {0, 0, 10}},
@@ -98,25 +98,25 @@ float along(const Point& p, const Point& origin, const Point& edge) {
 // The pixel (column, row from the top) of face `face` nearest to the box point p, when p lies on
 // that face.
 bool pixelOf(int face, const Point& p, int& col, int& row) {
-    const FaceFrame& f = kFaces[face];
+    const FaceFrame& f = faceFrames[face];
     float u = along(p, f.origin, f.edgeU), v = along(p, f.origin, f.edgeV);
     Point back = onFace(f, u, v);
     float off = std::fabs(back.x - p.x) + std::fabs(back.y - p.y) + std::fabs(back.z - p.z);
     if (off > 1e-3f || u < -1e-4f || u > 1.0001f || v < -1e-4f || v > 1.0001f) return false;
-    col = std::min(kSide - 1, std::max(0, static_cast<int>(u * kSide)));
-    row = kSide - 1 - std::min(kSide - 1, std::max(0, static_cast<int>(v * kSide)));
+    col = std::min(pictureSide - 1, std::max(0, static_cast<int>(u * pictureSide)));
+    row = pictureSide - 1 - std::min(pictureSide - 1, std::max(0, static_cast<int>(v * pictureSide)));
     return true;
 }
 
 std::string picturePath(const char* file) { return std::string(LUMORA_SOURCE_DIR) + "/data/bazen/" + file; }
 
 TEST(PoolPictures, DecodeAsSquareRgb512) {
-    for (const FaceFrame& face : kFaces) {
+    for (const FaceFrame& face : faceFrames) {
         SCOPED_TRACE(face.file);
         Picture picture;
         ASSERT_TRUE(decode(picturePath(face.file), picture));
-        EXPECT_EQ(picture.width, kSide);
-        EXPECT_EQ(picture.height, kSide);
+        EXPECT_EQ(picture.width, pictureSide);
+        EXPECT_EQ(picture.height, pictureSide);
         EXPECT_EQ(picture.components, 3);
     }
 }
@@ -126,17 +126,17 @@ TEST(PoolPictures, DecodeAsSquareRgb512) {
 // (mirrored, turned or swapped) puts unrelated tiles, trees and sky side by side.
 TEST(PoolPictures, NeighbouringPicturesMeetAtEveryEdge) {
     std::vector<Picture> pictures(6);
-    for (int face = 0; face < 6; ++face) ASSERT_TRUE(decode(picturePath(kFaces[face].file), pictures[face]));
+    for (int face = 0; face < 6; ++face) ASSERT_TRUE(decode(picturePath(faceFrames[face].file), pictures[face]));
     struct Edge { float u0, v0, du, dv; const char* name; };
     const Edge edges[4] = {{0, 0, 1, 0, "bottom"}, {0, 1, 1, 0, "top"}, {0, 0, 0, 1, "left"}, {1, 0, 0, 1, "right"}};
     for (int face = 0; face < 6; ++face)
         for (const Edge& edge : edges) {
-            SCOPED_TRACE(std::string(kFaces[face].file) + " " + edge.name + " edge");
+            SCOPED_TRACE(std::string(faceFrames[face].file) + " " + edge.name + " edge");
             double difference = 0.0;
             int neighbour = -1;
-            for (int i = 0; i < kSide; ++i) {
-                float t = (i + 0.5f) / kSide;
-                Point p = onFace(kFaces[face], edge.u0 + edge.du * t, edge.v0 + edge.dv * t);
+            for (int i = 0; i < pictureSide; ++i) {
+                float t = (i + 0.5f) / pictureSide;
+                Point p = onFace(faceFrames[face], edge.u0 + edge.du * t, edge.v0 + edge.dv * t);
                 int col, row, otherCol = 0, otherRow = 0;
                 ASSERT_TRUE(pixelOf(face, p, col, row));
                 neighbour = -1;
@@ -147,7 +147,7 @@ TEST(PoolPictures, NeighbouringPicturesMeetAtEveryEdge) {
                 const unsigned char* b = pictures[neighbour].at(otherCol, otherRow);
                 for (int c = 0; c < 3; ++c) difference += std::abs(a[c] - b[c]);
             }
-            EXPECT_LT(difference / (kSide * 3), 15.0) << "against " << kFaces[neighbour].file;
+            EXPECT_LT(difference / (pictureSide * 3), 15.0) << "against " << faceFrames[neighbour].file;
         }
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kSize = 256, kCell = 16, kHeaderBytes = 54;
+constexpr int pictureSide = 256, cellSide = 16, headerBytes = 54;
 
 std::vector<std::uint8_t> readFontFile() {
     std::ifstream file(LUMORA_SOURCE_DIR "/data/font.bmp", std::ios::binary);
@@ -27,14 +27,14 @@ std::uint32_t little(const std::vector<std::uint8_t>& bytes, int at, int count) 
 // Grey value of texel (x, y) of glyph cell `glyph`, y counted from the cell's top; the file
 // stores the picture's bottom row first.
 int texel(const std::vector<std::uint8_t>& bmp, int glyph, int x, int y) {
-    const int pictureX = glyph % 16 * kCell + x, pictureY = glyph / 16 * kCell + y;
-    return bmp[kHeaderBytes + ((kSize - 1 - pictureY) * kSize + pictureX) * 3];
+    const int pictureX = glyph % 16 * cellSide + x, pictureY = glyph / 16 * cellSide + y;
+    return bmp[headerBytes + ((pictureSide - 1 - pictureY) * pictureSide + pictureX) * 3];
 }
 
-int ink(const std::vector<std::uint8_t>& bmp, int glyph, int y0 = 0, int y1 = kCell) {
+int ink(const std::vector<std::uint8_t>& bmp, int glyph, int y0 = 0, int y1 = cellSide) {
     int sum = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < kCell; ++x) sum += texel(bmp, glyph, x, y);
+        for (int x = 0; x < cellSide; ++x) sum += texel(bmp, glyph, x, y);
     return sum;
 }
 
@@ -42,7 +42,7 @@ class FontPicture : public ::testing::Test {
 protected:
     void SetUp() override {
         bmp = readFontFile();
-        ASSERT_EQ(bmp.size(), std::size_t(kHeaderBytes + kSize * kSize * 3));
+        ASSERT_EQ(bmp.size(), std::size_t(headerBytes + pictureSide * pictureSide * 3));
     }
     std::vector<std::uint8_t> bmp;
 };
@@ -59,8 +59,8 @@ TEST_F(FontPicture, HeaderIsAnUncompressed24BitBottomUpBmp) {
     EXPECT_EQ(little(bmp, 22, 4), 256u);  // height, positive: bottom row first
     EXPECT_EQ(little(bmp, 28, 2), 24u);   // bits per pixel
     EXPECT_EQ(little(bmp, 30, 4), 0u);    // no compression
-    for (int i = 0; i < kSize * kSize; ++i) {  // grey: every colour channel alike
-        const int at = kHeaderBytes + i * 3;
+    for (int i = 0; i < pictureSide * pictureSide; ++i) {  // grey: every colour channel alike
+        const int at = headerBytes + i * 3;
         ASSERT_TRUE(bmp[at] == bmp[at + 1] && bmp[at] == bmp[at + 2]) << "pixel " << i;
     }
 }
@@ -77,8 +77,8 @@ TEST_F(FontPicture, EveryPrintableCharacterHasInkAndUnusedCellsAreBlack) {
             EXPECT_EQ(ink(bmp, glyph), 0) << "glyph " << glyph;
     }
     int differences = 0;  // the two sets come from two faces
-    for (int y = 0; y < kCell; ++y)
-        for (int x = 0; x < kCell; ++x) differences += texel(bmp, 'A' - 32, x, y) != texel(bmp, 'A' + 96, x, y);
+    for (int y = 0; y < cellSide; ++y)
+        for (int x = 0; x < cellSide; ++x) differences += texel(bmp, 'A' - 32, x, y) != texel(bmp, 'A' + 96, x, y);
     EXPECT_GT(differences, 10);
 }
 
@@ -107,8 +107,8 @@ TEST_F(FontPicture, FramePiecesJoinIntoAnOutlineOnThePanelEdges) {
     const int width = 11 * (rightColumn + 2), height = 16 * (topRow + rows + 2);
     std::vector<int> canvas(width * height, 0);
     auto place = [&](int glyph, int column, int row) {
-        for (int y = 0; y < kCell; ++y)
-            for (int x = 0; x < kCell; ++x) {
+        for (int y = 0; y < cellSide; ++y)
+            for (int x = 0; x < cellSide; ++x) {
                 int& pixel = canvas[(16 * row + y) * width + 11 * column + x];
                 pixel = std::max(pixel, texel(bmp, glyph, x, y));
             }
