@@ -1,9 +1,9 @@
 #include "app/BenchmarkRun.h"
 
-#include "platform/Platform.h"
 #include "app/Shell.h"
-#include "platform/ShellState.h"
 #include "camera/Camera.h"
+#include "platform/Platform.h"
+#include "platform/ShellState.h"
 #include "scene/FrameTimer.h"
 #include "scene/Scene.h"
 

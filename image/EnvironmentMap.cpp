@@ -1,10 +1,10 @@
 #include "image/EnvironmentMap.h"
 
-#include "platform/GlCapabilities.h"
 #include "image/BmpReader.h"
 #include "image/JpegReader.h"
-#include "image/TgaReader.h"
 #include "image/Texture.h"
+#include "image/TgaReader.h"
+#include "platform/GlCapabilities.h"
 
 #include <GL/glext.h>
 #include <GL/glu.h>

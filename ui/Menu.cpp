@@ -1,8 +1,8 @@
 #include "ui/Menu.h"
 
+#include "common/FormatNumber.h"
 #include "platform/Platform.h"
 #include "platform/ShellState.h"
-#include "common/FormatNumber.h"
 #include "ui/BitmapFont.h"
 
 #include <GL/gl.h>

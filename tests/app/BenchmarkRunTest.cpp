@@ -5,8 +5,8 @@
 #include "app/BenchmarkRun.h"
 
 #include "app/Shell.h"
-#include "platform/ShellState.h"
 #include "camera/Camera.h"
+#include "platform/ShellState.h"
 #include "scene/Scene.h"
 #include "support/DataFolder.h"
 #include "support/FakePlatform.h"

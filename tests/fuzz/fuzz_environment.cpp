@@ -17,11 +17,11 @@
 // pixels are decoded and checked but not fitted (AddressSanitizer makes large buffers slow).
 #include "FuzzSupport.h"
 
-#include "platform/ShellState.h"
 #include "image/BmpReader.h"
 #include "image/EnvironmentMap.h"
 #include "image/JpegReader.h"
 #include "image/TgaReader.h"
+#include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 
 #include <algorithm>

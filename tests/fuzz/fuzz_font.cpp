@@ -10,11 +10,11 @@
 // buffers slow; the texture harness covers their sizing).
 #include "FuzzSupport.h"
 
-#include "platform/GlCapabilities.h"
-#include "platform/ShellState.h"
 #include "image/BmpReader.h"
 #include "image/JpegReader.h"
 #include "image/TgaReader.h"
+#include "platform/GlCapabilities.h"
+#include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
 #include "ui/BitmapFont.h"

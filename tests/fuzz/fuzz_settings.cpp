@@ -3,8 +3,8 @@
 // their buffers, and the start-up pass must leave a usable display request.
 #include "FuzzSupport.h"
 
-#include "common/SettingsFile.h"
 #include "app/Shell.h"
+#include "common/SettingsFile.h"
 #include "platform/ShellState.h"
 
 #include <cctype>

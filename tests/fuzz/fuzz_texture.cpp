@@ -10,11 +10,11 @@
 // 16384 wide and 1 high is prepared); only the area is.
 #include "FuzzSupport.h"
 
-#include "platform/GlCapabilities.h"
 #include "image/BmpReader.h"
 #include "image/JpegReader.h"
 #include "image/Texture.h"
 #include "image/TgaReader.h"
+#include "platform/GlCapabilities.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "ImageFixtures.h"
 #include "PoolFixtures.h"
+#include "image/Texture.h"
 #include "platform/GlCapabilities.h"
 #include "platform/ShellState.h"
-#include "image/Texture.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
 

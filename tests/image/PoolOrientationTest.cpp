@@ -7,9 +7,9 @@
 
 #include "ImageFixtures.h"
 #include "PoolFixtures.h"
+#include "image/EnvironmentMap.h"
 #include "platform/GlCapabilities.h"
 #include "platform/ShellState.h"
-#include "image/EnvironmentMap.h"
 #include "render/SphereMap.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"

@@ -4,11 +4,11 @@
 // no image or a sane one that the texture preparation can take; plus the limits on a JPEG's
 // scans and on 16-bit TGA files read a block at a time.
 
-#include "platform/GlCapabilities.h"
 #include "image/Image.h"
 #include "image/JpegReader.h"
 #include "image/Texture.h"
 #include "image/TgaReader.h"
+#include "platform/GlCapabilities.h"
 
 #include "ImageFixtures.h"
 

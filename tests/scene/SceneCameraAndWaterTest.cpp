@@ -3,8 +3,8 @@
 // whole Scene built through the fake platform seam in a headless GL context.
 #include "scene/Scene.h"
 
-#include "platform/ShellState.h"
 #include "camera/Camera.h"
+#include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
 #include "support/SceneFixture.h"

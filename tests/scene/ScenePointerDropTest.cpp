@@ -6,8 +6,8 @@
 // so what a frame adds to the heights is exactly the drops that fell in it.
 #include "scene/Scene.h"
 
-#include "platform/ShellState.h"
 #include "camera/Camera.h"
+#include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 #include "support/SceneFixture.h"
 

@@ -4,10 +4,10 @@
 // only, with culling just around it.
 #include "scene/Scene.h"
 
-#include "platform/GlCapabilities.h"
-#include "platform/ShellState.h"
 #include "camera/Camera.h"
 #include "image/PoolFixtures.h"
+#include "platform/GlCapabilities.h"
+#include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
 #include "support/SceneFixture.h"

@@ -3,9 +3,9 @@
 // the picture tells which map (and which path of mode 6) drew the water.
 #include "scene/Scene.h"
 
+#include "camera/Camera.h"
 #include "platform/GlCapabilities.h"
 #include "platform/ShellState.h"
-#include "camera/Camera.h"
 #include "render/Fresnel.h"
 #include "render/SurfaceDrawingFixture.h"
 #include "support/FakePlatform.h"

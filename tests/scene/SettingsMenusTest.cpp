@@ -4,9 +4,9 @@
 // without cube maps, the font step of construction and the overlays after the screenshot.
 #include "scene/SettingsMenus.h"
 
+#include "camera/Camera.h"
 #include "platform/GlCapabilities.h"
 #include "platform/ShellState.h"
-#include "camera/Camera.h"
 #include "scene/Scene.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"

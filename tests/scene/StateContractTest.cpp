@@ -6,9 +6,9 @@
 // multitexture, env_combine and cube maps (own process), where the fallbacks draw: the
 // two-pass mix, sphere maps, a single texture unit. A frame, too, leaves the next frame the
 // state it found, in every mode.
-#include "platform/GlCapabilities.h"
 #include "camera/Camera.h"
 #include "image/PoolBox.h"
+#include "platform/GlCapabilities.h"
 #include "render/CombinedDrawing.h"
 #include "render/FresnelView.h"
 #include "render/ReflectionDrawing.h"
