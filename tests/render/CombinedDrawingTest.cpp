@@ -33,12 +33,12 @@ protected:
     }
 
     // The three paths of mode 6 on the fixture's maps.
-    enum Path { CubeMap, SphereMap, TwoPass };
+    enum Path { PathCubeMap, PathSphereMap, PathTwoPass };
     Picture drawCombined(Path path, int formula, float relativeIndex = 1.33f) {
         return draw([&] {
-            if (path == CubeMap) {
+            if (path == PathCubeMap) {
                 drawCombinedCubeMap(water, eye, relativeIndex, reflectionCube, refractionCube, formula);
-            } else if (path == SphereMap) {
+            } else if (path == PathSphereMap) {
                 drawCombinedSphereMap(water, eye, relativeIndex, reflectionSphere, refractionSphere, formula);
             } else {
                 drawCombinedTwoPass(water, eye, relativeIndex, reflectionSphere, refractionSphere, formula);
@@ -48,14 +48,14 @@ protected:
     }
     Picture drawReflection(Path path) {
         return draw([&] {
-            if (path == CubeMap) drawReflectionCubeMap(water, reflectionCube);
+            if (path == PathCubeMap) drawReflectionCubeMap(water, reflectionCube);
             else drawReflectionSphereMap(water, reflectionSphere);
             glDisable(GL_TEXTURE_2D);
         });
     }
     Picture drawRefraction(Path path) {
         return draw([&] {
-            if (path == CubeMap) drawRefractionCubeMap(water, eye, 1.33f, refractionCube);
+            if (path == PathCubeMap) drawRefractionCubeMap(water, eye, 1.33f, refractionCube);
             else drawRefractionSphereMap(water, eye, 1.33f, refractionSphere);
             glDisable(GL_TEXTURE_2D);
         });
@@ -69,7 +69,7 @@ const char* pathName(int path) { return path == 0 ? "cube map" : path == 1 ? "sp
 // "Set ratio" 0 is pure reflection (mode 4 on the same maps), 1 pure refraction (mode 5), on
 // every path: the combiner's interpolation and the two-pass blend reach both ends exactly.
 TEST_F(CombinedDrawing, SetRatioEndsEqualReflectionAndRefraction) {
-    for (Path path : {CubeMap, SphereMap, TwoPass}) {
+    for (Path path : {PathCubeMap, PathSphereMap, PathTwoPass}) {
         SCOPED_TRACE(pathName(path));
         int covered = 0;
         ratio = 0.0f;
@@ -87,9 +87,9 @@ TEST_F(CombinedDrawing, SetRatioEndsEqualReflectionAndRefraction) {
 TEST_F(CombinedDrawing, OnePassAndTwoPassAgree) {
     for (int formula : {FresnelPower5, FresnelPower1, FresnelSetRatio}) {
         SCOPED_TRACE(formula);
-        const Picture onePass = drawCombined(SphereMap, formula);
-        EXPECT_LE(maxDifference(onePass, drawCombined(TwoPass, formula)), 3);
-        EXPECT_GT(maxDifference(onePass, drawReflection(SphereMap)), 40);
+        const Picture onePass = drawCombined(PathSphereMap, formula);
+        EXPECT_LE(maxDifference(onePass, drawCombined(PathTwoPass, formula)), 3);
+        EXPECT_GT(maxDifference(onePass, drawReflection(PathSphereMap)), 40);
     }
 }
 
@@ -105,17 +105,17 @@ TEST_F(CombinedDrawing, TwoPassKeepsTheNearLayerWhereTheSurfaceOverlapsItself) {
     ASSERT_LT(water.positions[0].z, water.positions[water.index(1, 0)].z) << "row 0 is the near one";
     ratio = 0.5f;
     int covered = 0;
-    EXPECT_LE(maxDifference(drawCombined(TwoPass, FresnelSetRatio), drawCombined(SphereMap, FresnelSetRatio), &covered), 3);
+    EXPECT_LE(maxDifference(drawCombined(PathTwoPass, FresnelSetRatio), drawCombined(PathSphereMap, FresnelSetRatio), &covered), 3);
     EXPECT_GT(covered, size * size / 4);
     ratio = 1.0f;
-    EXPECT_LE(maxDifference(drawCombined(TwoPass, FresnelSetRatio), drawRefraction(SphereMap)), 1);
+    EXPECT_LE(maxDifference(drawCombined(PathTwoPass, FresnelSetRatio), drawRefraction(PathSphereMap)), 1);
 }
 
 // Seen from below, the weight falls below 0 (index 1: R0 = 0, w = cos^5 with cos < 0) and is
 // clamped to reflection only.
 TEST_F(CombinedDrawing, EyeBelowTheSurfaceShowsReflectionOnly) {
     lookAt(Vector3(0.5f, -4.0f, 5.0f), Vector3(0, 0, 0));
-    for (Path path : {CubeMap, SphereMap, TwoPass}) {
+    for (Path path : {PathCubeMap, PathSphereMap, PathTwoPass}) {
         SCOPED_TRACE(pathName(path));
         int covered = 0;
         EXPECT_LE(maxDifference(drawCombined(path, FresnelPower5, 1.0f), drawReflection(path), &covered), 1);
@@ -130,9 +130,9 @@ TEST_F(CombinedDrawing, IndexZeroAndTotalReflectionStayFinite) {
     quality = 0;
     glDisable(GL_TEXTURE_2D);
     const Picture mirror = draw([&] { drawRefractionCubeMap(water, eye, 0.0f, refractionCube); });
-    EXPECT_LE(maxDifference(drawCombined(CubeMap, FresnelPower5, 0.0f), mirror), 1);
+    EXPECT_LE(maxDifference(drawCombined(PathCubeMap, FresnelPower5, 0.0f), mirror), 1);
     lookAt(Vector3(0, 1.5f, 9), Vector3(0, 0, 0));
-    for (Path path : {CubeMap, SphereMap, TwoPass}) {
+    for (Path path : {PathCubeMap, PathSphereMap, PathTwoPass}) {
         SCOPED_TRACE(pathName(path));
         const Picture picture = drawCombined(path, FresnelPower5, 0.6f);
         EXPECT_GT(coveredPixels(picture), size * size / 8);
@@ -167,7 +167,7 @@ TEST_F(CombinedDrawing, LeavesNoTraceOfUnitOne) {
         glDisable(GL_LIGHTING);
     };
     const Picture before = draw(laterDrawing);
-    for (Path path : {CubeMap, SphereMap}) {
+    for (Path path : {PathCubeMap, PathSphereMap}) {
         SCOPED_TRACE(pathName(path));
         drawCombined(path, FresnelPower5);
         EXPECT_EQ(maxDifference(draw(laterDrawing), before), 0);
