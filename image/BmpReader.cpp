@@ -164,14 +164,20 @@ unsigned paletteIndex(const std::uint8_t* row, std::int32_t j, int bitCount) {
     }
 }
 
+// A zero-filled red-green-blue image of width x rows pixels (no pixels when they cannot be had).
+Image rgbImage(std::int32_t width, std::int32_t rows) {
+    Image image;
+    image.bytesPerPixel = 3;
+    image.width = width;
+    image.height = rows;
+    image.pixels = allocatePixels(static_cast<std::size_t>(width) * rows * 3);
+    return image;
+}
+
 // Indexed rows to red-green-blue; an index past the palette's end is black.
 Image expandIndexed(const BmpHeader& header, const std::uint8_t* stored, std::size_t rowBytes,
                     const std::uint8_t (&palette)[256][4], unsigned entries, std::int32_t rows) {
-    Image image;
-    image.bytesPerPixel = 3;
-    image.width = header.width;
-    image.height = rows;
-    image.pixels = allocatePixels(static_cast<std::size_t>(header.width) * rows * 3);
+    Image image = rgbImage(header.width, rows);
     if (!image.pixels) return image;
     std::uint8_t* out = image.pixels;
     for (std::int32_t i = 0; i < rows; ++i) {
@@ -189,11 +195,7 @@ Image expandIndexed(const BmpHeader& header, const std::uint8_t* stored, std::si
 
 // 24-bit rows with padding: drop the padding and turn each pixel to red-green-blue.
 Image unpadTrueColour(std::int32_t width, const std::uint8_t* stored, std::size_t rowBytes, std::int32_t rows) {
-    Image image;
-    image.bytesPerPixel = 3;
-    image.width = width;
-    image.height = rows;
-    image.pixels = allocatePixels(static_cast<std::size_t>(width) * rows * 3);
+    Image image = rgbImage(width, rows);
     if (!image.pixels) return image;
     std::uint8_t* out = image.pixels;
     for (std::int32_t i = 0; i < rows; ++i) {
@@ -217,11 +219,7 @@ std::uint8_t widenChannel(unsigned value, int bits) {
 Image unpackHighColour(const BmpHeader& header, const std::uint8_t* stored, std::size_t rowBytes,
                        std::int32_t rows) {
     const int greenBits = header.greenBits;
-    Image image;
-    image.bytesPerPixel = 3;
-    image.width = header.width;
-    image.height = rows;
-    image.pixels = allocatePixels(static_cast<std::size_t>(header.width) * rows * 3);
+    Image image = rgbImage(header.width, rows);
     if (!image.pixels) return image;
     std::uint8_t* out = image.pixels;
     for (std::int32_t i = 0; i < rows; ++i) {
