@@ -80,6 +80,18 @@ unsigned reductionFor(JDIMENSION width, JDIMENSION height, std::int32_t maxSide)
     return 1;
 }
 
+// One row of CMYK pixels to red-green-blue: each colour is what its ink and the black leave of
+// white. Adobe's files store every ink inverted (255: none), plain ones as they are (0: none).
+void inksToRgb(const JSAMPLE* in, std::uint8_t* out, std::int32_t width, bool inverted) {
+    for (std::int32_t i = 0; i < width; ++i, in += 4, out += 3) {
+        const unsigned black = inverted ? in[3] : 255u - in[3];
+        for (int c = 0; c < 3; ++c) {
+            const unsigned left = inverted ? in[c] : 255u - in[c];
+            out[c] = static_cast<std::uint8_t>((left * black + 127) / 255);
+        }
+    }
+}
+
 // The EXIF orientation among the saved APP1 markers (1 without one).
 int savedOrientation(const jpeg_decompress_struct& info) {
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
@@ -125,46 +137,33 @@ bool decode(JpegDecode& job, std::FILE* file) {
     }
     jpeg_start_decompress(&job.info);
     Image& image = job.image;
-    image.bytesPerPixel = components;
+    // CMYK comes out as red-green-blue, a row at a time through one row of the library's own.
+    const bool cmyk = components == 4;
+    image.bytesPerPixel = cmyk ? 3 : components;
     image.width = static_cast<std::int32_t>(job.info.output_width);
     image.height = static_cast<std::int32_t>(job.info.output_height);
-    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * components;
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * image.bytesPerPixel;
     image.pixels = allocatePixels(rowBytes * image.height);
     job.rows = new (std::nothrow) JSAMPROW[image.height];
     if (!image.pixels || !job.rows) return false;
     for (std::int32_t i = 0; i < image.height; ++i) job.rows[i] = image.pixels + rowBytes * i;
+    JSAMPARRAY inkRow = nullptr;
+    if (cmyk) {
+        inkRow = (*job.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&job.info), JPOOL_IMAGE,
+                                               job.info.output_width * 4, 1);
+    }
 
     while (job.info.output_scanline < job.info.output_height) {
         const JDIMENSION done = job.info.output_scanline;
-        const JDIMENSION read = jpeg_read_scanlines(&job.info, job.rows + done,
-                                                    job.info.output_height - done);
+        const JDIMENSION read = cmyk ? jpeg_read_scanlines(&job.info, inkRow, 1)
+                                     : jpeg_read_scanlines(&job.info, job.rows + done, job.info.output_height - done);
         if (read == 0) {  // a source that cannot deliver more would loop for ever
             std::snprintf(job.error.reason, sizeof job.error.reason, "JPEG whose data cannot be read");
             return false;
         }
+        if (cmyk) inksToRgb(inkRow[0], job.rows[done], image.width, job.adobeInverted);
     }
     jpeg_finish_decompress(&job.info);
-    return true;
-}
-
-// CMYK rows (4 bytes a pixel) to red-green-blue in place of the image: each colour is what
-// its ink and the black leave of white. Adobe's files store every ink inverted (255: none),
-// plain ones as they are (0: none).
-bool cmykToRgb(Image& image, bool inverted) {
-    const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
-    std::uint8_t* rgb = allocatePixels(count * 3);
-    if (!rgb) return false;
-    const std::uint8_t* in = image.pixels;
-    for (std::size_t i = 0; i < count; ++i, in += 4) {
-        const unsigned black = inverted ? in[3] : 255u - in[3];
-        for (int c = 0; c < 3; ++c) {
-            const unsigned left = inverted ? in[c] : 255u - in[c];
-            rgb[3 * i + c] = static_cast<std::uint8_t>((left * black + 127) / 255);
-        }
-    }
-    releasePixels(image);
-    image.pixels = rgb;
-    image.bytesPerPixel = 3;
     return true;
 }
 
@@ -186,7 +185,7 @@ Image readJpegStream(std::FILE* file, std::int32_t maxSide) {
         releasePixels(image);
         return refuseImage(job.error.reason[0] ? job.error.reason : "no memory for the picture");
     }
-    if ((image.bytesPerPixel == 4 && !cmykToRgb(image, job.adobeInverted)) || !applyOrientation(image, job.orientation)) {
+    if (!applyOrientation(image, job.orientation)) {
         releasePixels(image);
         return refuseImage("no memory for the picture");
     }

@@ -105,8 +105,8 @@ void beginPictureReports() { reportedPictures.clear(); }
 
 void reportPictureFailure(const std::string& path, const std::string& reason) {
     sceneBuildFailed = true;
-    if (!reportedPictures.insert(path).second) return;
     const std::string full = fullPath(path);
+    if (!reportedPictures.insert(full).second) return;
     std::fprintf(stderr, "lumora: the picture %s was not loaded: %s\n", full.c_str(), reason.c_str());
     std::fflush(stderr);
     if (englishLanguage) {
