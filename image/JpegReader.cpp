@@ -195,6 +195,8 @@ Image readJpegStream(std::FILE* file, std::int32_t maxSide) {
 
 namespace {
 
+// readFileWith hands a reader the stream alone; the side limit of the path form rides along
+// here (one thread reads pictures).
 std::int32_t pathMaxSide = 0;
 Image readWithPathMaxSide(std::FILE* file) { return readJpegStream(file, pathMaxSide); }
 
