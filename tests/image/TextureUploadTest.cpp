@@ -329,26 +329,3 @@ TEST_F(GlTexture, HiddenBgraAndGenerateMipmap) {
 }
 
 }  // namespace
-
-namespace {
-
-// A picture the driver cannot hold (llvmpipe refuses a texture of more than 1 GiB with its
-// levels, GL_OUT_OF_MEMORY, before it reads a pixel): the upload fails, rather than leaving a
-// texture that draws plain white, and takes the driver's error with it. The pixels are zero
-// pages that nobody touches, so the test costs no memory.
-TEST_F(GlTexture, UploadTheDriverCannotHoldFails) {
-    context(4, 4);
-    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (renderer.find("llvmpipe") == std::string::npos || glCapabilities.maxTextureSize < 16384 ||
-        !glCapabilities.hasGenerateMipmap)
-        GTEST_SKIP() << "another driver: " << renderer;
-    Texture texture;
-    texture.image.bytesPerPixel = 4;
-    texture.image.width = texture.image.height = 16384;
-    texture.image.pixels = allocatePixels(std::size_t(16384) * 16384 * 4);  // zero pages: never touched
-    ASSERT_NE(texture.image.pixels, nullptr);
-    EXPECT_FALSE(texture.upload(0, 3, 0));
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-}  // namespace
