@@ -1,9 +1,7 @@
 #include "image/EnvironmentMap.h"
 
-#include "image/BmpReader.h"
-#include "image/JpegReader.h"
+#include "image/ImageFile.h"
 #include "image/Texture.h"
-#include "image/TgaReader.h"
 #include "platform/GlCapabilities.h"
 
 #include <GL/glext.h>
@@ -18,18 +16,6 @@ const char* const environmentFaceWords[environmentFaceCount] = {"right.", "left.
 const char* const floorFallbackWord = "down.";
 
 namespace {
-
-using Reader = Image (*)(const char*);
-
-// The reader a face extension names, compared without regard to case; null for any other.
-Reader readerFor(const std::string& extension) {
-    std::string lower = extension;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "bmp") return readBmp;
-    if (lower == "jpg" || lower == "jpeg") return readJpeg;
-    if (lower == "tga") return readTga;
-    return nullptr;
-}
 
 void releaseAll(EnvironmentFaces& set) {
     for (Image& face : set.faces) releasePixels(face);
@@ -53,23 +39,39 @@ const bool turnedFaces[environmentFaceCount] = {true, true, false, false, true, 
 
 EnvironmentFaces::~EnvironmentFaces() { releaseAll(*this); }
 
+Image readFacePicture(const std::string& directory, const std::string& extension, int face, std::int32_t maxSide,
+                      std::string& path, std::string& reason) {
+    const PathReader reader = readerForExtension(extension.c_str());
+    path = directory + environmentFaceWords[face] + extension;
+    const auto readAt = [&](const std::string& at) {
+        if (reader) return reader(at.c_str(), maxSide);
+        noteImageFailure("not a picture this program reads (its name ends in none of .bmp, .jpg, .jpeg, .tga)");
+        return Image();
+    };
+    Image image = readAt(path);
+    if (image.pixels) return image;
+    reason = imageFailure();
+    if (face != FaceBottom) return image;
+    const std::string fallback = directory + floorFallbackWord + extension;
+    image = readAt(fallback);
+    if (image.pixels) {
+        reason.clear();
+        path = fallback;
+        return image;
+    }
+    reason += std::string("; ") + floorFallbackWord + extension + " tried too: " + imageFailure();
+    return image;
+}
+
 bool readEnvironmentFaces(const std::string& directory, const std::string& extension, EnvironmentFaces& set,
                           std::int32_t sideLimit) {
     releaseAll(set);
-    const Reader reader = readerFor(extension);
-    std::string paths[environmentFaceCount];
-    for (int face = 0; face < environmentFaceCount; ++face) {
-        paths[face] = directory + environmentFaceWords[face] + extension;
-        if (reader) set.faces[face] = reader(paths[face].c_str());
-    }
-    if (!set.faces[FaceBottom].pixels) {
-        paths[FaceBottom] = directory + floorFallbackWord + extension;
-        if (reader) set.faces[FaceBottom] = reader(paths[FaceBottom].c_str());
-    }
     bool complete = true;
     for (int face = 0; face < environmentFaceCount; ++face) {
+        std::string reason;
+        set.faces[face] = readFacePicture(directory, extension, face, sideLimit, set.paths[face], reason);
         if (set.faces[face].pixels) continue;
-        reportMissingPicture(paths[face]);
+        reportPictureFailure(set.paths[face], reason);
         complete = false;
     }
     bool ready = complete;
@@ -94,10 +96,10 @@ std::int32_t powerOfTwoAtMost(std::int32_t limit) {
 }
 
 bool squareFaces(EnvironmentFaces& set, std::int32_t sideLimit) {
-    std::int32_t side = 1;
+    std::int32_t side = 0;
     for (const Image& face : set.faces) {
         if (!face.pixels) return false;
-        side = std::max(side, faceSide(face));
+        side = side == 0 ? faceSide(face) : std::min(side, faceSide(face));
     }
     side = std::min(side, powerOfTwoAtMost(sideLimit));
     for (Image& face : set.faces) {
@@ -222,7 +224,7 @@ bool uploadCubeFace(Image& face, int index, int filterMode, int compress) {
         glTexParameteri(GL_TEXTURE_CUBE_MAP_ARB, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
     }
     glTexImage2D(target, 0, internalFormat, face.width, face.height, 0, format, GL_UNSIGNED_BYTE, face.pixels);
-    return true;
+    return driverTookUpload();
 }
 
 }  // namespace
@@ -232,7 +234,8 @@ bool Texture::buildCubeMap(const char* directory, const char* extension, int fil
     std::string dir, ext;
     if (!buildSource(*this, directory, extension, dir, ext)) return false;
     EnvironmentFaces set;
-    if (!readEnvironmentFaces(dir, ext, set, glCapabilities.maxCubeMapSize)) return false;
+    if (!readEnvironmentFaces(dir, ext, set, std::min<std::int32_t>(glCapabilities.maxCubeMapSize, maxUploadSide)))
+        return false;
     if (directory) {
         sourceExtension = ext;
         sourcePath = dir;
@@ -254,6 +257,7 @@ bool Texture::buildCubeMap(const char* directory, const char* extension, int fil
     bool uploaded = true;
     for (int face = 0; face < environmentFaceCount && uploaded; ++face) {
         uploaded = uploadCubeFace(set.faces[face], face, filterMode, compress);
+        if (!uploaded) reportPictureFailure(set.paths[face], driverRefusal);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
     return uploaded;
@@ -264,7 +268,7 @@ bool Texture::buildSphereMap(const char* directory, const char* extension, int f
     if (!buildSource(*this, directory, extension, dir, ext)) return false;
     // The map is twice the face side and must fit the driver's limit as it is generated.
     EnvironmentFaces set;
-    if (!readEnvironmentFaces(dir, ext, set, powerOfTwoAtMost(glCapabilities.maxTextureSize) / 2)) return false;
+    if (!readEnvironmentFaces(dir, ext, set, powerOfTwoAtMost(uploadSideLimit()) / 2)) return false;
     if (directory) {
         sourceExtension = ext;
         sourcePath = dir;
@@ -274,7 +278,9 @@ bool Texture::buildSphereMap(const char* directory, const char* extension, int f
     image = generateSphereMap(set);
     if (!image.pixels) return false;
     releaseAll(set);
-    const bool ready = prepareSize() && upload(1, filterMode, compress);
+    if (!prepareSize()) return false;
+    const bool uploaded = upload(1, filterMode, compress);
     releasePixels(image);
-    return ready;
+    if (!uploaded) reportPictureFailure(dir, std::string("its sphere map: ") + driverRefusal);
+    return uploaded;
 }

@@ -29,16 +29,24 @@ struct EnvironmentFaces {
     EnvironmentFaces& operator=(const EnvironmentFaces&) = delete;
 
     Image faces[environmentFaceCount];  // in EnvironmentFace order; null pixels until read
+    std::string paths[environmentFaceCount];  // the file each face was read from (or, missing, its first choice)
 };
 
-// Reads the six faces from directory + word + extension with the reader the lowercased
-// extension names ("bmp", "jpg" or "jpeg", "tga"; any other reads nothing). A floor that
-// cannot be read is tried again as directory + "down." + extension. Every face still missing
-// shows, in face order, its own box "Nenájdený súbor" owned by the main window with its path
-// (for the floor the "down." path), sets sceneBuildFailed and makes the result false.
-// Read faces are then made alike (one-byte greyscale faces widened to red-green-blue, all
-// brought to one square power-of-two side no larger than sideLimit, see squareFaces); false
-// without a box when that fails. On false every face is released.
+// Reads face `face` from directory + its word + extension with the reader the extension names
+// (any case: "bmp", "jpg" or "jpeg", "tga"; any other reads nothing), a large JPEG reduced
+// towards maxSide (see readJpeg). The floor, when "bottom." gives no picture, is tried again
+// as directory + "down." + extension. `path` is the file read, or on failure the first
+// choice's file, and `reason` why it gave no picture (for the floor, why "down." gave none
+// too); empty after a success.
+Image readFacePicture(const std::string& directory, const std::string& extension, int face, std::int32_t maxSide,
+                      std::string& path, std::string& reason);
+
+// Reads the six faces with readFacePicture (large JPEGs reduced towards sideLimit). Every
+// face still missing is reported in face order (reportPictureFailure: the floor under its
+// "bottom." path, its reason naming "down." too), sets sceneBuildFailed and makes the result
+// false. Read faces are then made alike (one-byte greyscale faces widened to red-green-blue,
+// all brought to one square power-of-two side no larger than sideLimit, see squareFaces);
+// false without a report when that fails. On false every face is released.
 bool readEnvironmentFaces(const std::string& directory, const std::string& extension, EnvironmentFaces& set,
                           std::int32_t sideLimit);
 
@@ -52,12 +60,13 @@ std::int32_t faceSide(const Image& face);
 // The largest power of two not above limit (1 for a limit below 2).
 std::int32_t powerOfTwoAtMost(std::int32_t limit);
 
-// Brings every face to one common side, the side the map is uploaded at: the largest faceSide
+// Brings every face to one common side, the side the map is uploaded at: the smallest faceSide
 // of the six, but no more than the largest power of two within sideLimit. A cube map needs six
-// equal square faces to be complete, so pictures of different sizes all take the largest
-// one's detail rather than losing it. Each face goes there in one Texture::fitToSize, so no
-// larger picture than the source or the result is ever held; a face already at the side keeps
-// its pixels. False when a face has no pixels or a step fails.
+// equal square faces to be complete; taking the smallest face's side means no face is ever
+// blown up to another face's size (one huge or lying picture would otherwise make all six
+// cost its size). Each face goes there in one Texture::fitToSize, so no larger picture than
+// the source or the result is ever held; a face already at the side keeps its pixels. False
+// when a face has no pixels or a step fails.
 bool squareFaces(EnvironmentFaces& set, std::int32_t sideLimit);
 
 // Widens a one-byte (greyscale) image to three equal bytes per pixel, so that greyscale

@@ -1,17 +1,16 @@
 #include "image/Image.h"
 
-#include "image/BmpReader.h"
-#include "image/JpegReader.h"
-#include "image/TgaReader.h"
-
 #include "common/RegularFile.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +23,21 @@ struct alignas(std::max_align_t) BufferHeader {
 // One thread reads and prepares pictures, so plain counters do.
 std::size_t bytesHeld = 0;
 std::size_t bytesPeak = 0;
+
+std::string failure;
+
+// Why `path` could not be opened as a regular file: the file system's answer in words.
+std::string openFailure(const char* path) {
+    if (!path) return "no path";
+    struct stat info;
+    if (stat(path, &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return "missing";
+        return std::string("cannot be opened (") + std::strerror(errno) + ")";
+    }
+    if (!S_ISREG(info.st_mode)) return S_ISDIR(info.st_mode) ? "not a regular file (a folder)" : "not a regular file";
+    if (access(path, R_OK) != 0) return std::string("cannot be opened (") + std::strerror(errno) + ")";
+    return "cannot be opened";
+}
 
 }  // namespace
 
@@ -57,24 +71,25 @@ void releasePixels(Image& image) {
     image.pixels = nullptr;
 }
 
-Image readImageFile(const char* path) {
-    if (!path) return Image();
-    const char* dot = std::strrchr(path, '.');
-    if (!dot) return Image();
-    std::string extension(dot + 1);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == "bmp") return readBmp(path);
-    if (extension == "jpg" || extension == "jpeg") return readJpeg(path);
-    if (extension == "tga") return readTga(path);
-    return Image();
-}
-
 Image readFileWith(const char* path, Image (*readStream)(std::FILE* file)) {
+    failure.clear();
     std::FILE* file = openRegularFile(path);
-    if (!file) return Image();
+    if (!file) {
+        failure = openFailure(path);
+        return Image();
+    }
     Image image = readStream(file);
     std::fclose(file);
     return image;
+}
+
+const char* imageFailure() { return failure.empty() ? "damaged or not a picture this program reads" : failure.c_str(); }
+
+void noteImageFailure(const char* reason) { failure = reason ? reason : ""; }
+
+Image refuseImage(const char* reason) {
+    noteImageFailure(reason);
+    return Image();
 }
 
 void swapRedBlue(Image& image) {

@@ -1,6 +1,7 @@
 // Image: a decoded picture in memory, the record every image reader fills and every texture
-// consumes, plus the reader chosen by file extension and the two pixel operations the readers
-// and their users share. Rows are tightly packed and the first row is the bottom row of the
+// consumes, plus what the readers share: the pixel buffers, the path form of a reader, the
+// reason the last read gave no picture and the two pixel operations the readers and their
+// users share. Rows are tightly packed and the first row is the bottom row of the
 // picture (OpenGL's t = 0). No OpenGL and no message boxes here: telling the user about a
 // missing or bad file is the caller's business.
 #pragma once
@@ -36,14 +37,20 @@ std::size_t pixelBytesPeak();
 // Starts a new peak from what is held now.
 void resetPixelBytesPeak();
 
-// Reads the picture at `path` with the reader its extension names: the text after the last
-// '.' of the whole path, lowercased: "bmp", "jpg" or "jpeg", "tga". Any other extension, a
-// path without '.', or a null path: no image (null pixels).
-Image readImageFile(const char* path);
 // Opens `path` for binary reading, hands the file to `readStream` and closes it again: the
 // path form of every reader. A null path, a file that cannot be opened, or anything but a
-// regular file (a FIFO, a device, a directory: openRegularFile) is no image.
+// regular file (a FIFO, a device, a directory: openRegularFile) is no image. Clears the
+// failure reason first and, when there is no image, leaves one (see imageFailure).
 Image readFileWith(const char* path, Image (*readStream)(std::FILE* file));
+
+// Why the last read through readFileWith gave no picture, in a few English words that finish
+// the sentence "the picture ... was not loaded: ": "missing", "not a regular file", "cannot
+// be opened (Permission denied)", or what the reader did not read ("run-length BMP of 24
+// bits", "12-bit JPEG", "colour-mapped TGA"). A generic reason when the reader gave none.
+const char* imageFailure();
+// Records `reason` (static text or a copy is kept) and returns no image: how a reader refuses.
+Image refuseImage(const char* reason);
+void noteImageFailure(const char* reason);
 
 // Exchanges bytes 0 and 2 of every pixel and clears bgrOrder, when bgrOrder is set and the
 // image has 3 or 4 bytes per pixel; otherwise does nothing.

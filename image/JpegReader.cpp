@@ -1,22 +1,36 @@
 #include "image/JpegReader.h"
 
+#include "image/ExifOrientation.h"
+
 #include <csetjmp>
+#include <cstdio>
+#include <cstring>
 #include <new>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 
 // The library's standard error manager with one change: a fatal error jumps back into the
-// reader instead of ending the process. Warnings and messages stay the library's own.
+// reader instead of ending the process, its message kept as the reason the picture was not
+// read (the caller prints it once, with the file's name). Warnings stay the library's own.
 struct ReaderErrorManager {
     jpeg_error_mgr standard;
     std::jmp_buf escape;
+    char reason[JMSG_LENGTH_MAX + 32];
 };
 
 void returnToReader(j_common_ptr info) {
-    (*info->err->output_message)(info);  // the library's message, as its own error exit writes it
-    std::longjmp(reinterpret_cast<ReaderErrorManager*>(info->err)->escape, 1);
+    auto* manager = reinterpret_cast<ReaderErrorManager*>(info->err);
+    if (info->err->msg_code == JERR_BAD_PRECISION) {
+        std::snprintf(manager->reason, sizeof manager->reason, "%d-bit JPEG", info->err->msg_parm.i[0]);
+    } else {
+        char message[JMSG_LENGTH_MAX];
+        (*info->err->format_message)(info, message);
+        std::snprintf(manager->reason, sizeof manager->reason, "damaged JPEG (%s)", message);
+    }
+    std::longjmp(manager->escape, 1);
 }
 
 // The library's own working memory. A progressive or multi-scan file keeps every coefficient
@@ -34,6 +48,8 @@ const int maxScans = 100;
 void limitScans(j_common_ptr info) {
     const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
     if (decompress->input_scan_number > maxScans) {
+        std::snprintf(reinterpret_cast<ReaderErrorManager*>(info->err)->reason, sizeof(ReaderErrorManager::reason),
+                      "JPEG of more than %d scans", maxScans);
         std::longjmp(reinterpret_cast<ReaderErrorManager*>(info->err)->escape, 1);
     }
 }
@@ -46,7 +62,45 @@ struct JpegDecode {
     Image image;
     jpeg_progress_mgr progress;
     JSAMPROW* rows;
+    std::int32_t maxSide;  // 0: full size
+    int orientation;       // from the EXIF block, 1 when there is none
+    bool adobeInverted;    // CMYK stored inverted, as Adobe's APP14 marker says
 };
+
+// The largest of libjpeg's reductions (1/8, 1/4, 1/2) that keeps each side at least as long as
+// the picture will be used at: maxSide, or the side itself when it is shorter. None for 0.
+unsigned reductionFor(JDIMENSION width, JDIMENSION height, std::int32_t maxSide) {
+    if (maxSide <= 0) return 1;
+    const auto keeps = [maxSide](JDIMENSION side, unsigned denominator) {
+        const JDIMENSION needed = side < static_cast<JDIMENSION>(maxSide) ? side : static_cast<JDIMENSION>(maxSide);
+        return (side + denominator - 1) / denominator >= needed;
+    };
+    for (unsigned denominator = 8; denominator > 1; denominator /= 2)
+        if (keeps(width, denominator) && keeps(height, denominator)) return denominator;
+    return 1;
+}
+
+// One row of CMYK pixels to red-green-blue: each colour is what its ink and the black leave of
+// white. Adobe's files store every ink inverted (255: none), plain ones as they are (0: none).
+void inksToRgb(const JSAMPLE* in, std::uint8_t* out, std::int32_t width, bool inverted) {
+    for (std::int32_t i = 0; i < width; ++i, in += 4, out += 3) {
+        const unsigned black = inverted ? in[3] : 255u - in[3];
+        for (int c = 0; c < 3; ++c) {
+            const unsigned left = inverted ? in[c] : 255u - in[c];
+            out[c] = static_cast<std::uint8_t>((left * black + 127) / 255);
+        }
+    }
+}
+
+// The EXIF orientation among the saved APP1 markers (1 without one).
+int savedOrientation(const jpeg_decompress_struct& info) {
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+        if (marker->marker != JPEG_APP0 + 1) continue;
+        const int orientation = exifOrientation(marker->data, marker->data_length);
+        if (orientation != 1) return orientation;
+    }
+    return 1;
+}
 
 // Decodes into job.image (rows top first); false on a fatal error or a refused picture.
 // Only C frames of the library lie between setjmp and a longjmp here, and no object with a
@@ -58,29 +112,56 @@ bool decode(JpegDecode& job, std::FILE* file) {
     job.progress.progress_monitor = limitScans;
     job.info.progress = &job.progress;
     jpeg_stdio_src(&job.info, file);
+    jpeg_save_markers(&job.info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&job.info, TRUE);
     if (job.info.image_width > static_cast<JDIMENSION>(maxImageSide) ||
-        job.info.image_height > static_cast<JDIMENSION>(maxImageSide)) return false;
-    // Refuse other outputs (CMYK and the like) before the library allocates for the picture.
+        job.info.image_height > static_cast<JDIMENSION>(maxImageSide)) {
+        std::snprintf(job.error.reason, sizeof job.error.reason, "JPEG larger than %d pixels on a side", maxImageSide);
+        return false;
+    }
+    job.orientation = savedOrientation(job.info);
+    // Print files: the library turns YCCK into CMYK, the reader CMYK into red-green-blue.
+    const J_COLOR_SPACE stored = job.info.jpeg_color_space;
+    if (stored == JCS_CMYK || stored == JCS_YCCK) {
+        job.info.out_color_space = JCS_CMYK;
+        job.adobeInverted = job.info.saw_Adobe_marker;
+    }
+    job.info.scale_num = 1;
+    job.info.scale_denom = reductionFor(job.info.image_width, job.info.image_height, job.maxSide);
+    // Refuse other outputs before the library allocates for the picture.
     jpeg_calc_output_dimensions(&job.info);
     const int components = job.info.output_components;
-    if (components != 1 && components != 3) return false;
+    if (components != 1 && components != 3 && components != 4) {
+        std::snprintf(job.error.reason, sizeof job.error.reason, "JPEG of %d colour components", components);
+        return false;
+    }
     jpeg_start_decompress(&job.info);
     Image& image = job.image;
-    image.bytesPerPixel = components;
+    // CMYK comes out as red-green-blue, a row at a time through one row of the library's own.
+    const bool cmyk = components == 4;
+    image.bytesPerPixel = cmyk ? 3 : components;
     image.width = static_cast<std::int32_t>(job.info.output_width);
     image.height = static_cast<std::int32_t>(job.info.output_height);
-    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * components;
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * image.bytesPerPixel;
     image.pixels = allocatePixels(rowBytes * image.height);
     job.rows = new (std::nothrow) JSAMPROW[image.height];
     if (!image.pixels || !job.rows) return false;
     for (std::int32_t i = 0; i < image.height; ++i) job.rows[i] = image.pixels + rowBytes * i;
+    JSAMPARRAY inkRow = nullptr;
+    if (cmyk) {
+        inkRow = (*job.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&job.info), JPOOL_IMAGE,
+                                               job.info.output_width * 4, 1);
+    }
 
     while (job.info.output_scanline < job.info.output_height) {
         const JDIMENSION done = job.info.output_scanline;
-        const JDIMENSION read = jpeg_read_scanlines(&job.info, job.rows + done,
-                                                    job.info.output_height - done);
-        if (read == 0) return false;  // a source that cannot deliver more would loop for ever
+        const JDIMENSION read = cmyk ? jpeg_read_scanlines(&job.info, inkRow, 1)
+                                     : jpeg_read_scanlines(&job.info, job.rows + done, job.info.output_height - done);
+        if (read == 0) {  // a source that cannot deliver more would loop for ever
+            std::snprintf(job.error.reason, sizeof job.error.reason, "JPEG whose data cannot be read");
+            return false;
+        }
+        if (cmyk) inksToRgb(inkRow[0], job.rows[done], image.width, job.adobeInverted);
     }
     jpeg_finish_decompress(&job.info);
     return true;
@@ -88,11 +169,13 @@ bool decode(JpegDecode& job, std::FILE* file) {
 
 }  // namespace
 
-Image readJpegStream(std::FILE* file) {
-    if (!file) return Image();
+Image readJpegStream(std::FILE* file, std::int32_t maxSide) {
+    if (!file) return refuseImage("no file");
     JpegDecode job{};  // zeroed: destroying a decompressor that was never created is harmless
     job.info.err = jpeg_std_error(&job.error.standard);
     job.error.standard.error_exit = returnToReader;
+    job.maxSide = maxSide;
+    job.orientation = 1;
 
     const bool decoded = decode(job, file);
     jpeg_destroy_decompress(&job.info);
@@ -100,10 +183,26 @@ Image readJpegStream(std::FILE* file) {
     Image image = job.image;
     if (!decoded) {
         releasePixels(image);
-        return Image();
+        return refuseImage(job.error.reason[0] ? job.error.reason : "no memory for the picture");
+    }
+    if (!applyOrientation(image, job.orientation)) {
+        releasePixels(image);
+        return refuseImage("no memory for the picture");
     }
     flipRows(image);
     return image;
 }
 
-Image readJpeg(const char* path) { return readFileWith(path, readJpegStream); }
+namespace {
+
+// readFileWith hands a reader the stream alone; the side limit of the path form rides along
+// here (one thread reads pictures).
+std::int32_t pathMaxSide = 0;
+Image readWithPathMaxSide(std::FILE* file) { return readJpegStream(file, pathMaxSide); }
+
+}  // namespace
+
+Image readJpeg(const char* path, std::int32_t maxSide) {
+    pathMaxSide = maxSide;
+    return readFileWith(path, readWithPathMaxSide);
+}

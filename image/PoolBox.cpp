@@ -2,35 +2,10 @@
 
 #include "image/EnvironmentMap.h"
 
-#include "common/RegularFile.h"
-
 #include <GL/gl.h>
 
 #include <cstdio>
 #include <string>
-
-namespace {
-
-bool canOpen(const std::string& path) {
-    std::FILE* file = openRegularFile(path.c_str());
-    if (!file) return false;
-    std::fclose(file);
-    return true;
-}
-
-// Texture::load with greyscale pictures widened before they are fitted and uploaded.
-bool loadWall(Texture& wall, const std::string& path, int repeat, int filterMode, int compress) {
-    if (!wall.readImage(path.c_str())) {
-        reportMissingPicture(path);
-        return false;
-    }
-    const bool ready = widenGreyToRgb(wall.image) && wall.prepareSize() && wall.upload(repeat, filterMode, compress);
-    releasePixels(wall.image);
-    if (ready) wall.sourcePath = path;
-    return ready;
-}
-
-}  // namespace
 
 bool loadPoolWalls(const char* directory, const char* extension, Texture (&walls)[poolWallCount], int repeat,
                    int filterMode, int compress) {
@@ -38,10 +13,29 @@ bool loadPoolWalls(const char* directory, const char* extension, Texture (&walls
     const std::string ext = extension ? extension : "";
     bool all = true;
     for (int wall = 0; wall < poolWallCount; ++wall) {
-        std::string path = dir + environmentFaceWords[wall] + ext;
-        // Only the first choice is tried; the fallback's own absence shows in its load.
-        if (wall == FaceBottom && !canOpen(path)) path = dir + floorFallbackWord + ext;
-        if (!loadWall(walls[wall], path, repeat, filterMode, compress)) all = false;
+        Texture& texture = walls[wall];
+        std::string path, reason;
+        releasePixels(texture.image);
+        texture.image = readFacePicture(dir, ext, wall, uploadSideLimit(), path, reason);
+        if (!texture.image.pixels) {
+            reportPictureFailure(path, reason);
+            all = false;
+            continue;
+        }
+        // Greyscale pictures are widened before they are fitted and uploaded.
+        if (!widenGreyToRgb(texture.image) || !texture.prepareSize()) {
+            releasePixels(texture.image);
+            all = false;
+            continue;
+        }
+        const bool uploaded = texture.upload(repeat, filterMode, compress);
+        releasePixels(texture.image);
+        if (!uploaded) {
+            reportPictureFailure(path, driverRefusal);
+            all = false;
+            continue;
+        }
+        texture.sourcePath = path;
     }
     return all;
 }

@@ -10,12 +10,13 @@
 constexpr int poolWallCount = 6;
 
 // Loads walls[i] from directory + "right." ... "front." + extension (face order), the floor
-// from directory + "down." + extension when the "bottom." file cannot be opened. Each picture
-// is fitted and uploaded as Texture::load does (repeat, filterMode, compress alike), one-byte
-// greyscale pictures widened to red-green-blue first so that they show as grey walls rather
-// than as alpha textures. A wall that fails does not stop the others; each missing picture
-// shows its own box "Nenájdený súbor" with its path and sets sceneBuildFailed. True when all
-// six loaded.
+// from directory + "down." + extension when the "bottom." file gives no picture
+// (readFacePicture). Each picture is fitted and uploaded as Texture::load does (repeat,
+// filterMode, compress alike; a large JPEG decoded reduced), one-byte greyscale pictures
+// widened to red-green-blue first so that they show as grey walls rather than as alpha
+// textures. A wall that fails does not stop the others; each missing, unreadable or refused
+// picture is reported (reportPictureFailure) and sets sceneBuildFailed. True when all six
+// loaded.
 bool loadPoolWalls(const char* directory, const char* extension, Texture (&walls)[poolWallCount], int repeat,
                    int filterMode, int compress);
 

@@ -1,13 +1,20 @@
 #include "image/Texture.h"
 
+#include "image/ImageFile.h"
 #include "platform/GlCapabilities.h"
 #include "platform/Platform.h"
 #include "platform/ShellState.h"
 
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <memory>
 #include <new>
+#include <set>
+
+#include <unistd.h>
 
 namespace {
 
@@ -75,11 +82,42 @@ void Texture::setFilters(GLenum target, int filterMode) {
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilters[filterMode]);
 }
 
-void reportMissingPicture(const std::string& path) {
-    // "Nenájdený súbor" in Windows-1250 (split where a letter would extend the escape).
-    const char* const caption = "Nen\xE1jden\xFD s\xFA" "bor";
-    platform::messageBox(path.c_str(), caption, platform::BoxButtons::Ok, platform::BoxIcon::None, true);
+bool driverTookUpload() { return glGetError() != GL_OUT_OF_MEMORY; }
+
+namespace {
+
+// The files told about since the scene build began: each gets its one box.
+std::set<std::string> reportedPictures;
+
+}  // namespace
+
+std::string fullPath(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char here[PATH_MAX];
+    if (!getcwd(here, sizeof here)) return path;
+    std::string base(here);
+    std::string rest = path;
+    while (rest.compare(0, 2, "./") == 0) rest.erase(0, 2);
+    return base + (base.back() == '/' ? "" : "/") + rest;
+}
+
+void beginPictureReports() { reportedPictures.clear(); }
+
+void reportPictureFailure(const std::string& path, const std::string& reason) {
     sceneBuildFailed = true;
+    const std::string full = fullPath(path);
+    if (!reportedPictures.insert(full).second) return;
+    std::fprintf(stderr, "lumora: the picture %s was not loaded: %s\n", full.c_str(), reason.c_str());
+    std::fflush(stderr);
+    if (englishLanguage) {
+        const std::string text = "The picture " + full + " was not loaded: " + reason + ".";
+        platform::messageBox(text.c_str(), "Picture not loaded", platform::BoxButtons::Ok, platform::BoxIcon::None,
+                             true);
+    } else {
+        // "Nenájdený súbor" in Windows-1250 (split where a letter would extend the escape).
+        const char* const caption = "Nen\xE1jden\xFD s\xFA" "bor";
+        platform::messageBox(path.c_str(), caption, platform::BoxButtons::Ok, platform::BoxIcon::None, true);
+    }
 }
 
 Texture::Texture() : glName(0) {}
@@ -95,20 +133,28 @@ bool Texture::load(const char* path, int repeat, int filterMode, int compress) {
     const std::string file = path ? std::string(path) : sourcePath;
     if (file.empty() && !path) return false;
     if (!readImage(file.c_str())) {
-        reportMissingPicture(file);
+        reportPictureFailure(file, imageFailure());
         return false;
     }
-    const bool ready = prepareSize() && upload(repeat, filterMode, compress);
+    if (!prepareSize()) return false;
+    const bool uploaded = upload(repeat, filterMode, compress);
     releasePixels(image);
-    if (!ready) return false;
+    if (!uploaded) {
+        reportPictureFailure(file, driverRefusal);
+        return false;
+    }
     if (path) sourcePath = file;
     return true;
 }
 
 bool Texture::readImage(const char* path) {
     releasePixels(image);
-    image = readImageFile(path);
+    image = readImageFile(path, uploadSideLimit());
     return image.pixels != nullptr;
+}
+
+std::int32_t uploadSideLimit() {
+    return std::min<std::int32_t>(glCapabilities.maxTextureSize, maxUploadSide);
 }
 
 bool Texture::prepareSize() {
@@ -116,7 +162,7 @@ bool Texture::prepareSize() {
     // The size the picture is uploaded at: each side rounded up to a power of two, then halved
     // as the driver's limit asks (both sides while both exceed it, then each alone). The
     // picture goes there in one fitting, never through the larger rounded-up size.
-    const int limit = glCapabilities.maxTextureSize;
+    const int limit = uploadSideLimit();
     std::int32_t width = powerOfTwoAtLeast(image.width), height = powerOfTwoAtLeast(image.height);
     bool fits = true;
     if (width > limit) {
@@ -186,6 +232,7 @@ bool Texture::upload(int repeat, int filterMode, int compress) {
         }
         glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, image.width, image.height, 0, format,
                      GL_UNSIGNED_BYTE, image.pixels);
+        uploaded = driverTookUpload();
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
     return uploaded;

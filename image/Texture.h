@@ -13,10 +13,31 @@
 
 #include <string>
 
-// Shows the box "Nenájdený súbor" with `path` as its text, owned by the main window, and sets
-// sceneBuildFailed: how every picture that is missing or cannot be read is reported, whether a
-// texture, a face of an environment map or a wall of the pool box.
-void reportMissingPicture(const std::string& path);
+// How every picture that is missing, cannot be read or cannot be uploaded is reported, whether
+// a texture, a face of an environment map or a wall of the pool box: sets sceneBuildFailed and,
+// the first time `path` fails since beginPictureReports, prints one English line on standard
+// error, "lumora: the picture <full path> was not loaded: <reason>", and shows one box owned by
+// the main window in the language in force: in English (englishLanguage) the caption "Picture
+// not loaded" and the text "The picture <full path> was not loaded: <reason>.", in Slovak the
+// caption "Nenájdený súbor" and the path as given. A scene build loads each pool picture five
+// times (two cube maps, two sphere maps, its wall); the user hears of it once.
+void reportPictureFailure(const std::string& path, const std::string& reason);
+// Starts a new scene build's reports: every file may be told about once more.
+void beginPictureReports();
+// `path` made absolute against the working folder (unchanged when it already is).
+std::string fullPath(const std::string& path);
+
+// The largest side the program uploads a picture at, whatever the driver allows: a 8192 x 8192
+// photo shown on a wall of the pool needs no more, and six of them at full size would cost
+// gigabytes in the driver.
+constexpr std::int32_t maxUploadSide = 2048;
+// The side limit of 2D uploads: the driver's maximum texture size, at most maxUploadSide.
+std::int32_t uploadSideLimit();
+// After a glTexImage2D: false when the driver reported GL_OUT_OF_MEMORY (it then holds no
+// picture, and drawing with the texture would show plain white).
+bool driverTookUpload();
+// Why an upload failed, for the report: the driver could not take the picture.
+constexpr const char* driverRefusal = "the graphics driver could not take it (out of memory)";
 
 class Texture {
 public:
@@ -28,16 +49,17 @@ public:
     Texture& operator=(const Texture&) = delete;
 
     // Reads `path` (or sourcePath when path is null), fits and uploads it. A file that gives
-    // no picture shows the box "Nenájdený súbor" with the path as its text and sets
-    // sceneBuildFailed. On success sourcePath holds the path, the pixels are released and the
+    // no picture, and a picture the driver cannot take, is reported (reportPictureFailure)
+    // with its reason and sets sceneBuildFailed; a failed fitting fails quietly. On success sourcePath holds the path, the pixels are released and the
     // texture stays bound to GL_TEXTURE_2D. repeat: nonzero repeats, zero clamps to the edge;
     // filterMode 0..3 (nearest, linear, linear with nearest mipmap, trilinear); compress asks
     // for a compressed internal format where the driver has one.
     bool load(const char* path, int repeat, int filterMode, int compress);
-    // Replaces image by what the reader of `path`'s extension gives; true when there are pixels.
+    // Replaces image by what the reader of `path`'s extension gives, a large JPEG decoded
+    // reduced towards uploadSideLimit; true when there are pixels (else imageFailure says why).
     bool readImage(const char* path);
     // Brings image to the size it is uploaded at: each side rounded up to a power of two, then
-    // halved until no side exceeds glCapabilities.maxTextureSize (both sides while both do,
+    // halved until no side exceeds uploadSideLimit (both sides while both do,
     // then each alone), reached in one fitToSize. A picture already at that size is kept as it
     // is. False without pixels or when a step fails; image.pixels is then null.
     bool prepareSize();
@@ -51,7 +73,8 @@ public:
     // Uploads image into a new texture object (the old name, if any, is deleted first), which
     // stays bound to GL_TEXTURE_2D. Blue-first pixels are swapped in place when the driver has
     // no GL_EXT_bgra. The unpack alignment is restored afterwards. False without pixels, for
-    // a bytesPerPixel other than 1, 3 and 4, or when mipmaps cannot be built.
+    // a bytesPerPixel other than 1, 3 and 4, when mipmaps cannot be built or the driver runs
+    // out of memory for it.
     bool upload(int repeat, int filterMode, int compress);
 
     // Environment maps from the six pool pictures directory + "right." ... "front." +

@@ -116,14 +116,19 @@ void mirrorRows(Image& image) {
 
 Image readTgaStream(std::FILE* file) {
     TgaHeader header;
-    if (!file || !readHeader(file, header)) return Image();
-    if (header.width == 0 || header.height == 0) return Image();
-    if (header.width > maxImageSide || header.height > maxImageSide) return Image();
+    if (!file) return refuseImage("no file");
+    if (!readHeader(file, header)) return refuseImage("file too short for a TGA header");
+    if (header.width == 0 || header.height == 0) return refuseImage("TGA without pixels (a side of 0)");
+    if (header.width > maxImageSide || header.height > maxImageSide) return refuseImage("TGA too large");
     // Greyscale files (8-bit grey, 16-bit grey and alpha, raw or run-length) are refused.
-    if (header.imageType == greyscale || header.imageType == runLengthGreyscale) return Image();
+    if (header.imageType == greyscale || header.imageType == runLengthGreyscale) return refuseImage("greyscale TGA");
     const bool runLength = header.imageType == runLengthTrueColour;
     const bool trueColour = header.depth == 24 || header.depth == 32;
-    if (!trueColour && (runLength || header.depth != 16)) return Image();
+    if (!trueColour && (runLength || header.depth != 16)) {
+        if (header.depth == 8 || header.imageType == 1 || header.imageType == 9) return refuseImage("colour-mapped TGA");
+        return refuseImage(runLength ? "run-length TGA of a depth other than 24 and 32 bits"
+                                     : "TGA of a depth other than 16, 24 and 32 bits");
+    }
 
     Image image;
     image.width = header.width;
@@ -131,7 +136,7 @@ Image readTgaStream(std::FILE* file) {
     image.bytesPerPixel = trueColour ? header.depth / 8 : 3;
     const std::size_t count = static_cast<std::size_t>(header.width) * header.height;
     image.pixels = allocatePixels(count * image.bytesPerPixel);
-    if (!image.pixels) return Image();
+    if (!image.pixels) return refuseImage("no memory for the picture");
     skipToPixels(file, header);
 
     if (runLength) {

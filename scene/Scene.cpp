@@ -53,6 +53,7 @@ const char* const poolExtension = "jpg";
 
 Scene::Scene() {
     timer.start();
+    beginPictureReports();  // each picture that fails is told about once per build
 
     if (!probeGlCapabilities()) {
         sceneBuildFailed = true;

@@ -1,7 +1,7 @@
 // Writes the seed corpora of the fuzz harnesses (tests/fuzz): small valid files of every kind
 // the readers accept, plus a few they refuse on purpose, and settings files.
 // Usage: make_fuzz_seeds <folder>; makes <folder>/{bmp,tga,jpeg,image_file,texture,settings,
-// environment,font}.
+// environment,font,exif}.
 // Uses the picture writers of writers/PictureWriters.h; knows nothing of the readers themselves.
 
 #include "writers/PictureWriters.h"
@@ -73,6 +73,74 @@ BmpLayout header(unsigned size, std::vector<std::uint32_t> masks = {}, unsigned 
 Bytes bmpUnusedAlpha(int width, int height) {
     Bytes out = bmp(width, height, 32, 0);
     for (std::size_t i = 54 + 3; i < out.size(); i += 4) out[i] = 0;
+    return out;
+}
+
+// A run-length BMP (RLE8 at 8 bits, RLE4 at 4) of a 16-entry palette and the given data.
+Bytes bmpRunLength(int width, int height, int bitCount, const Bytes& data) {
+    writers::BmpFields fields;
+    fields.width = width;
+    fields.height = height;
+    fields.bitCount = static_cast<std::uint16_t>(bitCount);
+    fields.compression = bitCount == 8 ? 1 : 2;
+    fields.colorsUsed = 16;
+    for (int i = 0; i < 16; ++i) {
+        for (int c = 0; c < 3; ++c) fields.palette.push_back(pattern(i, 1, c));
+        fields.palette.push_back(0);
+    }
+    fields.rows = data;
+    fields.colourSpace = 0;
+    return writers::bmpFile(fields);
+}
+
+// A 16-bit BMP of the given masks (none: uncompressed x1-r5-g5-b5), version 5 header.
+Bytes bmpHighColour(int width, int height, std::vector<std::uint32_t> masks) {
+    writers::BmpFields fields;
+    fields.width = width;
+    fields.height = height;
+    fields.bitCount = 16;
+    fields.compression = masks.empty() ? 0 : 3;
+    fields.masks = std::move(masks);
+    fields.headerSize = 124;
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * 2 + 3) / 4 * 4;
+    for (int y = 0; y < height; ++y)
+        for (std::size_t b = 0; b < rowBytes; ++b) fields.rows.push_back(pattern(static_cast<int>(b), y, 1));
+    fields.colourSpace = 0;
+    return writers::bmpFile(fields);
+}
+
+// ---- EXIF ----
+
+// The body of an APP1 marker: "Exif\0\0", a TIFF header in the byte order asked for and a
+// first directory holding a make tag and the orientation tag.
+Bytes exifBlock(int orientation, bool bigEndian) {
+    Bytes b = {'E', 'x', 'i', 'f', 0, 0};
+    const auto u16 = [&](unsigned v) {
+        if (bigEndian) b.insert(b.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
+        else b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
+    };
+    const auto u32 = [&](std::uint32_t v) {
+        if (bigEndian) { u16(v >> 16); u16(v & 0xFFFF); }
+        else { u16(v & 0xFFFF); u16(v >> 16); }
+    };
+    b.push_back(bigEndian ? 'M' : 'I');
+    b.push_back(bigEndian ? 'M' : 'I');
+    u16(42);
+    u32(8);
+    u16(2);
+    u16(0x010F); u16(2); u32(4); b.insert(b.end(), {'L', 'u', 'm', 0});  // make: ASCII, 4 bytes
+    u16(0x0112); u16(3); u32(1); u16(static_cast<unsigned>(orientation)); u16(0);
+    u32(0);  // no next directory
+    return b;
+}
+
+// `jpeg` with an APP1 marker holding `block` right after its start-of-image marker.
+Bytes withApp1(const Bytes& jpeg, const Bytes& block) {
+    Bytes out(jpeg.begin(), jpeg.begin() + 2);
+    const std::size_t length = block.size() + 2;
+    out.insert(out.end(), {0xFF, 0xE1, std::uint8_t(length >> 8), std::uint8_t(length)});
+    out.insert(out.end(), block.begin(), block.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
     return out;
 }
 
@@ -189,9 +257,30 @@ std::vector<Seed> bmpSeeds() {
         {"core-1bit.bmp", bmp(9, 2, 1, 0, header(12))},
         {"offset-0.bmp", [] { BmpLayout l; l.dataOffset = 0; return bmp(3, 2, 24, 0, l); }()},
         {"8bit-offset-in-palette.bmp", [] { BmpLayout l; l.dataOffset = 54; return bmp(4, 2, 8, 4, l); }()},
+        {"v5-16bit-uncompressed-555.bmp", bmpHighColour(3, 2, {})},
+        {"v5-16bit-1555.bmp", bmpHighColour(3, 3, {0x7C00, 0x03E0, 0x001F, 0x8000})},
+        {"v5-16bit-4444.bmp", bmpHighColour(4, 2, {0x0F00, 0x00F0, 0x000F, 0xF000})},
+        // Run-length: runs, row ends, moves, literals with and without their pad byte, the
+        // picture's end; a run and a literal past the row; data that stops early.
+        {"rle8-escapes.bmp", bmpRunLength(6, 4, 8, {3, 1, 0, 3, 4, 5, 6, 0, 0, 0, 0, 2, 2, 1, 4, 7, 0, 0, 0, 4, 1, 2, 3, 4, 0, 1})},
+        {"rle8-past-the-row.bmp", bmpRunLength(5, 3, 8, {7, 2, 0, 0, 0, 6, 1, 2, 3, 4, 5, 6, 0, 0, 0, 2, 9, 0, 0, 1})},
+        {"rle8-cut-short.bmp", bmpRunLength(5, 3, 8, {2, 3, 0, 5, 1, 2})},
+        {"rle4-escapes.bmp", bmpRunLength(7, 3, 4, {4, 0x12, 0, 3, 0x34, 0x50, 0, 0, 0, 5, 0x67, 0x89, 0xA0, 0, 0, 2, 1, 1, 2, 0xBC, 0, 1})},
+        {"rle4-past-the-row.bmp", bmpRunLength(3, 2, 4, {9, 0x12, 0, 0, 0, 6, 0x12, 0x34, 0x56, 0, 0, 1})},
         // Refused: masks in another order.
         {"v5-32bit-rgba.bmp", bmp(2, 2, 32, 0, header(124, {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}))},
     };
+}
+
+std::vector<Seed> exifSeeds() {
+    std::vector<Seed> seeds;
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        seeds.push_back({"orientation-" + std::to_string(orientation) + (orientation % 2 ? "-big-endian" : ""),
+                         exifBlock(orientation, orientation % 2 == 1)});
+    Bytes cut = exifBlock(6, false);
+    cut.resize(cut.size() - 6);
+    seeds.push_back({"cut-in-the-tag", cut});
+    return seeds;
 }
 
 std::vector<Seed> tgaSeeds() {
@@ -255,7 +344,23 @@ std::vector<Seed> jpegSeeds() {
     JpegOptions greyWide = wide;
     greyWide.components = 1;
     greyWide.width = 4097;
+    Bytes inks;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            for (int c = 0; c < 4; ++c) inks.push_back(pattern(x, y, c));
+    writers::JpegSettings ycckSettings;
+    ycckSettings.ycck = true;
+    writers::JpegSettings plainCmyk;
+    plainCmyk.adobeMarker = false;
+    JpegOptions turned = colour;
+    turned.width = 12;
+    turned.height = 5;
     return {
+        {"ycck.jpg", writers::jpegFile(inks, 8, 8, 4, ycckSettings)},
+        {"cmyk-without-adobe-marker.jpg", writers::jpegFile(inks, 8, 8, 4, plainCmyk)},
+        {"exif-orientation-6.jpg", withApp1(jpeg(turned), exifBlock(6, false))},
+        {"exif-orientation-7-big-endian.jpg", withApp1(jpeg(turned), exifBlock(7, true))},
+        {"exif-orientation-3-grey.jpg", withApp1(jpeg(grey), exifBlock(3, false))},
         {"grey.jpg", jpeg(grey)},
         {"colour-420.jpg", jpeg(colour)},
         {"colour-444.jpg", jpeg(full)},
@@ -372,6 +477,7 @@ int main(int argc, char** argv) {
     ok = ok && writeSeeds(root + "/texture", bmps, 3, 0) && writeSeeds(root + "/texture", tgas, 3, 1) &&
          writeSeeds(root + "/texture", jpegs, 3, 2);
     ok = ok && writeSeeds(root + "/environment", environmentSeeds());
+    ok = ok && writeSeeds(root + "/exif", exifSeeds());
     // The font's picture: the first byte picks the reader (0 BMP, 1 TGA, 2 JPEG).
     ok = ok && writeSeeds(root + "/font", bmps, 3, 0) && writeSeeds(root + "/font", tgas, 3, 1) &&
          writeSeeds(root + "/font", jpegs, 3, 2);

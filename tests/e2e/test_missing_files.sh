@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# A start that cannot load a picture: a "Nenájdený súbor" box whose text is the file's path,
-# one for every load of it (the font once; a pool picture five times: two cube maps, two
+# A start that cannot load a picture, in Slovak: one "Nenájdený súbor" box whose text is the
+# file's path, once per file though a pool picture is loaded five times (two cube maps, two
 # sphere maps and its wall), then the box "Chyba pri vytvarani sceny." (caption "ERROR"), and
 # the program ends with status 1. The same for a file that is there but is no picture
 # (garbage, or a BMP cut short) instead of a crash, and for a FIFO in the picture's place
 # (which a plain open would wait on for ever). The floor may be down.jpg instead of
-# bottom.jpg; with neither, the boxes name data/bazen/down.jpg. The boxes are answered from
+# bottom.jpg; with neither, the box names data/bazen/bottom.jpg. The boxes are answered from
 # the keyboard. Their text is drawn in a fixed-width font, so the width of a box's text line,
 # measured against the 26 characters of "Chyba pri vytvarani sceny.", tells how long the path
-# it names is.
+# it names is. In English (language = 0) the box is "Picture not loaded" and standard error
+# holds one line per failed file naming its full path and the reason; without data/bazen/
+# there is one box per picture, six in all.
 source "$(dirname "$0")/lib.sh"
 start_x 800x600
 missing_caption="Nenájdený súbor"
+english_caption="Picture not loaded"
+sed -i 's/^language = 0/language = 1/' "$WORK/data/init.txt"
 
 # failed_start NAME PATH BOXES: runs the program and expects BOXES boxes naming PATH, then
 # the failed scene and the end.
@@ -61,15 +65,16 @@ done
 pool=$WORK/data/bazen
 cp "$pool/front.jpg" "$WORK/front.jpg"
 rm "$pool/front.jpg"
-failed_start front-missing data/bazen/front.jpg 5
+failed_start front-missing data/bazen/front.jpg 1
 printf 'this is no picture\n' > "$pool/front.jpg"
-failed_start front-garbage data/bazen/front.jpg 5
+failed_start front-garbage data/bazen/front.jpg 1
 rm "$pool/front.jpg"
 mkfifo "$pool/front.jpg"
-failed_start front-fifo data/bazen/front.jpg 5
+failed_start front-fifo data/bazen/front.jpg 1
 rm "$pool/front.jpg"
 cp "$WORK/front.jpg" "$pool/front.jpg"
 
+cp "$pool/bottom.jpg" "$WORK/bottom.jpg"
 mv "$pool/bottom.jpg" "$pool/down.jpg"
 start_lumora
 wait_window Lumora
@@ -80,5 +85,53 @@ press Lumora Escape
 wait_exit
 expect_eq "$EXIT_STATUS" 0 "down.jpg in place of bottom.jpg: exit status"
 rm "$pool/down.jpg"
-failed_start floor-missing data/bazen/down.jpg 5
+failed_start floor-missing data/bazen/bottom.jpg 1
+mv "$WORK/bottom.jpg" "$pool/bottom.jpg" 2>/dev/null || true
+
+# english_boxes NAME: runs the program in English and answers every "Picture not loaded" box
+# until the failed scene's box; their number is left in BOXES, and the program has ended.
+english_boxes() {
+  BOXES=0
+  start_lumora
+  while :; do
+    local found=
+    for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+      if [ -n "$(window_id ERROR)" ]; then found=error; break; fi
+      if [ -n "$(window_id "$english_caption")" ]; then found=box; break; fi
+      running || fail "$1: lumora ended before the failed scene's box"
+      sleep 0.1
+    done
+    [ "$found" = box ] || break
+    BOXES=$((BOXES + 1))
+    [ "$BOXES" -le 40 ] || fail "$1: more than 40 boxes"
+    answer_box "$english_caption"
+  done
+  [ -n "$found" ] || fail "$1: no box after ${E2E_TIMEOUT}s"
+  answer_box ERROR
+  wait_exit
+  expect_eq "$EXIT_STATUS" 1 "$1: exit status"
+}
+
+sed -i 's/^language = 1/language = 0/' "$WORK/data/init.txt"
+cp "$pool/front.jpg" "$WORK/front.jpg"
+rm "$pool/front.jpg"
+english_boxes english-front
+expect_eq "$BOXES" 1 "English, front.jpg missing: boxes"
+expect_eq "$(grep -c 'was not loaded' "$WORK/lumora.log")" 1 "English, front.jpg missing: lines on standard error"
+grep -qxF "lumora: the picture $WORK/data/bazen/front.jpg was not loaded: missing" "$WORK/lumora.log" ||
+  fail "English, front.jpg missing: no line naming $WORK/data/bazen/front.jpg and the reason"
+printf 'this is no picture\n' > "$pool/front.jpg"
+english_boxes english-garbage
+expect_eq "$BOXES" 1 "English, front.jpg no picture: boxes"
+grep -q "^lumora: the picture $WORK/data/bazen/front.jpg was not loaded: damaged JPEG" "$WORK/lumora.log" ||
+  fail "English, front.jpg no picture: the line does not say it is a damaged JPEG"
+cp "$WORK/front.jpg" "$pool/front.jpg"
+
+mv "$pool" "$WORK/bazen"
+english_boxes english-no-folder
+expect_eq "$BOXES" 6 "English, no data/bazen/: boxes"
+expect_eq "$(grep -c 'was not loaded: missing' "$WORK/lumora.log")" 6 "English, no data/bazen/: lines on standard error"
+grep -qxF "lumora: the picture $WORK/data/bazen/bottom.jpg was not loaded: missing; down.jpg tried too: missing" \
+  "$WORK/lumora.log" || fail "English, no data/bazen/: the floor's line does not name bottom.jpg and down.jpg"
+mv "$WORK/bazen" "$pool"
 pass

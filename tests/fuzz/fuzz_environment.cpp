@@ -21,6 +21,7 @@
 #include "image/EnvironmentMap.h"
 #include "image/JpegReader.h"
 #include "image/TgaReader.h"
+#include "image/Texture.h"
 #include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 
@@ -101,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (withinBudget) {
         fake::reset();
         resetShellState();
+        englishLanguage = false;  // the Slovak box: the path as its text
+        beginPictureReports();    // every input is a scene build of its own
         const std::size_t held = pixelBytesHeld();
         resetPixelBytesPeak();
         EnvironmentFaces set;

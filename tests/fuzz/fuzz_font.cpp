@@ -14,6 +14,7 @@
 #include "image/JpegReader.h"
 #include "image/TgaReader.h"
 #include "platform/GlCapabilities.h"
+#include "image/Texture.h"
 #include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
@@ -66,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fake::reset();
     resetShellState();
+    englishLanguage = false;  // the Slovak box: the path as its text
+    beginPictureReports();    // every input is a scene build of its own
     bool failed = false;
     {
         BitmapFont font(path.c_str(), &failed);

@@ -3,6 +3,8 @@
 // to a file of that name in a private temporary folder and read back by path.
 #include "FuzzSupport.h"
 
+#include "image/ImageFile.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -282,9 +282,6 @@ TEST_F(BmpReader, FilesAsWritersLayThemOutReadAsTheirPicture) {
     BmpFields pastEnd = shape(40, 24);
     pastEnd.dataOffset = 0xFFFFFFF0u;
     add("offset past the end of the file", colour, pastEnd);
-    BmpFields tooLate = shape(40, 24);
-    tooLate.dataOffset = 14 + 40 + 4;  // inside the file, but the last row would not fit
-    add("offset leaving too little for the rows", colour, tooLate);
 
     // Rows stored top row first.
     BmpFields topDown24 = shape(124, 24);
@@ -420,10 +417,12 @@ TEST_F(BmpReader, BadFilesGiveNoImage) {
         change(fields);
         cases.push_back({what, fixture::bmpFile(fields)});
     };
-    add("run-length 8", [](BmpFields& f) { f.compression = 1; });
-    add("run-length 4", [](BmpFields& f) { f.compression = 2; });
+    add("run-length 8 at 24 bits", [](BmpFields& f) { f.compression = 1; });
+    add("run-length 4 at 24 bits", [](BmpFields& f) { f.compression = 2; });
+    add("run-length 4 at 8 bits", [](BmpFields& f) { f.compression = 2; f.bitCount = 8; f.palette.assign(1024, 0); });
+    add("run-length 8 top-down", [](BmpFields& f) { f.compression = 1; f.bitCount = 8; f.height = -2; f.palette.assign(1024, 0); });
     add("bit fields", [](BmpFields& f) { f.compression = 3; });
-    add("16 bits", [](BmpFields& f) { f.bitCount = 16; });
+    add("compression 4 (a JPEG inside)", [](BmpFields& f) { f.compression = 4; });
     add("2 bits", [](BmpFields& f) { f.bitCount = 2; });
     add("0 bits", [](BmpFields& f) { f.bitCount = 0; });
     add("width 0", [](BmpFields& f) { f.width = 0; });
@@ -455,8 +454,6 @@ TEST_F(BmpReader, BadFilesGiveNoImage) {
         add("header size " + std::to_string(size), [size](BmpFields& f) { f.headerSize = size; });
     add("core header, 32 bits", [](BmpFields& f) { f.headerSize = 12; f.bitCount = 32; });
     add("core header, 16 bits", [](BmpFields& f) { f.headerSize = 12; f.bitCount = 16; });
-    add("16 bits uncompressed, header 124", [](BmpFields& f) { f.headerSize = 124; f.bitCount = 16; });
-    add("run-length 8, header 124", [](BmpFields& f) { f.headerSize = 124; f.bitCount = 8; f.compression = 1; });
     add("alpha bit fields (compression 6)", [](BmpFields& f) {
         f.headerSize = 124;
         f.bitCount = 32;
@@ -474,8 +471,9 @@ TEST_F(BmpReader, BadFilesGiveNoImage) {
     bitFields("32-bit bit fields in red-green-blue-alpha order", 124, 32, {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000});
     bitFields("32-bit bit fields with alpha in the low byte", 124, 32, {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF});
     bitFields("32-bit bit fields of 10 bits a channel", 124, 32, {0x3FF00000, 0x000FFC00, 0x000003FF, 0});
-    bitFields("16-bit bit fields with an alpha bit", 124, 16, {0x7C00, 0x03E0, 0x001F, 0x8000});
-    bitFields("16-bit bit fields 4-4-4", 124, 16, {0x0F00, 0x00F0, 0x000F, 0});
+    bitFields("16-bit bit fields of overlapping masks", 124, 16, {0x7C00, 0x07E0, 0x001F, 0});
+    bitFields("16-bit bit fields of a broken mask", 124, 16, {0x7C00, 0x03E0, 0x0015, 0});
+    bitFields("16-bit bit fields of a 9-bit channel", 124, 16, {0xFF80, 0x0060, 0x001F, 0});
     bitFields("24-bit bit fields", 124, 24, {0xFF0000, 0x00FF00, 0x0000FF, 0});
     bitFields("8-bit bit fields", 124, 8, {0xE0, 0x1C, 0x03, 0});
     bitFields("bit fields with no masks", 124, 32, {});

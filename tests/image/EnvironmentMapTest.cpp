@@ -3,6 +3,7 @@
 // files written by the tests: sizes and limits, blue-first faces, greyscale faces, faces of
 // different sizes, missing pictures with the floor's "down." fallback, rebuilds.
 #include "image/EnvironmentMap.h"
+#include "image/ImageFile.h"
 
 #include "ImageFixtures.h"
 #include "PoolFixtures.h"
@@ -94,9 +95,11 @@ TEST(EnvironmentFaces, FaceSideFollowsThePixels) {
     }
 }
 
-// Every face ends square at the largest side any of them justifies, capped by the limit; a
-// face already at that side keeps its very pixels, and a uniform face stays uniform.
-TEST(EnvironmentFaces, SquareFacesShareTheLargestSide) {
+// Every face ends square at the smallest side any of them justifies, capped by the limit, so
+// that no face is blown up to another's size (one huge picture must not make all six cost
+// its size); a face already at that side keeps its very pixels, and a uniform face stays
+// uniform.
+TEST(EnvironmentFaces, SquareFacesShareTheSmallestSide) {
     struct Case {
         int sizes[6][2];
         int limit, side;
@@ -106,10 +109,12 @@ TEST(EnvironmentFaces, SquareFacesShareTheLargestSide) {
         {{{300, 200}, {300, 200}, {300, 200}, {300, 200}, {300, 200}, {300, 200}}, 1024, 512},
         {{{300, 200}, {300, 200}, {300, 200}, {300, 200}, {300, 200}, {300, 200}}, 128, 128},
         {{{300, 200}, {300, 200}, {300, 200}, {300, 200}, {300, 200}, {300, 200}}, 200, 128},
-        {{{8, 8}, {4, 4}, {16, 8}, {3, 5}, {9, 2}, {2, 2}}, 1024, 16},
-        {{{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 2}}, 1024, 2},
-        {{{64, 64}, {64, 64}, {64, 64}, {64, 64}, {64, 64}, {4097, 1}}, 1024, 128},
-        {{{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {16384, 1}}, 16384, 128},
+        {{{8, 8}, {4, 4}, {16, 8}, {3, 5}, {9, 2}, {2, 2}}, 1024, 2},
+        {{{8, 8}, {8, 8}, {16, 8}, {3, 5}, {9, 2}, {8, 8}}, 1024, 8},
+        {{{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 2}}, 1024, 1},
+        {{{64, 64}, {64, 64}, {64, 64}, {64, 64}, {64, 64}, {4097, 1}}, 1024, 64},
+        {{{256, 256}, {256, 256}, {256, 256}, {256, 256}, {256, 256}, {4097, 1}}, 1024, 128},
+        {{{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {16384, 1}}, 16384, 1},
     };
     for (const Case& c : cases) {
         EnvironmentFaces set;
@@ -281,9 +286,9 @@ TEST_F(EnvironmentMapGl, LongPictureCostsWhatItShows) {
         int width, maxCube, cubeSide, sphereSide;
     };
     const Case cases[] = {
-        {16384, 0, 128, 256},
-        {4097, 0, 128, 256},
-        {16384, 64, 64, 256},
+        {16384, 0, 64, 128},
+        {4097, 0, 64, 128},
+        {16384, 32, 32, 128},
     };
     const GlCapabilities driver = glCapabilities;
     for (const Case& c : cases) {
@@ -291,7 +296,7 @@ TEST_F(EnvironmentMapGl, LongPictureCostsWhatItShows) {
         glCapabilities = driver;
         if (c.maxCube) glCapabilities.maxCubeMapSize = c.maxCube;
         for (int face = 0; face < 6; ++face) {
-            const int w = face == FaceFront ? c.width : 8, h = face == FaceFront ? 1 : 8;
+            const int w = face == FaceFront ? c.width : 128, h = face == FaceFront ? 1 : 128;
             Bytes pixels;
             for (int i = 0; i < w * h; ++i) {
                 const bool left = i % w < w / 2;
@@ -460,10 +465,10 @@ TEST_F(EnvironmentMapGl, GreyscaleFacesBecomeColourFaces) {
     EXPECT_EQ(centre[1], centre[2]);
 }
 
-// Faces of different sizes all become one common side, so the cube map is complete: every
-// face has the same size and every lookup finds its picture.
+// Faces of different sizes all become one common side, the smallest any face justifies, so
+// the cube map is complete: every face has the same size and every lookup finds its picture.
 TEST_F(EnvironmentMapGl, FacesOfDifferentSizesMakeACompleteCubeMap) {
-    const int sizes[6][2] = {{8, 8}, {4, 4}, {16, 8}, {3, 5}, {16, 16}, {2, 2}};
+    const int sizes[6][2] = {{8, 8}, {16, 16}, {16, 8}, {3, 5}, {16, 16}, {9, 2}};
     for (int face = 0; face < 6; ++face) {
         const int w = sizes[face][0], h = sizes[face][1];
         const pool::Rgb c = pool::markerColour(face, 0);
@@ -475,20 +480,22 @@ TEST_F(EnvironmentMapGl, FacesOfDifferentSizesMakeACompleteCubeMap) {
     ASSERT_TRUE(cube.buildCubeMap(directory().c_str(), "bmp", 1, 0));
     ASSERT_TRUE(sphere.buildSphereMap(directory().c_str(), "bmp", 1, 0));
     for (const TextureLevel& face : cubeLevels(cube)) {
-        EXPECT_EQ(face.width, 16);
-        EXPECT_EQ(face.height, 16);
+        EXPECT_EQ(face.width, 8);
+        EXPECT_EQ(face.height, 8);
     }
     const float axes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (int face = 0; face < 6; ++face) {
         const Rgba seen = cubeLookup(*gl, cube, axes[face][0], axes[face][1], axes[face][2]);
         EXPECT_EQ(pool::decode(seen.r, seen.g, seen.b), (pool::Marker{face, 0})) << "face " << face;
     }
-    EXPECT_EQ(sphereLevel(sphere).width, 32);
+    EXPECT_EQ(sphereLevel(sphere).width, 16);
 }
 
 // Missing pictures, for both builders: the floor falls back to "down.", every face still
-// missing gets its own box in face order (the floor's naming the "down." path), the build
-// fails and sets sceneBuildFailed, and no texture object is made.
+// missing gets its own box in face order (the floor's naming the "bottom." path), the build
+// fails and sets sceneBuildFailed, and no texture object is made. In Slovak the box is
+// "Nenájdený súbor" with the path; in English it names the full path and the reason (the
+// floor's: that "down." was tried too).
 TEST_F(EnvironmentMapGl, MissingPicturesAndTheFloorFallback) {
     struct Case {
         const char* name;
@@ -499,16 +506,20 @@ TEST_F(EnvironmentMapGl, MissingPicturesAndTheFloorFallback) {
     };
     const Case cases[] = {
         {"floor from down.", {FaceBottom}, true, "bmp", {}},
-        {"no floor at all", {FaceBottom}, false, "bmp", {"down.bmp"}},
+        {"no floor at all", {FaceBottom}, false, "bmp", {"bottom.bmp"}},
         {"two walls missing", {FaceLeft, FaceFront}, true, "bmp", {"left.bmp", "front.bmp"}},
         {"all missing", {0, 1, 2, 3, 4, 5}, false, "bmp",
-         {"right.bmp", "left.bmp", "top.bmp", "down.bmp", "back.bmp", "front.bmp"}},
+         {"right.bmp", "left.bmp", "top.bmp", "bottom.bmp", "back.bmp", "front.bmp"}},
         {"extension without a reader", {}, false, "png",
-         {"right.png", "left.png", "top.png", "down.png", "back.png", "front.png"}},
+         {"right.png", "left.png", "top.png", "bottom.png", "back.png", "front.png"}},
     };
-    for (int builder = 0; builder < 2; ++builder) {
+    for (int run = 0; run < 4; ++run) {
+        const int builder = run % 2;
+        englishLanguage = run >= 2;
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(builder == 0 ? "cube map: " : "sphere map: ") + c.name);
+            SCOPED_TRACE(std::string(builder == 0 ? "cube map: " : "sphere map: ") + c.name +
+                         (englishLanguage ? ", English" : ", Slovak"));
+            beginPictureReports();
             fixture::TempDir folder;
             pool::writeMarkerFaces(folder, 8, 8, c.missing);
             if (c.writeDown) pool::writeMarkerFace(folder, "down.bmp", FaceBottom, 8, 8);
@@ -524,8 +535,17 @@ TEST_F(EnvironmentMapGl, MissingPicturesAndTheFloorFallback) {
             ASSERT_EQ(fake::state.boxes.size(), c.boxes.size());
             for (std::size_t i = 0; i < c.boxes.size(); ++i) {
                 const fake::Box& box = fake::state.boxes[i];
-                EXPECT_EQ(box.text, path + c.boxes[i]);
-                EXPECT_EQ(box.caption, "Nen\xE1jden\xFD s\xFA" "bor");
+                if (englishLanguage) {
+                    const std::string reason = c.extension == std::string("png") ? "not a picture this program reads"
+                                               : c.boxes[i] == "bottom.bmp"       ? "missing; down.bmp tried too: missing"
+                                                                                  : "missing";
+                    EXPECT_EQ(box.text.rfind("The picture " + path + c.boxes[i] + " was not loaded: " + reason, 0), 0u)
+                        << box.text;
+                    EXPECT_EQ(box.caption, "Picture not loaded");
+                } else {
+                    EXPECT_EQ(box.text, path + c.boxes[i]);
+                    EXPECT_EQ(box.caption, "Nen\xE1jden\xFD s\xFA" "bor");
+                }
                 EXPECT_EQ(box.buttons, platform::BoxButtons::Ok);
                 EXPECT_TRUE(box.ownedByWindow);
             }

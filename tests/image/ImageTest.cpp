@@ -1,4 +1,4 @@
-#include "image/Image.h"
+#include "image/ImageFile.h"
 
 #include "ImageFixtures.h"
 

@@ -132,12 +132,6 @@ TEST_F(JpegReader, OversizedHeaderIsRefusedBeforeDecompression) {
     EXPECT_EQ(atLimit->width, maxImageSide);
 }
 
-// Four-component (CMYK) output has no pixel layout of its own here: no image.
-TEST_F(JpegReader, CmykFileGivesNoImage) {
-    const Bytes cmyk(8 * 8 * 4, 100);
-    EXPECT_EQ(read(fixture::jpegFile(cmyk, 8, 8, 4))->pixels, nullptr);
-}
-
 TEST(JpegReaderStream, ReadsFromMemory) {
     Bytes bytes = fixture::jpegFile(Bytes(8 * 8, 90), 8, 8, 1);
     std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");

@@ -47,16 +47,19 @@ TEST_F(PoolBoxGl, LoadsEveryWallItCanAndReportsEachMissingOne) {
         {"all six", {}, false, {}},
         {"floor from down.", {FaceBottom}, true, {}},
         {"bottom. preferred over down.", {}, true, {}},
-        {"no floor at all", {FaceBottom}, false, {"down.bmp"}},
+        {"no floor at all", {FaceBottom}, false, {"bottom.bmp"}},
         {"one wall missing", {FaceLeft}, false, {"left.bmp"}},
         {"walls on both sides of the floor missing", {FaceTop, FaceBottom, FaceFront}, false,
-         {"top.bmp", "down.bmp", "front.bmp"}},
+         {"top.bmp", "bottom.bmp", "front.bmp"}},
         {"floor a FIFO, down. there", {FaceBottom}, true, {}, {FaceBottom}},
-        {"floor a FIFO, no down.", {FaceBottom}, false, {"down.bmp"}, {FaceBottom}},
+        {"floor a FIFO, no down.", {FaceBottom}, false, {"bottom.bmp"}, {FaceBottom}},
         {"a wall a FIFO", {FaceRight}, false, {"right.bmp"}, {FaceRight}},
     };
+    for (int language = 0; language < 2; ++language)
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        englishLanguage = language == 1;
+        SCOPED_TRACE(std::string(c.name) + (englishLanguage ? ", English" : ", Slovak"));
+        beginPictureReports();
         fixture::TempDir folder;
         pool::writeMarkerFaces(folder, 4, 4, c.missing);
         if (c.writeDown) {
@@ -75,8 +78,19 @@ TEST_F(PoolBoxGl, LoadsEveryWallItCanAndReportsEachMissingOne) {
         EXPECT_EQ(sceneBuildFailed, !c.boxes.empty());
         ASSERT_EQ(fake::state.boxes.size(), c.boxes.size());
         for (std::size_t i = 0; i < c.boxes.size(); ++i) {
-            EXPECT_EQ(fake::state.boxes[i].text, dir + c.boxes[i]);
-            EXPECT_EQ(fake::state.boxes[i].caption, "Nen\xE1jden\xFD s\xFA" "bor");
+            const fake::Box& box = fake::state.boxes[i];
+            if (!englishLanguage) {
+                EXPECT_EQ(box.text, dir + c.boxes[i]);
+                EXPECT_EQ(box.caption, "Nen\xE1jden\xFD s\xFA" "bor");
+                continue;
+            }
+            const bool fifo = std::any_of(c.fifos.begin(), c.fifos.end(), [&](int wall) {
+                return c.boxes[i] == std::string(environmentFaceWords[wall]) + "bmp";
+            });
+            std::string reason = fifo ? "not a regular file" : "missing";
+            if (c.boxes[i] == "bottom.bmp") reason += "; down.bmp tried too: missing";
+            EXPECT_EQ(box.text, "The picture " + dir + c.boxes[i] + " was not loaded: " + reason + ".");
+            EXPECT_EQ(box.caption, "Picture not loaded");
         }
         for (int wall = 0; wall < poolWallCount; ++wall) {
             const bool missing = std::find(c.missing.begin(), c.missing.end(), wall) != c.missing.end();

@@ -4,7 +4,7 @@
 // no image or a sane one that the texture preparation can take; plus the limits on a JPEG's
 // scans and on 16-bit TGA files read a block at a time.
 
-#include "image/Image.h"
+#include "image/ImageFile.h"
 #include "image/JpegReader.h"
 #include "image/Texture.h"
 #include "image/TgaReader.h"

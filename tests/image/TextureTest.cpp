@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 
@@ -196,27 +199,79 @@ struct TextureLoadFailure : ::testing::Test {
     fixture::TempDir dir;
 };
 
+// Slovak: the caption "Nenájdený súbor" and the path as the text; English: its own caption
+// and a text naming the full path and the reason.
 TEST_F(TextureLoadFailure, MissingFileShowsBoxAndFailsScene) {
     const std::string path = dir.path("data/font.bmp");
-    Texture texture;
-    EXPECT_FALSE(texture.load(path.c_str(), 1, 2, 0));
-    ASSERT_EQ(fake::state.boxes.size(), 1u);
-    const fake::Box& box = fake::state.boxes[0];
-    EXPECT_EQ(box.text, path);
-    EXPECT_EQ(box.caption, "Nen\xE1jden\xFD s\xFA" "bor");
-    EXPECT_EQ(box.buttons, platform::BoxButtons::Ok);
-    EXPECT_TRUE(box.ownedByWindow);
-    EXPECT_TRUE(sceneBuildFailed);
-    EXPECT_EQ(texture.glName, 0u);
-    EXPECT_TRUE(texture.sourcePath.empty());
+    for (bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Slovak");
+        fake::state.boxes.clear();
+        beginPictureReports();
+        englishLanguage = english;
+        sceneBuildFailed = false;
+        Texture texture;
+        EXPECT_FALSE(texture.load(path.c_str(), 1, 2, 0));
+        ASSERT_EQ(fake::state.boxes.size(), 1u);
+        const fake::Box& box = fake::state.boxes[0];
+        if (english) {
+            EXPECT_EQ(box.text, "The picture " + path + " was not loaded: missing.");
+            EXPECT_EQ(box.caption, "Picture not loaded");
+        } else {
+            EXPECT_EQ(box.text, path);
+            EXPECT_EQ(box.caption, "Nen\xE1jden\xFD s\xFA" "bor");
+        }
+        EXPECT_EQ(box.buttons, platform::BoxButtons::Ok);
+        EXPECT_TRUE(box.ownedByWindow);
+        EXPECT_TRUE(sceneBuildFailed);
+        EXPECT_EQ(texture.glName, 0u);
+        EXPECT_TRUE(texture.sourcePath.empty());
+    }
 }
 
-TEST_F(TextureLoadFailure, DamagedFileIsReportedLikeMissingOne) {
-    const std::string path = dir.write("wall.jpg", {0xFF, 0xD8, 0xFF});
-    Texture texture;
-    EXPECT_FALSE(texture.load(path.c_str(), 1, 3, 0));
-    EXPECT_EQ(fake::boxCount(path), 1);
-    EXPECT_TRUE(sceneBuildFailed);
+// A file that is there but gives no picture says why, not "missing"; a relative path is
+// named in full. Each file is told about once until the next scene build begins, though every
+// failed load still fails the scene.
+TEST_F(TextureLoadFailure, EachFailureSaysWhyOncePerBuild) {
+    englishLanguage = true;
+    const std::string damaged = dir.write("wall.jpg", {0xFF, 0xD8, 0xFF});
+    const std::string cut = dir.write("cut.bmp", [] {
+        fixture::BmpFields fields;
+        fields.width = 4;
+        fields.height = 2;
+        fields.rows.assign(23, 9);
+        return fixture::bmpFile(fields);
+    }());
+    const std::string folder = dir.path("");
+    ASSERT_EQ(mkdir(dir.path("folder.bmp").c_str(), 0700), 0);
+    struct Case {
+        std::string path, reason;
+    };
+    const Case cases[] = {
+        {damaged, "damaged JPEG"},
+        {cut, "BMP cut short in its rows"},
+        {dir.path("folder.bmp"), "not a regular file (a folder)"},
+        {dir.path("picture.png"), "not a picture this program reads"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        fake::state.boxes.clear();
+        beginPictureReports();
+        for (int load = 0; load < 3; ++load) {
+            sceneBuildFailed = false;
+            Texture texture;
+            EXPECT_FALSE(texture.load(c.path.c_str(), 1, 3, 0));
+            EXPECT_TRUE(sceneBuildFailed);
+        }
+        ASSERT_EQ(fake::state.boxes.size(), 1u);
+        EXPECT_EQ(fake::state.boxes[0].text.rfind("The picture " + c.path + " was not loaded: " + c.reason, 0), 0u)
+            << fake::state.boxes[0].text;
+    }
+    // A relative path, named from the working folder.
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    EXPECT_EQ(fullPath("data/font.bmp"), std::string(here) + "/data/font.bmp");
+    EXPECT_EQ(fullPath("./data/x.jpg"), std::string(here) + "/data/x.jpg");
+    EXPECT_EQ(fullPath("/abs/x.jpg"), "/abs/x.jpg");
 }
 
 TEST_F(TextureLoadFailure, NoPathAndNoSourcePathFailsQuietly) {

@@ -268,20 +268,25 @@ TEST_F(ScenePool, FloorFromDownWhenBottomIsMissing) {
     EXPECT_EQ(scene->poolWalls[3].sourcePath, "data/bazen/down.jpg");
 }
 
-// Each build names each picture it misses: two cube maps, two sphere maps and the walls, in
-// that order; then the scene stops and can still be destroyed.
+// A build names each picture it misses once, though it tries each five times (two cube maps,
+// two sphere maps and the walls), in face order, the floor under its first name; then the
+// scene stops and can still be destroyed. A second build tells of them again.
 TEST_F(ScenePool, MissingPicturesFailTheScene) {
     poolPictures({{"right.jpg", "right.jpg"}, {"top.jpg", "top.jpg"}, {"back.jpg", "back.jpg"},
                   {"front.jpg", "front.jpg"}});
+    englishLanguage = false;
     tryBuild();
     EXPECT_TRUE(sceneBuildFailed);
-    std::vector<std::string> expected;
-    for (int build = 0; build < 5; ++build) {
-        expected.push_back("data/bazen/left.jpg");
-        expected.push_back("data/bazen/down.jpg");
-    }
+    const std::vector<std::string> expected = {"data/bazen/left.jpg", "data/bazen/bottom.jpg"};
     EXPECT_EQ(fake::boxTexts(), expected);
     for (const fake::Box& box : fake::state.boxes) EXPECT_EQ(box.caption, "Nen\xE1jden\xFD s\xFA" "bor");
+    EXPECT_EQ(scene->reflectionSphereMap.glName, 0u);
+    EXPECT_NE(scene->poolWalls[0].glName, 0u) << "the walls found are loaded";
+    scene.reset();
+    fake::state.boxes.clear();
+    sceneBuildFailed = false;
+    tryBuild();
+    EXPECT_EQ(fake::boxTexts(), expected);
     EXPECT_EQ(scene->reflectionSphereMap.glName, 0u);
     EXPECT_NE(scene->poolWalls[0].glName, 0u) << "the walls found are loaded";
     scene.reset();

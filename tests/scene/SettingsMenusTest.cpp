@@ -317,7 +317,8 @@ TEST_F(SettingsMenusTest, MissingFontStopsConstruction) {
     construct();
     EXPECT_TRUE(sceneBuildFailed);
     ASSERT_EQ(fake::state.boxes.size(), 1u);
-    EXPECT_EQ(fake::state.boxes[0].text, "data/font.bmp");
+    EXPECT_EQ(fake::state.boxes[0].text, "The picture " + (folder.path() / "data" / "font.bmp").string() +
+                                             " was not loaded: missing.");
     EXPECT_EQ(scene->camera, nullptr);
     EXPECT_EQ(scene->englishMenu, nullptr);
     scene.reset();  // a partly built scene can be destroyed

@@ -3,6 +3,7 @@
 // Read back through the glyph-index picture, in which every pixel names the glyph drawn.
 #include "ui/BitmapFont.h"
 
+#include "image/Texture.h"
 #include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 #include "support/ScratchDirectory.h"
@@ -191,6 +192,8 @@ TEST_F(BitmapFontTest, MissingPictureSetsTheFlagAndBuildsNoLists) {
     ASSERT_TRUE(gl.ok());
     probeGlCapabilities();
     bool failed = false;
+    englishLanguage = false;
+    beginPictureReports();
     {
         BitmapFont font("data/font.bmp", &failed);
         EXPECT_TRUE(failed);

@@ -155,6 +155,8 @@ bool compress(const Bytes& pixels, int width, int height, int components, const 
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, settings.quality, TRUE);
+    if (components == 4 && settings.ycck) jpeg_set_colorspace(&info, JCS_YCCK);
+    if (components == 4) info.write_Adobe_marker = settings.adobeMarker ? TRUE : FALSE;
     if (settings.sampling > 0) {
         info.comp_info[0].h_samp_factor = settings.sampling;
         info.comp_info[0].v_samp_factor = settings.sampling;

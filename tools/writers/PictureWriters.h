@@ -72,6 +72,8 @@ struct JpegSettings {
     bool progressive = false;  // libjpeg's simple progression
     int restartRows = 0;     // restart interval in MCU rows, 0: none
     std::vector<JpegScan> scans;  // a scan script of its own (instead of `progressive`)
+    bool ycck = false;       // 4 components: stored as YCCK rather than CMYK
+    bool adobeMarker = true;  // 4 components: with Adobe's APP14 marker (libjpeg's default)
 };
 // A JPEG of width x height pixels of `components` bytes each (1 grey, 3 RGB, 4 CMYK), top row
 // first; empty when libjpeg fails.
