@@ -40,6 +40,11 @@ enum class DisplayModeAnswer { Successful, RestartRequired, BadFlags, BadMode, D
 DisplayModeAnswer changeDisplayMode(int width, int height, int bits);
 // Puts the desktop mode back (no mode given).
 void restoreDisplayMode();
+// The fallback where no mode of the wanted size exists: full screen at the desktop's own size
+// and mode, nothing switched. The next full-screen window then covers the whole screen
+// whatever size it is given, and its client size is the desktop's (width x height here).
+// False when the display cannot tell its size. A later successful changeDisplayMode undoes it.
+bool useDesktopFullscreen(int& width, int& height);
 
 // ---- Window (AdjustWindowRectEx, CreateWindowExA, DestroyWindow, ShowWindow, ...) ----
 // Creates the window at screen position (0, 0) whose client area is clientWidth x clientHeight,

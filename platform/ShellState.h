@@ -28,5 +28,9 @@ extern int viewportWidth;           // last client size given to Scene::resize (
 extern int viewportHeight;
 extern bool sceneBuildFailed;       // set by any failing step of scene construction; never cleared
 
+// The text of the language in force: every text the user reads exists in both languages, side
+// by side where it is used (lines on standard error are English only).
+inline const char* inLanguage(const char* english, const char* slovak) { return englishLanguage ? english : slovak; }
+
 // Puts every field back to its start value (tests run several shells in one process).
 void resetShellState();
