@@ -365,6 +365,15 @@ bool createWindow(const char* title, int clientWidth, int clientHeight, int colo
     } else {
         flags |= SDL_WINDOW_RESIZABLE;
     }
+    // A desktop full screen is made at the desktop's size: a window manager would stretch it
+    // so, but without one (a bare X server) nothing else would.
+    if (fullscreenFlag && desktopFullscreen) {
+        SDL_DisplayMode desktop{};
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            clientWidth = desktop.w;
+            clientHeight = desktop.h;
+        }
+    }
     window = SDL_CreateWindow(title, 0, 0, clientWidth, clientHeight, flags);
     if (!window) {
         reportSdlFailure("the window could not be created");
