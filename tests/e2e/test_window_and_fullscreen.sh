@@ -43,12 +43,24 @@ press Lumora Escape
 wait_exit
 expect_eq "$EXIT_STATUS" 0 "exit status"
 
-# A window wider than SDL makes: the box "The window could not be created.", SDL's reason on standard
-# error beside it, and status 1.
-settings "fullscreen = n" "width = 20000" "height = 480"
-start_lumora
-answer_box ERROR
-wait_exit
-expect_eq "$EXIT_STATUS" 1 "exit status after the window could not be made"
-grep -q "the window could not be created: ." "$WORK/lumora.log" || fail "no reason from SDL on standard error"
+# A window wider than SDL makes: the box "The window could not be created." in English, "Chyba
+# pri tvorbe okna." in Slovak, SDL's reason on standard error beside it (English in both), and
+# status 1. The box text is drawn in a fixed-width font, so the widths of the two texts (32
+# and 22 characters) tell which language the box speaks.
+declare -A box_width
+for language in 0 1; do
+  settings "fullscreen = n" "width = 20000" "height = 480" "language = $language"
+  start_lumora
+  wait_window ERROR
+  box_picture "window-failure-$language"
+  box_width[$language]=$(box_text_width "window-failure-$language")
+  answer_box ERROR
+  wait_exit
+  expect_eq "$EXIT_STATUS" 1 "exit status after the window could not be made (language = $language)"
+  grep -q "the window could not be created: ." "$WORK/lumora.log" || fail "no reason from SDL on standard error"
+done
+english=${box_width[0]} slovak=${box_width[1]}
+# Within one character of 32 : 22.
+[ $((22 * english - 32 * slovak)) -le "$slovak" ] && [ $((32 * slovak - 22 * english)) -le "$slovak" ] ||
+  fail "box texts $english and $slovak pixels wide: not the English and the Slovak text (32 and 22 characters)"
 pass
