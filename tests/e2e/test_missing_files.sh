@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # A start that cannot load a picture: a "Nenájdený súbor" box whose text is the file's path,
 # one for every load of it (the font once; a pool picture five times: two cube maps, two
-# sphere maps and its wall), then the box "Chyba pri vytvarani sceny." (caption "ERROR"), and
+# sphere maps and its wall), then the box "The scene cannot be built." (caption "ERROR"), and
 # the program ends with status 1. The same for a file that is there but is no picture
 # (garbage, or a BMP cut short) instead of a crash, and for a FIFO in the picture's place
 # (which a plain open would wait on for ever). The floor may be down.jpg instead of
 # bottom.jpg; with neither, the boxes name data/bazen/down.jpg. The boxes are answered from
 # the keyboard. Their text is drawn in a fixed-width font, so the width of a box's text line,
-# measured against the 26 characters of "Chyba pri vytvarani sceny.", tells how long the path
+# measured against the 26 characters of "The scene cannot be built.", tells how long the path
 # it names is.
 source "$(dirname "$0")/lib.sh"
 start_x 800x600
