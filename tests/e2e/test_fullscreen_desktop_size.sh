@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # F4 on a screen without a mode of the window's size (Xvfb offers its own size only): no box,
 # full screen at the desktop's 1280 x 960, the picture (an F12 screenshot) and the menu
-# stretched over all of it, and standard error says so; F4 again gives back the 800 x 600
+# stretched over all of it (the pointer selects its rows where they are drawn), and standard
+# error says so; F4 again gives back the 800 x 600
 # window. The same for fullscreen = y at start.
 source "$(dirname "$0")/lib.sh"
 
@@ -46,6 +47,13 @@ values_shown() { [ "$(white_pixels "$1" 248x700+896+110)" -gt 800 ]; }
 capture_until menu-fullscreen values_shown || fail "no menu values right of x 896 in full screen"
 text_shown menu-fullscreen 928x693+176+115 || fail "no menu text over the middle of the full screen"
 no_graphics_mode_box
+# The pointer is read against the stretched menu: over the damping row (pixel row 408 of 600,
+# 652 of 960) it selects that row, drawn red, and not the amplitude row above it.
+point_at 640 653
+scaled_row() { echo "1008x26+123+$(( (16 * (5 + $1)) * 8 / 5 ))"; }
+damping_selected() { [ "$(red_pixels "$1" "$(scaled_row "$ITEM_DAMPING")")" -gt 100 ]; }
+capture_until hovered-fullscreen damping_selected || fail "the pointer over the damping row does not select it"
+[ "$(red_pixels hovered-fullscreen "$(scaled_row "$ITEM_AMPLITUDE")")" -lt 20 ] || fail "another row is selected too"
 
 press Lumora F4
 wait_size 800x600
