@@ -48,8 +48,9 @@ bool useDesktopFullscreen(int& width, int& height);
 
 // ---- Window (AdjustWindowRectEx, CreateWindowExA, DestroyWindow, ShowWindow, ...) ----
 // Creates the window at screen position (0, 0) whose client area is clientWidth x clientHeight,
-// full screen (no frame) or framed and resizable. `colorBits` is the colour depth the OpenGL
-// pixel format will ask for (it must be known when an SDL window is made).
+// full screen (no frame; after useDesktopFullscreen the desktop's size instead) or framed and
+// resizable. `colorBits` is the colour depth the OpenGL pixel format will ask for (it must be
+// known when an SDL window is made).
 bool createWindow(const char* title, int clientWidth, int clientHeight, int colorBits, bool fullscreen);
 bool destroyWindow();
 // Shows the window, brings it to the foreground and gives it the keyboard focus.

@@ -360,19 +360,17 @@ bool createWindow(const char* title, int clientWidth, int clientHeight, int colo
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    if (fullscreenFlag) {
-        flags |= desktopFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
-    } else {
-        flags |= SDL_WINDOW_RESIZABLE;
-    }
-    // A desktop full screen is made at the desktop's size: a window manager would stretch it
-    // so, but without one (a bare X server) nothing else would.
     if (fullscreenFlag && desktopFullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made at the desktop's size: a window manager would stretch it so, but without one
+        // (a bare X server) nothing else would.
         SDL_DisplayMode desktop{};
         if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
             clientWidth = desktop.w;
             clientHeight = desktop.h;
         }
+    } else {
+        flags |= fullscreenFlag ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
     }
     window = SDL_CreateWindow(title, 0, 0, clientWidth, clientHeight, flags);
     if (!window) {
