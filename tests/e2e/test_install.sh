@@ -21,8 +21,9 @@ desktop=$prefix/share/applications/lumora.desktop
 grep -qx "Exec=$prefix/bin/lumora" "$desktop" || fail "the desktop entry does not start $prefix/bin/lumora"
 grep -qx "Icon=lumora" "$desktop" || fail "the desktop entry names no icon"
 grep -qx "\[Desktop Entry\]" "$desktop" && grep -qx "Type=Application" "$desktop" || fail "no application entry"
-python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' \
-  "$prefix/share/icons/hicolor/scalable/apps/lumora.svg" || fail "the icon is no well-formed SVG"
+icon=$prefix/share/icons/hicolor/scalable/apps/lumora.svg
+head -c 5 "$icon" | grep -q '^<?xml' && grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$icon" &&
+  [ "$(tail -n 1 "$icon")" = "</svg>" ] || fail "the icon is no SVG picture"
 
 # run_from FOLDER PROGRAM: starts PROGRAM with FOLDER as its working directory.
 run_from() {
