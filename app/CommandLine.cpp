@@ -19,7 +19,10 @@ const char* const usageText =
     "                         window ends it early)\n"
     "  --benchmark-seconds S  with --benchmark: seconds each mode and grid is measured in\n"
     "                         all (default 3)\n"
-    "Settings are read from data/init.txt in the working directory.\n";
+    "Settings and pictures are read from the program's data folder: data/ beside the\n"
+    "executable, else the installed ../share/lumora/data, else data/ in the working\n"
+    "directory, else data/ above the executable. Screenshots (F12) go to the working\n"
+    "directory.\n";
 
 namespace {
 

@@ -30,8 +30,10 @@ struct WindowHandles {
 };
 WindowHandles handles;
 
-void errorBox(const char* text, BoxIcon icon = BoxIcon::Warning) {
-    platform::messageBox(text, "ERROR", BoxButtons::Ok, icon);
+// A box with the caption "ERROR" (the same word in both languages) and the text of the
+// language in force.
+void errorBox(const char* english, const char* slovak, BoxIcon icon = BoxIcon::Warning) {
+    platform::messageBox(inLanguage(english, slovak), "ERROR", BoxButtons::Ok, icon);
 }
 
 // One start-up key, already lower-cased.
@@ -68,21 +70,26 @@ bool offerWindowAfterRefusal(DisplayModeAnswer answer) {
         case DisplayModeAnswer::DriverFailed: reason = "The display driver failed the specified graphics mode."; break;
         default: break;
     }
+    // The reasons are English in both languages; their caption is not.
     if (reason) {
-        platform::messageBox(reason, "Chyba pri inicializacii grafickeho rezimu", BoxButtons::Ok, BoxIcon::Error);
+        platform::messageBox(reason,
+                             inLanguage("The graphics mode could not be set",
+                                        "Chyba pri inicializacii grafickeho rezimu"),
+                             BoxButtons::Ok, BoxIcon::Error);
     }
     const BoxAnswer choice = platform::messageBox(
-        "Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?", "Chyba",
-        BoxButtons::YesNo, BoxIcon::Warning);
+        inLanguage("The graphics mode could not be set. Do you want to continue in a window?",
+                   "Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?"),
+        inLanguage("Error", "Chyba"), BoxButtons::YesNo, BoxIcon::Warning);
     if (choice == BoxAnswer::Yes) return true;
-    platform::messageBox("Program se uzavrie.", "ERROR", BoxButtons::Ok, BoxIcon::Error);
+    errorBox("The program will close.", "Program se uzavrie.", BoxIcon::Error);
     return false;
 }
 
-// Tears the window down, shows `text` and reports failure.
-bool failWindow(const char* text) {
+// Tears the window down, shows the text of the language in force and reports failure.
+bool failWindow(const char* english, const char* slovak) {
     destroyGlWindow();
-    errorBox(text);
+    errorBox(english, slovak);
     return false;
 }
 
@@ -140,13 +147,23 @@ bool createGlWindow(const char* title, int width, int height, int bits, bool ful
     fullscreen = fullscreenFlag;
 
     if (!platform::registerWindowClass()) {
-        errorBox("Chyba pri registracii triedy okna.");
+        errorBox("The window class could not be registered.", "Chyba pri registracii triedy okna.");
         return false;
     }
     handles.classRegistered = true;
 
     if (fullscreen) {
-        const DisplayModeAnswer answer = platform::changeDisplayMode(width, height, bits);
+        DisplayModeAnswer answer = platform::changeDisplayMode(width, height, bits);
+        int desktopWidth = 0, desktopHeight = 0;
+        // Most screens offer few modes, often none of the window's size: full screen then
+        // covers the desktop at its own size, without a box, and the viewport and the menu
+        // follow the window. screenWidth x screenHeight stays the size asked for, so F4 gives
+        // back the window at that size.
+        if (answer == DisplayModeAnswer::BadMode && platform::useDesktopFullscreen(desktopWidth, desktopHeight)) {
+            std::fprintf(stderr, "lumora: full screen at the desktop's own size of %d x %d pixels instead\n",
+                         desktopWidth, desktopHeight);
+            answer = DisplayModeAnswer::Successful;
+        }
         if (answer != DisplayModeAnswer::Successful) {
             if (!offerWindowAfterRefusal(answer)) {
                 // Nothing but the window class was built; release it too.
@@ -157,44 +174,56 @@ bool createGlWindow(const char* title, int width, int height, int bits, bool ful
         }
     }
 
-    if (!platform::createWindow(title, width, height, bits, fullscreen)) return failWindow("Chyba pri tvorbe okna.");
+    if (!platform::createWindow(title, width, height, bits, fullscreen))
+        return failWindow("The window could not be created.", "Chyba pri tvorbe okna.");
     handles.window = true;
 
-    if (!platform::getDeviceContext()) return failWindow("Nejde vytvorit GL Device Context.");
+    if (!platform::getDeviceContext())
+        return failWindow("The GL device context could not be created.", "Nejde vytvorit GL Device Context.");
     handles.deviceContext = true;
 
     const int format = platform::choosePixelFormat(bits);
-    if (format == 0) return failWindow("Nejde n\xE1jst PixelFormat.");
-    if (!platform::setPixelFormat(format)) return failWindow("Nejde nastavit PixelFormat.");
+    if (format == 0) return failWindow("No suitable pixel format was found.", "Nejde n\xE1jst PixelFormat.");
+    if (!platform::setPixelFormat(format))
+        return failWindow("The pixel format could not be set.", "Nejde nastavit PixelFormat.");
 
-    if (!platform::createContext()) return failWindow("Nejde vytvorit GL Rendering Context.");
+    if (!platform::createContext())
+        return failWindow("The GL rendering context could not be created.", "Nejde vytvorit GL Rendering Context.");
     handles.renderingContext = true;
-    if (!platform::makeCurrent()) return failWindow("Nejde aktivovat GL Rendering Context.");
+    if (!platform::makeCurrent())
+        return failWindow("The GL rendering context could not be activated.", "Nejde aktivovat GL Rendering Context.");
 
     platform::showWindow();
 
     scene = new Scene();
     if (!sceneBuildFailed) return true;
     destroyScene();
-    return failWindow("Chyba pri vytvarani sceny.");
+    return failWindow("The scene cannot be built.", "Chyba pri vytvarani sceny.");
 }
 
 void destroyGlWindow() {
     if (fullscreen) platform::restoreDisplayMode();
     if (handles.renderingContext) {
-        if (!platform::makeNoneCurrent()) errorBox("DC a RC chyba.", BoxIcon::Information);
-        if (!platform::deleteContext()) errorBox("Chyba: Delete Rendering Context.", BoxIcon::Information);
+        if (!platform::makeNoneCurrent())
+            errorBox("The GL rendering context could not be released.", "DC a RC chyba.", BoxIcon::Information);
+        if (!platform::deleteContext())
+            errorBox("The GL rendering context could not be deleted.", "Chyba: Delete Rendering Context.",
+                     BoxIcon::Information);
         handles.renderingContext = false;
     }
     if (handles.deviceContext) {
-        if (!platform::releaseDeviceContext()) errorBox("Chyba: Uvolnenia Device Context.", BoxIcon::Information);
+        if (!platform::releaseDeviceContext())
+            errorBox("The GL device context could not be released.", "Chyba: Uvolnenia Device Context.",
+                     BoxIcon::Information);
         handles.deviceContext = false;
     }
     if (handles.window) {
-        if (!platform::destroyWindow()) errorBox("Chyba: hWnd.", BoxIcon::Information);
+        if (!platform::destroyWindow())
+            errorBox("The window could not be destroyed.", "Chyba: hWnd.", BoxIcon::Information);
         handles.window = false;
     }
-    if (!platform::unregisterWindowClass()) errorBox("Nejde odregistrovat okno.", BoxIcon::Information);
+    if (!platform::unregisterWindowClass())
+        errorBox("The window class could not be unregistered.", "Nejde odregistrovat okno.", BoxIcon::Information);
     handles.classRegistered = false;
 }
 

@@ -1,14 +1,16 @@
-// Entry point: command-line options, then the shell. Relative paths (data/..., screenshots)
-// stay relative to the working directory; when it has no data/ folder the program first moves
-// to the nearest folder that has one, beside the executable or above it.
+// Entry point: command-line options, then the shell. The program's files are read by paths
+// relative to the folder that holds its data/ folder (app/DataSearch chooses it: beside the
+// executable, the installed copy, the working directory, or above the executable), so it moves
+// there first; screenshots still go to the folder it was started from.
 #include "app/BenchmarkRun.h"
 #include "app/CommandLine.h"
+#include "app/DataSearch.h"
 #include "app/Shell.h"
+#include "platform/ShellState.h"
 
 #include <cstdio>
 #include <string>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SSE__)
@@ -17,30 +19,38 @@
 
 namespace {
 
-bool hasDataFolder(const std::string& folder) {
-    struct stat info;
-    return stat((folder + "/data").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+std::string currentDirectory() {
+    char path[4096];
+    return getcwd(path, sizeof path) ? std::string(path) : std::string(".");
 }
 
-// Moves to the nearest folder with data/: the working directory, else the executable's folder
-// and its parents.
-void findDataFolder() {
-    if (hasDataFolder(".")) return;
+std::string executablePath() {
     char path[4096];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return;
+    if (length <= 0) return std::string();
     path[length] = '\0';
-    std::string folder(path);
-    for (;;) {
-        const std::size_t slash = folder.find_last_of('/');
-        if (slash == std::string::npos) return;
-        folder.erase(slash == 0 ? 1 : slash);
-        if (hasDataFolder(folder)) {
-            if (chdir(folder.c_str()) != 0) return;
-            return;
-        }
-        if (folder == "/") return;
+    return std::string(path);
+}
+
+// Moves into the folder of the program's data/ and sends screenshots back to the folder the
+// program was started from. With no such folder the program stays where it is (its font and
+// pictures are then reported missing one by one) after saying where it looked.
+void enterDataFolder() {
+    const std::string start = currentDirectory();
+    const DataSearch search = findDataRoot(executablePath(), start);
+    if (search.root.empty()) {
+        std::string looked;
+        for (const std::string& folder : search.looked) looked += (looked.empty() ? "" : ", ") + folder;
+        std::fprintf(stderr, "lumora: found no data folder with the program's font.bmp or bazen/; looked in %s\n",
+                     looked.c_str());
+        return;
     }
+    if (search.root == start) return;
+    if (chdir(search.root.c_str()) != 0) {
+        std::perror(("lumora: cannot enter the data folder's parent " + search.root).c_str());
+        return;
+    }
+    screenshotFolder = start;
 }
 
 }  // namespace
@@ -48,7 +58,7 @@ void findDataFolder() {
 int main(int argc, char** argv) {
     const CommandLine options = parseCommandLine(argc, argv, stdout, stderr);
     if (options.action == CommandLine::Exit) return options.exitStatus;
-    findDataFolder();
+    enterDataFolder();
 #if defined(__SSE__)
     // Calm water damps its heights towards zero until they become denormal floats, which the
     // processor handles many times slower; flushing them to zero keeps a still pool as fast

@@ -40,11 +40,17 @@ enum class DisplayModeAnswer { Successful, RestartRequired, BadFlags, BadMode, D
 DisplayModeAnswer changeDisplayMode(int width, int height, int bits);
 // Puts the desktop mode back (no mode given).
 void restoreDisplayMode();
+// The fallback where no mode of the wanted size exists: full screen at the desktop's own size
+// and mode, nothing switched. The next full-screen window then covers the whole screen
+// whatever size it is given, and its client size is the desktop's (width x height here).
+// False when the display cannot tell its size. A later successful changeDisplayMode undoes it.
+bool useDesktopFullscreen(int& width, int& height);
 
 // ---- Window (AdjustWindowRectEx, CreateWindowExA, DestroyWindow, ShowWindow, ...) ----
 // Creates the window at screen position (0, 0) whose client area is clientWidth x clientHeight,
-// full screen (no frame) or framed and resizable. `colorBits` is the colour depth the OpenGL
-// pixel format will ask for (it must be known when an SDL window is made).
+// full screen (no frame; after useDesktopFullscreen the desktop's size instead) or framed and
+// resizable. `colorBits` is the colour depth the OpenGL pixel format will ask for (it must be
+// known when an SDL window is made).
 bool createWindow(const char* title, int clientWidth, int clientHeight, int colorBits, bool fullscreen);
 bool destroyWindow();
 // Shows the window, brings it to the foreground and gives it the keyboard focus.

@@ -26,6 +26,7 @@ SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
 bool videoUp = false;
 SDL_DisplayMode requestedMode{};
+bool desktopFullscreen = false;  // full screen covers the desktop at its own mode (no switch)
 int cursorCounter = 0;  // ShowCursor's display counter: the cursor shows while it is >= 0
 std::deque<platform::Message> pending;
 // Keys and mouse buttons (by virtual-key code) whose last message handed to the shell was a
@@ -324,7 +325,20 @@ DisplayModeAnswer changeDisplayMode(int width, int height, int bits) {
         return DisplayModeAnswer::BadMode;
     }
     requestedMode = closest;
+    desktopFullscreen = false;
     return DisplayModeAnswer::Successful;
+}
+
+bool useDesktopFullscreen(int& width, int& height) {
+    SDL_DisplayMode desktop{};
+    if (!videoUp || SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+        reportSdlFailure("the desktop's display mode is unknown");
+        return false;
+    }
+    desktopFullscreen = true;
+    width = desktop.w;
+    height = desktop.h;
+    return true;
 }
 
 void restoreDisplayMode() {
@@ -346,13 +360,24 @@ bool createWindow(const char* title, int clientWidth, int clientHeight, int colo
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    flags |= fullscreenFlag ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
+    if (fullscreenFlag && desktopFullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made at the desktop's size: a window manager would stretch it so, but without one
+        // (a bare X server) nothing else would.
+        SDL_DisplayMode desktop{};
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            clientWidth = desktop.w;
+            clientHeight = desktop.h;
+        }
+    } else {
+        flags |= fullscreenFlag ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
+    }
     window = SDL_CreateWindow(title, 0, 0, clientWidth, clientHeight, flags);
     if (!window) {
         reportSdlFailure("the window could not be created");
         return false;
     }
-    if (fullscreenFlag && SDL_SetWindowDisplayMode(window, &requestedMode) != 0) {
+    if (fullscreenFlag && !desktopFullscreen && SDL_SetWindowDisplayMode(window, &requestedMode) != 0) {
         reportSdlFailure("the full-screen display mode could not be set");
     }
     return true;

@@ -12,6 +12,7 @@ bool englishLanguage = true;
 int viewportWidth = 0;
 int viewportHeight = 0;
 bool sceneBuildFailed = false;
+std::string screenshotFolder;
 
 void resetShellState() {
     std::memset(keyState, 0, sizeof keyState);
@@ -24,4 +25,5 @@ void resetShellState() {
     viewportWidth = 0;
     viewportHeight = 0;
     sceneBuildFailed = false;
+    screenshotFolder.clear();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Win32 virtual-key codes: the key-state table is indexed by them whatever the window layer.
 namespace vk {
@@ -27,6 +28,13 @@ extern bool englishLanguage;        // true English, false Slovak; the scene fli
 extern int viewportWidth;           // last client size given to Scene::resize (0 until then)
 extern int viewportHeight;
 extern bool sceneBuildFailed;       // set by any failing step of scene construction; never cleared
+// Where F12 writes its screenshots: empty for the working directory; the folder the program
+// was started from once it has moved to the folder of its data (never the data's own folder).
+extern std::string screenshotFolder;
+
+// The text of the language in force: every text the user reads exists in both languages, side
+// by side where it is used (lines on standard error are English only).
+inline const char* inLanguage(const char* english, const char* slovak) { return englishLanguage ? english : slovak; }
 
 // Puts every field back to its start value (tests run several shells in one process).
 void resetShellState();

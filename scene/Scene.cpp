@@ -127,8 +127,10 @@ bool Scene::readSceneSettings(const char* path) {
 }
 
 void Scene::initGlState() {
+    // The window's own size, full screen too: a desktop full screen is the screen's size,
+    // whatever size was asked for.
     int width = screenWidth, height = screenHeight;
-    if (!fullscreen) platform::clientSize(width, height);
+    platform::clientSize(width, height);
     resize(width, height);
 
     glEnable(GL_TEXTURE_2D);

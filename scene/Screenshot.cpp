@@ -1,6 +1,7 @@
 #include "scene/Screenshot.h"
 
 #include "platform/GlCapabilities.h"
+#include "platform/ShellState.h"
 
 #include <GL/gl.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -66,11 +68,15 @@ void swapRedAndBlue(std::uint8_t* pixels, int width, int height, std::uint32_t r
 // Creates the first free screenNNN.bmp. Exclusive creation takes a name only when no file of
 // that name exists, so an existing screenshot (readable or not, or a link) is never replaced;
 // when every name is taken there is no screenshot rather than an overwritten one.
-std::FILE* createFreeScreenshotFile(char (&name)[16]) {
+// The names lie in screenshotFolder (the working directory when it is empty).
+std::FILE* createFreeScreenshotFile(std::string& path) {
+    const std::string folder = screenshotFolder.empty() ? std::string() : screenshotFolder + "/";
     for (int number = 0; number < screenshotNames; ++number) {
+        char name[16];
         std::snprintf(name, sizeof name, "screen%03d.bmp", number);
+        path = folder + name;
         errno = 0;
-        std::FILE* file = std::fopen(name, "wbx");
+        std::FILE* file = std::fopen(path.c_str(), "wbx");
         if (file) return file;
         if (errno != EEXIST) return nullptr;  // the folder itself refuses new files
     }
@@ -92,7 +98,7 @@ bool takeScreenshot(int x, int y, int width, int height) {
     readPixels(x, y, width, height, pixels.get());
     if (!glCapabilities.hasBgra) swapRedAndBlue(pixels.get(), width, height, static_cast<std::uint32_t>(rowSize));
 
-    char name[16];
+    std::string name;
     std::FILE* file = createFreeScreenshotFile(name);
     if (!file) return false;
     std::uint8_t header[headerSize];
@@ -101,6 +107,6 @@ bool takeScreenshot(int x, int y, int width, int height) {
                    std::fwrite(pixels.get(), 1, imageSize, file) == imageSize;
     written = std::fclose(file) == 0 && written;
     // A cut-off file (disk full) is no picture: remove the file this call created.
-    if (!written) std::remove(name);
+    if (!written) std::remove(name.c_str());
     return written;
 }

@@ -207,7 +207,7 @@ TEST_F(BenchmarkRunTest, WindowFailureEndsWithStatusOne) {
     fake::state.failCreateWindow = true;
     std::string text;
     EXPECT_EQ(run(0.05, text), 1);
-    EXPECT_EQ(fake::boxCount("Chyba pri tvorbe okna."), 1);
+    EXPECT_EQ(fake::boxCount("The window could not be created."), 1);
     EXPECT_TRUE(text.empty()) << text;
 }
 

@@ -48,12 +48,29 @@ protected:
     DataFolder folder;
 };
 
-// Each refused display mode: its own box (where it has a text), then the offer; Yes continues
-// in a window of the requested client size.
+// The graphics-mode boxes of each language: the reason's caption, the offer and its caption,
+// and the box that ends the program after No.
+struct GraphicsModeTexts {
+    bool english;
+    const char* reasonCaption;
+    const char* offer;
+    const char* offerCaption;
+    const char* closing;
+};
+const GraphicsModeTexts graphicsModeTexts[] = {
+    {true, "The graphics mode could not be set",
+     "The graphics mode could not be set. Do you want to continue in a window?", "Error", "The program will close."},
+    {false, "Chyba pri inicializacii grafickeho rezimu",
+     "Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?", "Chyba", "Program se uzavrie."},
+};
+
+// Each refused display mode (a missing mode once the desktop's size is refused too): its own
+// box (where it has a text), then the offer, in the language in force; Yes continues in a
+// window of the requested client size.
 TEST_F(ShellTest, RefusedDisplayModeAnsweredYesContinuesInWindow) {
     struct Case {
         DisplayModeAnswer answer;
-        const char* reason;  // nullptr: no box of its own
+        const char* reason;  // nullptr: no box of its own; the same English text in both languages
     };
     const Case cases[] = {
         {DisplayModeAnswer::RestartRequired, "The computer must be restarted in order for the graphics mode to work."},
@@ -62,44 +79,89 @@ TEST_F(ShellTest, RefusedDisplayModeAnsweredYesContinuesInWindow) {
         {DisplayModeAnswer::DriverFailed, "The display driver failed the specified graphics mode."},
         {DisplayModeAnswer::Failed, nullptr},
     };
-    const std::string offer = "Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?";
-    for (const Case& c : cases) {
-        fake::reset();
-        fake::state.displayModeAnswer = c.answer;
-        fake::state.answers = {BoxAnswer::Yes};
-        ASSERT_TRUE(createGlWindow("Lumora", 640, 480, 32, true));
-        std::vector<std::string> expected;
-        if (c.reason) expected.push_back(c.reason);
-        expected.push_back(offer);
-        EXPECT_EQ(fake::boxTexts(), expected);
-        if (c.reason) {
-            EXPECT_EQ(fake::state.boxes[0].caption, "Chyba pri inicializacii grafickeho rezimu");
-            EXPECT_EQ(fake::state.boxes[0].icon, BoxIcon::Error);
+    for (const GraphicsModeTexts& language : graphicsModeTexts) {
+        for (const Case& c : cases) {
+            fake::reset();
+            englishLanguage = language.english;
+            fake::state.displayModeAnswer = c.answer;
+            fake::state.failDesktopFullscreen = true;
+            fake::state.answers = {BoxAnswer::Yes};
+            ASSERT_TRUE(createGlWindow("Lumora", 640, 480, 32, true));
+            std::vector<std::string> expected;
+            if (c.reason) expected.push_back(c.reason);
+            expected.push_back(language.offer);
+            EXPECT_EQ(fake::boxTexts(), expected);
+            if (c.reason) {
+                EXPECT_EQ(fake::state.boxes[0].caption, language.reasonCaption);
+                EXPECT_EQ(fake::state.boxes[0].icon, BoxIcon::Error);
+            }
+            EXPECT_EQ(fake::state.boxes.back().caption, language.offerCaption);
+            EXPECT_EQ(fake::state.desktopFullscreenRequests, c.answer == DisplayModeAnswer::BadMode ? 1 : 0)
+                << "only a missing mode falls back to the desktop's";
+            EXPECT_FALSE(fullscreen);
+            EXPECT_FALSE(fake::state.windowFullscreen);
+            EXPECT_EQ(fake::state.clientWidth, 640);
+            EXPECT_EQ(fake::state.clientHeight, 480);
+            EXPECT_EQ(viewportWidth, 640);
+            EXPECT_EQ(viewportHeight, 480);
+            EXPECT_EQ(fake::state.lastModeBits, 32);
+            ASSERT_NE(scene, nullptr);
+            delete scene;
+            scene = nullptr;
+            destroyGlWindow();
+            EXPECT_EQ(fake::state.displayModeRestores, 0) << "a window restores no display mode";
         }
-        EXPECT_EQ(fake::state.boxes.back().caption, "Chyba");
-        EXPECT_FALSE(fullscreen);
-        EXPECT_FALSE(fake::state.windowFullscreen);
-        EXPECT_EQ(fake::state.clientWidth, 640);
-        EXPECT_EQ(fake::state.clientHeight, 480);
-        EXPECT_EQ(viewportWidth, 640);
-        EXPECT_EQ(viewportHeight, 480);
-        EXPECT_EQ(fake::state.lastModeBits, 32);
-        ASSERT_NE(scene, nullptr);
-        delete scene;
-        scene = nullptr;
-        destroyGlWindow();
-        EXPECT_EQ(fake::state.displayModeRestores, 0) << "a window restores no display mode";
     }
 }
 
 TEST_F(ShellTest, RefusedDisplayModeAnsweredNoEnds) {
+    for (const GraphicsModeTexts& language : graphicsModeTexts) {
+        fake::reset();
+        englishLanguage = language.english;
+        fake::state.displayModeAnswer = DisplayModeAnswer::DriverFailed;
+        fake::state.answers = {BoxAnswer::No};
+        EXPECT_FALSE(createGlWindow("Lumora", 800, 600, 16, true));
+        EXPECT_EQ(fake::boxTexts().back(), language.closing);
+        EXPECT_EQ(fake::state.boxes.back().caption, "ERROR");
+        EXPECT_EQ(fake::state.windowsCreated, 0);
+        EXPECT_EQ(scene, nullptr);
+    }
+}
+
+// A screen without a mode of the window's size: full screen at the desktop's size, no box, the
+// viewport that size; F4 gives back the window at the size asked for, and F4 again the desktop.
+TEST_F(ShellTest, MissingModeGoesFullScreenAtTheDesktopSize) {
     fake::state.displayModeAnswer = DisplayModeAnswer::BadMode;
-    fake::state.answers = {BoxAnswer::No};
-    EXPECT_FALSE(createGlWindow("Lumora", 800, 600, 16, true));
-    EXPECT_EQ(fake::boxTexts().back(), "Program se uzavrie.");
-    EXPECT_EQ(fake::state.boxes.back().caption, "ERROR");
-    EXPECT_EQ(fake::state.windowsCreated, 0);
-    EXPECT_EQ(scene, nullptr);
+    ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, true));
+    EXPECT_TRUE(fake::state.boxes.empty());
+    EXPECT_TRUE(fullscreen);
+    EXPECT_TRUE(fake::state.windowFullscreen);
+    EXPECT_EQ(viewportWidth, 1280);
+    EXPECT_EQ(viewportHeight, 960);
+    EXPECT_EQ(screenWidth, 800) << "the size asked for stays";
+
+    struct Seen {
+        bool fullscreen;
+        int viewportWidth, viewportHeight;
+    };
+    std::vector<Seen> seen;
+    fake::state.onSwap = [&](int swaps) {
+        seen.push_back({fake::state.windowFullscreen, viewportWidth, viewportHeight});
+        if (swaps == 1 || swaps == 2) keyState[vk::F4] = 1;
+        if (swaps == 3) keyState[vk::Escape] = 1;
+    };
+    EXPECT_EQ(runMainLoop(), 0);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[0].fullscreen);
+    EXPECT_EQ(seen[0].viewportWidth, 1280);
+    EXPECT_FALSE(seen[1].fullscreen);
+    EXPECT_EQ(seen[1].viewportWidth, 800);
+    EXPECT_EQ(seen[1].viewportHeight, 600);
+    EXPECT_TRUE(seen[2].fullscreen);
+    EXPECT_EQ(seen[2].viewportWidth, 1280);
+    EXPECT_EQ(seen[2].viewportHeight, 960);
+    EXPECT_TRUE(fake::state.boxes.empty());
+    EXPECT_EQ(fake::state.desktopFullscreenRequests, 2);
 }
 
 TEST_F(ShellTest, FullScreenAsksForTheRequestedMode) {
@@ -128,57 +190,77 @@ TEST_F(ShellTest, NoDisplayEndsBeforeAnyQuestionOrBox) {
     EXPECT_EQ(scene, nullptr);
 }
 
-// Every failing step shows its box and leaves nothing built behind.
+// Every failing step shows its box in the language in force and leaves nothing built behind.
 TEST_F(ShellTest, EachFailingWindowStepShowsItsBoxAndTearsDown) {
     struct Case {
         void (*breakIt)();
-        const char* text;
+        const char* english;
+        const char* slovak;
     };
     const Case cases[] = {
-        {[] { fake::state.failRegisterClass = true; }, "Chyba pri registracii triedy okna."},
-        {[] { fake::state.failCreateWindow = true; }, "Chyba pri tvorbe okna."},
-        {[] { fake::state.failDeviceContext = true; }, "Nejde vytvorit GL Device Context."},
-        {[] { fake::state.pixelFormat = 0; }, "Nejde n\xE1jst PixelFormat."},
-        {[] { fake::state.failSetPixelFormat = true; }, "Nejde nastavit PixelFormat."},
-        {[] { fake::state.failCreateContext = true; }, "Nejde vytvorit GL Rendering Context."},
-        {[] { fake::state.failMakeCurrent = true; }, "Nejde aktivovat GL Rendering Context."},
-        {[] { fake::state.missingGlProcs = {"glActiveTextureARB"}; }, "Chyba pri vytvarani sceny."},
+        {[] { fake::state.failRegisterClass = true; }, "The window class could not be registered.",
+         "Chyba pri registracii triedy okna."},
+        {[] { fake::state.failCreateWindow = true; }, "The window could not be created.", "Chyba pri tvorbe okna."},
+        {[] { fake::state.failDeviceContext = true; }, "The GL device context could not be created.",
+         "Nejde vytvorit GL Device Context."},
+        {[] { fake::state.pixelFormat = 0; }, "No suitable pixel format was found.", "Nejde n\xE1jst PixelFormat."},
+        {[] { fake::state.failSetPixelFormat = true; }, "The pixel format could not be set.",
+         "Nejde nastavit PixelFormat."},
+        {[] { fake::state.failCreateContext = true; }, "The GL rendering context could not be created.",
+         "Nejde vytvorit GL Rendering Context."},
+        {[] { fake::state.failMakeCurrent = true; }, "The GL rendering context could not be activated.",
+         "Nejde aktivovat GL Rendering Context."},
+        {[] { fake::state.missingGlProcs = {"glActiveTextureARB"}; }, "The scene cannot be built.",
+         "Chyba pri vytvarani sceny."},
     };
-    for (const Case& c : cases) {
-        fake::reset();
-        resetShellState();
-        glCapabilities = GlCapabilities();
-        c.breakIt();
-        EXPECT_FALSE(createGlWindow("Lumora", 800, 600, 16, false)) << c.text;
-        ASSERT_FALSE(fake::state.boxes.empty()) << c.text;
-        EXPECT_EQ(fake::state.boxes.back().text, c.text);
-        EXPECT_EQ(fake::state.boxes.back().caption, "ERROR");
-        EXPECT_EQ(fake::state.boxes.back().icon, BoxIcon::Warning);
-        EXPECT_FALSE(fake::state.windowExists) << c.text;
-        EXPECT_EQ(fake::glContext(), nullptr) << c.text;
-        EXPECT_EQ(scene, nullptr) << c.text;
+    for (const bool english : {true, false}) {
+        for (const Case& c : cases) {
+            const char* text = english ? c.english : c.slovak;
+            fake::reset();
+            resetShellState();
+            englishLanguage = english;
+            glCapabilities = GlCapabilities();
+            c.breakIt();
+            EXPECT_FALSE(createGlWindow("Lumora", 800, 600, 16, false)) << text;
+            ASSERT_FALSE(fake::state.boxes.empty()) << text;
+            EXPECT_EQ(fake::state.boxes.back().text, text);
+            EXPECT_EQ(fake::state.boxes.back().caption, "ERROR");
+            EXPECT_EQ(fake::state.boxes.back().icon, BoxIcon::Warning);
+            EXPECT_FALSE(fake::state.windowExists) << text;
+            EXPECT_EQ(fake::glContext(), nullptr) << text;
+            EXPECT_EQ(scene, nullptr) << text;
+        }
     }
     glCapabilities = GlCapabilities();
 }
 
-// Teardown reports each failing release in an information box and still runs every step.
+// Teardown reports each failing release in an information box, in the language in force, and
+// still runs every step.
 TEST_F(ShellTest, TeardownRunsEveryStepAndReportsFailures) {
-    ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, false));
-    delete scene;
-    scene = nullptr;
-    fake::state.failMakeNoneCurrent = true;
-    fake::state.failDeleteContext = true;
-    fake::state.failReleaseDeviceContext = true;
-    fake::state.failDestroyWindow = true;
-    fake::state.failUnregisterClass = true;
-    destroyGlWindow();
-    const std::vector<std::string> expected = {
+    const std::vector<std::string> english = {
+        "The GL rendering context could not be released.", "The GL rendering context could not be deleted.",
+        "The GL device context could not be released.", "The window could not be destroyed.",
+        "The window class could not be unregistered."};
+    const std::vector<std::string> slovak = {
         "DC a RC chyba.", "Chyba: Delete Rendering Context.", "Chyba: Uvolnenia Device Context.",
         "Chyba: hWnd.", "Nejde odregistrovat okno."};
-    EXPECT_EQ(fake::boxTexts(), expected);
-    for (const fake::Box& box : fake::state.boxes) EXPECT_EQ(box.icon, BoxIcon::Information);
-    EXPECT_FALSE(fake::state.windowExists);
-    EXPECT_EQ(fake::glContext(), nullptr);
+    for (const bool inEnglish : {true, false}) {
+        fake::reset();
+        englishLanguage = inEnglish;
+        ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, false));
+        delete scene;
+        scene = nullptr;
+        fake::state.failMakeNoneCurrent = true;
+        fake::state.failDeleteContext = true;
+        fake::state.failReleaseDeviceContext = true;
+        fake::state.failDestroyWindow = true;
+        fake::state.failUnregisterClass = true;
+        destroyGlWindow();
+        EXPECT_EQ(fake::boxTexts(), inEnglish ? english : slovak);
+        for (const fake::Box& box : fake::state.boxes) EXPECT_EQ(box.icon, BoxIcon::Information);
+        EXPECT_FALSE(fake::state.windowExists);
+        EXPECT_EQ(fake::glContext(), nullptr);
+    }
 }
 
 // F4 rebuilds the whole scene in a new full-screen window; the shell's state survives.

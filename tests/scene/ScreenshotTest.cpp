@@ -1,6 +1,7 @@
 #include "scene/Screenshot.h"
 
 #include "platform/GlCapabilities.h"
+#include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
 #include "support/ScratchDirectory.h"
@@ -169,6 +170,22 @@ TEST_F(ScreenshotTest, TakesFirstFreeNameAndKeepsExistingFiles) {
     EXPECT_TRUE(fs::exists("screen003.bmp"));
     EXPECT_EQ(readText("screen000.bmp"), "first");
     EXPECT_EQ(readText("screen002.bmp"), "third");
+}
+
+// With a screenshot folder set (the program moved to its data's folder), screenshots go there,
+// numbered by the files there, and none into the working directory.
+TEST_F(ScreenshotTest, GoesToTheScreenshotFolder) {
+    GlContext gl(4, 4);
+    ASSERT_TRUE(gl.ok());
+    fs::create_directory("started-here");
+    writeFile("started-here/screen000.bmp", "first");
+    screenshotFolder = (scratch.path() / "started-here").string();
+    const bool taken = takeScreenshot(0, 0, 4, 4);
+    screenshotFolder.clear();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(fs::file_size("started-here/screen001.bmp"), 54u + 12u * 4u);
+    EXPECT_EQ(readText("started-here/screen000.bmp"), "first");
+    EXPECT_FALSE(fs::exists("screen000.bmp"));
 }
 
 // A name taken by an unreadable file or by a link to nothing is not free: a read-open test

@@ -59,7 +59,17 @@ DisplayModeAnswer changeDisplayMode(int width, int height, int bits) {
     state.lastModeWidth = width;
     state.lastModeHeight = height;
     state.lastModeBits = bits;
+    if (state.displayModeAnswer == DisplayModeAnswer::Successful) state.desktopFullscreen = false;
     return state.displayModeAnswer;
+}
+
+bool useDesktopFullscreen(int& width, int& height) {
+    state.desktopFullscreenRequests++;
+    if (state.failDesktopFullscreen) return false;
+    state.desktopFullscreen = true;
+    width = state.desktopWidth;
+    height = state.desktopHeight;
+    return true;
 }
 
 void restoreDisplayMode() { state.displayModeRestores++; }
@@ -70,8 +80,9 @@ bool createWindow(const char* title, int clientWidth, int clientHeight, int, boo
     state.windowFullscreen = fullscreen;
     state.windowTitle = title;
     state.windowsCreated++;
-    state.clientWidth = clientWidth;
-    state.clientHeight = clientHeight;
+    const bool desktop = fullscreen && state.desktopFullscreen;
+    state.clientWidth = desktop ? state.desktopWidth : clientWidth;
+    state.clientHeight = desktop ? state.desktopHeight : clientHeight;
     return true;
 }
 

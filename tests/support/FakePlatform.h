@@ -32,6 +32,8 @@ struct State {
     bool failOpenDisplay = false;
     bool failRegisterClass = false, failUnregisterClass = false;
     platform::DisplayModeAnswer displayModeAnswer = platform::DisplayModeAnswer::Successful;
+    bool failDesktopFullscreen = false;
+    int desktopWidth = 1280, desktopHeight = 960;  // the desktop full screen's size
     bool failCreateWindow = false, failDestroyWindow = false;
     bool failDeviceContext = false, failReleaseDeviceContext = false;
     int pixelFormat = 1;  // what choosePixelFormat returns
@@ -41,6 +43,8 @@ struct State {
     // What the seam was asked to do.
     int displayOpens = 0;
     int displayModeChanges = 0, displayModeRestores = 0;
+    int desktopFullscreenRequests = 0;
+    bool desktopFullscreen = false;  // the next full-screen window covers the desktop
     int lastModeWidth = 0, lastModeHeight = 0, lastModeBits = 0;
     bool windowExists = false, windowFullscreen = false, windowShown = false;
     int windowsCreated = 0;

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# `cmake --install` of the build into a throw-away prefix: the program, its data, a desktop
+# entry that names the installed program and the icon. The installed program, started from a
+# folder that holds some other program's data/ (with an init.txt asking for a 320-pixel
+# window), reads its own installed data and settings and saves its screenshots in the folder
+# it was started from, never in the data folder; started from an empty folder it runs too.
+# A copy of the program beside a data/ folder, started elsewhere, finds that one; a copy
+# with no data anywhere near says on standard error where it looked.
+source "$(dirname "$0")/lib.sh"
+
+build=$(dirname "$LUMORA_BIN")
+prefix=$WORK/prefix
+cmake --install "$build" --prefix "$prefix" >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log" >&2; fail "cmake --install failed"; }
+for file in bin/lumora share/lumora/data/init.txt share/lumora/data/font.bmp \
+  share/lumora/data/bazen/{right,left,top,bottom,back,front}.jpg \
+  share/applications/lumora.desktop share/icons/hicolor/scalable/apps/lumora.svg; do
+  [ -f "$prefix/$file" ] || fail "not installed: $file"
+done
+[ -x "$prefix/bin/lumora" ] || fail "the installed program is not executable"
+desktop=$prefix/share/applications/lumora.desktop
+grep -qx "Exec=$prefix/bin/lumora" "$desktop" || fail "the desktop entry does not start $prefix/bin/lumora"
+grep -qx "Icon=lumora" "$desktop" || fail "the desktop entry names no icon"
+grep -qx "\[Desktop Entry\]" "$desktop" && grep -qx "Type=Application" "$desktop" || fail "no application entry"
+icon=$prefix/share/icons/hicolor/scalable/apps/lumora.svg
+head -c 5 "$icon" | grep -q '^<?xml' && grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$icon" &&
+  [ "$(tail -n 1 "$icon")" = "</svg>" ] || fail "the icon is no SVG picture"
+
+# run_from FOLDER PROGRAM: starts PROGRAM with FOLDER as its working directory.
+run_from() {
+  fail_on_gl_errors
+  (cd "$1" && exec "$2" >"$WORK/lumora.log" 2>&1) &
+  LUMORA_PID=$!
+}
+
+# screenshot_in FOLDER: F12 until screen000.bmp appears in FOLDER (again every few seconds:
+# a press the program never saw held makes none).
+screenshot_in() {
+  for _ in $(seq 1 $((E2E_TIMEOUT / 5))); do
+    press Lumora F12
+    for _ in $(seq 1 50); do
+      if [ -e "$1/screen000.bmp" ]; then
+        wait_file "$1/screen000.bmp"
+        return 0
+      fi
+      running || fail "lumora ended while waiting for a screenshot in $1"
+      sleep 0.1
+    done
+  done
+  fail "no screenshot in $1"
+}
+
+# runs_and_shoots FOLDER PROGRAM: the program started from FOLDER opens its 800 x 600 window,
+# draws the pool, saves F12 in FOLDER, ends with status 0 after Escape.
+runs_and_shoots() {
+  run_from "$1" "$2"
+  wait_window Lumora
+  expect_eq "$(window_geometry "$WINDOW")" 800x600 "window size, started from $1"
+  screenshot_in "$1"
+  [ "$(convert "$1/screen000.bmp" -colorspace Gray -format '%[fx:int(255*mean)]' info:)" -gt 20 ] ||
+    fail "the screenshot taken from $1 shows no pool"
+  grep -q "no data folder" "$WORK/lumora.log" && fail "started from $1: no data folder found"
+  press Lumora Escape
+  wait_exit
+  expect_eq "$EXIT_STATUS" 0 "exit status, started from $1"
+}
+
+start_x 800x600
+
+elsewhere=$WORK/elsewhere
+mkdir -p "$elsewhere/data"
+echo "some other program's notes" >"$elsewhere/data/notes.txt"
+printf 'width = 320\nheight = 200\n' >"$elsewhere/data/init.txt"
+runs_and_shoots "$elsewhere" "$prefix/bin/lumora"
+[ -z "$(find "$prefix" -name 'screen*.bmp')" ] || fail "a screenshot went into the installed folder"
+
+empty=$WORK/empty
+mkdir -p "$empty"
+runs_and_shoots "$empty" "$prefix/bin/lumora"
+
+# A copy of the program beside a copy of the data, started from elsewhere.
+mkdir -p "$WORK/beside"
+cp "$LUMORA_BIN" "$WORK/beside/lumora"
+cp -r "$LUMORA_DATA" "$WORK/beside/data"
+rm -f "$empty"/screen*.bmp
+runs_and_shoots "$empty" "$WORK/beside/lumora"
+[ -z "$(find "$WORK/beside" -name 'screen*.bmp')" ] || fail "a screenshot went beside the copied program"
+
+# A copy with no data near it: one line naming every folder looked at, nearest first. (The
+# working folder's own copy of data/ would be found above the copy: moved away first.)
+mv "$WORK/data" "$WORK/data-away"
+mkdir -p "$WORK/lonely/bin"
+cp "$LUMORA_BIN" "$WORK/lonely/bin/lumora"
+run_from "$empty" "$WORK/lonely/bin/lumora"
+for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+  grep -q "no data folder" "$WORK/lumora.log" && break
+  sleep 0.1
+done
+line=$(grep "no data folder" "$WORK/lumora.log") || fail "no line on standard error about the missing data folder"
+case $line in
+  *"$WORK/lonely/bin/data, $WORK/lonely/share/lumora/data, $empty/data, $WORK/lonely/data, $WORK/data"*) ;;
+  *) fail "the line does not name the folders looked at, nearest first: $line" ;;
+esac
+# Without its settings the program goes on to ask about full screen (a box); ended here, the
+# box's process first. SIGKILL, as the program takes SIGTERM for a close request.
+box=$(child_of "$LUMORA_PID")
+[ -n "$box" ] && kill -KILL "$box" 2>/dev/null
+kill -KILL "$LUMORA_PID" 2>/dev/null
+wait "$LUMORA_PID" 2>/dev/null
+LUMORA_PID=
+pass
