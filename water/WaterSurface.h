@@ -24,7 +24,7 @@ public:
     // Discards all motion and builds a new flat grid; rainTimer restarts at 0, carriedTime at
     // half a sub-step. columns and rows must be at least 2.
     void setup(int columns, int rows, float sizeX, float sizeZ);
-    // Advances the water by a frame of dt seconds, then draws the drawn state anew: positions
+    // Advances the water by a frame of dt seconds, then makes the drawn state anew: positions
     // at the frame's time and their normals. Allocates nothing.
     // The waves move in sub-steps of one fixed size: the frame's time factor
     // dt x speed x 100, limited to maxFrameFactor, is added to carriedTime, and while
