@@ -198,7 +198,7 @@ void WaterSurface::setup(int columns_, int rows_, float sizeX_, float sizeZ_) {
         }
     }
     rainTimer = 0.0f;
-    carriedTime = 0.5f * subStep;
+    carriedTime = 0.0f;
 }
 
 void WaterSurface::step(float dt) {
@@ -290,7 +290,7 @@ void WaterSurface::reset() {
     std::fill(previousHeights.begin(), previousHeights.end(), 0.0f);
     std::fill(velocities.begin(), velocities.end(), 0.0f);
     rainTimer = 0.0f;
-    carriedTime = 0.5f * subStep;
+    carriedTime = 0.0f;
 }
 
 void WaterSurface::addDrop(const Vector3& centre, float wavelength) {

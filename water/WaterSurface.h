@@ -21,8 +21,8 @@ public:
     WaterSurface();
     ~WaterSurface();
 
-    // Discards all motion and builds a new flat grid; rainTimer restarts at 0, carriedTime at
-    // half a sub-step. columns and rows must be at least 2.
+    // Discards all motion and builds a new flat grid; rainTimer and carriedTime restart at 0.
+    // columns and rows must be at least 2.
     void setup(int columns, int rows, float sizeX, float sizeZ);
     // Advances the water by a frame of dt seconds, then makes the drawn state anew: positions
     // at the frame's time and their normals. Allocates nothing.
@@ -49,8 +49,8 @@ public:
     // the last row and column), exactly as normalize(cross(dz, dx)) would. Both rely on x and
     // z as setup laid them out: x the same down each column, z the same along each row.
     void computeNormals();
-    // Every height (simulated and drawn) and velocity to 0, rainTimer to 0, carriedTime to
-    // half a sub-step; normals and forces are left as they are.
+    // Every height (simulated and drawn) and velocity to 0, rainTimer and carriedTime to 0;
+    // normals and forces are left as they are.
     void reset();
 
     // Adds one drop at once to the simulated heights of both sub-steps and to the drawn ones,
@@ -115,8 +115,11 @@ public:
     // speed, the water slows down instead of taking ever more sub-steps.
     static constexpr float maxFrameFactor = 10.0f;
     // Time factor carried into the next frame, below one subStep; the drawn state lies this
-    // far past previousHeights. It starts half a sub-step in.
-    float carriedTime = 0.5f * subStep;
+    // far past previousHeights. It starts at 0, so that at a steady 60 Hz at the start speed
+    // every frame draws the surface of a whole sub-step, the pictures the water always gave.
+    // Frame times that jitter about a steady rate then take 0 and 2 sub-steps by turns now
+    // and then, which the drawn state, going by the time carried, does not show.
+    float carriedTime = 0.0f;
     const float* ratioSetting = nullptr;  // the scene's reflection ratio (set by the scene)
     const int* qualitySetting = nullptr;  // the scene's refraction quality (set by the scene)
     // Working space of the drawing modes that compute attributes per vertex, 4 floats a point

@@ -225,7 +225,8 @@ Spread spreadOf(const WaterSurface& w) {
 }
 
 // At a steady 60 Hz the start speed's time factor is one sub-step: every frame takes the one
-// step it took before. At a steady 30 Hz a frame takes two sub-steps where it took one whole
+// step it took before, and draws the surface of a whole sub-step, one frame late: the
+// pictures the straightforward model gave. At a steady 30 Hz a frame takes two sub-steps where it took one whole
 // step: the surface is then the straightforward model's at 60 Hz, seen every other frame,
 // and it stays near that model at 30 Hz. Near, not equal: a whole step moves the shortest
 // waves differently from two half steps, far beyond rounding where a wavelength spans few
@@ -259,13 +260,22 @@ TEST(WaterSurfaceReference, SteadyRatesMoveAsOneStepPerFrame) {
         const int framesPerFrame = static_cast<int>(std::lround(k.frameTime / k.referenceFrameTime));
         const int frames = static_cast<int>(std::lround(2.0f / k.frameTime));
         const int halfSecond = frames / 4;
+        std::vector<float> drawn(reference.heights.size());
         for (int frame = 1; frame <= frames; ++frame) {
             water.step(k.frameTime);
-            for (int i = 0; i < framesPerFrame; ++i) referenceStep(reference, k.referenceFrameTime);
+            for (int i = 0; i < framesPerFrame; ++i) {
+                if (i == framesPerFrame - 1) drawn = reference.heights;  // one sub-step behind
+                referenceStep(reference, k.referenceFrameTime);
+            }
             const auto where = [&] { return ::testing::Message() << k.what << ", frame " << frame; };
             if (k.match == Exactly) {
                 ASSERT_LE(largestDifference(water.heights, reference.heights), tolerance) << where();
                 ASSERT_LE(largestDifference(water.velocities, reference.velocities), tolerance) << where();
+                float worstDrawn = 0.0f;
+                for (std::size_t i = 0; i < drawn.size(); ++i) {
+                    worstDrawn = std::max(worstDrawn, std::fabs(water.positions[i].y - drawn[i]));
+                }
+                ASSERT_LE(worstDrawn, tolerance) << where() << ": the drawn surface";
             } else if (frame % halfSecond == 0) {
                 // Measured: at most 17 % less energy, rings at most 0.12 units nearer. Half
                 // the motion puts them about half as far out; the damping taken once per

@@ -148,9 +148,9 @@ TEST_F(SmallSurface, DampingFactorScalesHeights) {
         {0.0f, 0.0f, 1.0f / 60.0f, 1, 1.0f},
         {1.0f, 0.0f, 1.0f / 60.0f, 1, std::pow(0.99f, 250.0f / 60.0f)},
         {10.0f, 0.0f, 0.004f, 1, 0.9f},
-        // A quarter sub-step a frame: only the second frame takes one.
+        // A quarter sub-step a frame: only the fourth frame takes one.
         {1.0f, 0.3f, 0.25f / 60.0f, 1, std::pow(0.99f, 250.0f / 240.0f)},
-        {1.0f, 0.3f, 0.25f / 60.0f, 3, std::pow(0.99f, 250.0f / 80.0f)},
+        {1.0f, 0.3f, 0.25f / 60.0f, 5, std::pow(0.99f, 250.0f / 48.0f)},
         {1.0f, 0.3f, 1.0f / 60.0f, 1, std::pow(0.99f, 250.0f / 60.0f)},  // one sub-step
         {1.0f, 0.3f, 1.0f / 30.0f, 1, std::pow(0.99f, 250.0f / 30.0f)},  // two
         {10.0f, 1.0f, 0.04f, 2, std::pow(0.9f, 20.0f)},                  // eight, then eight

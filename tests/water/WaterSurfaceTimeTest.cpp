@@ -133,7 +133,8 @@ TEST(WaterSurfaceTime, DrawnStateLiesBetweenTheLastTwoSubSteps) {
 
 // A drop and a reset show whole in the frame in which they happen, whether the frame takes a
 // sub-step or not: the drawn heights gain the drop's heights in full (against the same water
-// without it), and after a reset every drawn height is 0.
+// without it; where the frame takes a sub-step, its peak has begun to fall, 0.07 of 0.61),
+// not the carried fraction of them; after a reset every drawn height is 0.
 TEST(WaterSurfaceTime, DropsAndResetShowInTheirFrame) {
     for (float dt : {0.001f, 1.0f / 60.0f}) {
         WaterSurface water = startWater(0.3f), without;
@@ -149,7 +150,7 @@ TEST(WaterSurfaceTime, DropsAndResetShowInTheirFrame) {
         without.step(dt);
         const int centre = water.index(40, 70);  // near (2, -1)
         EXPECT_NEAR(water.positions[centre].y - without.positions[centre].y,
-                    dropAlone.positions[centre].y, dt < 0.01f ? 1e-6f : 0.05f)
+                    dropAlone.positions[centre].y, dt < 0.01f ? 1e-6f : 0.12f)
             << "frame of " << dt << " s";
 
         water.reset();
