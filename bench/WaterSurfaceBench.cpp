@@ -1,8 +1,10 @@
-// Water simulation speed: one step at 100, 250 and 500 points per side beside one streaming
-// copy of as many bytes as the surface's four arrays hold (the memory floor a step cannot
-// beat), a frame at 30 Hz (two sub-steps) and one drop (near the centre, in a corner) on the
-// largest grid. Prints the step/copy ratio per size; the target holds at 500 x 500, the
-// largest grid the scene offers.
+// Water simulation speed: one 60 Hz frame (a sub-step and the drawn state) at 100, 250 and
+// 500 points per side beside one streaming copy of as many bytes as the surface's arrays hold
+// (the memory floor a frame cannot beat), a frame at 30 Hz (two sub-steps), frames at 10 Hz
+// at the start speed (six sub-steps) and at the fastest speed (twenty, the budget) against
+// the 0.1 s such a frame lasts, and one drop (near the centre, in a corner) on the largest
+// grid. Prints the frame/copy ratio per size and the share of a 10 Hz frame the water takes;
+// the targets hold at 500 x 500, the largest grid the scene offers.
 #include "harness/BenchRatios.h"
 #include "water/WaterSurface.h"
 
@@ -16,16 +18,18 @@ namespace {
 constexpr float frameTime = 1.0f / 60.0f;  // one frame at 60 Hz: one sub-step at speed 0.3
 constexpr int stepsPerDrop = 64;           // keeps waves up without denormal heights
 
-// Bytes of positions and normals (Vector3) and of velocities and forces (float).
+// Bytes of the drawn positions and normals (Vector3) and of the two sub-steps' heights, the
+// velocities and the forces (float).
 std::size_t surfaceBytes(int side) {
     const std::size_t points = static_cast<std::size_t>(side) * side;
-    return points * (2 * sizeof(Vector3) + 2 * sizeof(float));
+    return points * (2 * sizeof(Vector3) + 4 * sizeof(float));
 }
 
-void stepFrames(benchmark::State& state, float dt) {
+void stepFrames(benchmark::State& state, float dt, float speed = 0.3f) {
     const int side = static_cast<int>(state.range(0));
     WaterSurface water;
     water.setup(side, side, 10.0f, 10.0f);
+    water.speed = speed;
     water.addDrop(Vector3(0.0f, 1.0f, 0.0f), 1.0f);
     int steps = 0;
     for (auto _ : state) {
@@ -46,8 +50,18 @@ void stepFrames(benchmark::State& state, float dt) {
 
 void WaterStep(benchmark::State& state) { stepFrames(state, frameTime); }
 
-// Two sub-steps a frame; only the second computes normals.
+// Two sub-steps a frame, then the drawn state.
 void WaterFrame30Hz(benchmark::State& state) { stepFrames(state, 2.0f * frameTime); }
+
+// A frame of a software driver at 500 x 500: 0.1 s, six sub-steps at the start speed, twenty
+// (the budget) at the menu's fastest speed of 1.
+void WaterFrame10Hz(benchmark::State& state) { stepFrames(state, 0.1f); }
+void WaterFrame10HzFastest(benchmark::State& state) { stepFrames(state, 0.1f, 1.0f); }
+
+// The time such a frame lasts, as a case of its own so that the harness can take the ratio.
+void FrameOf10Hz(benchmark::State& state) {
+    for (auto _ : state) state.SetIterationTime(0.1);
+}
 
 void StreamingCopy(benchmark::State& state) {
     const std::size_t bytes = surfaceBytes(static_cast<int>(state.range(0)));
@@ -87,6 +101,11 @@ void registerCases() {
             ->Arg(side)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("WaterFrame30Hz", WaterFrame30Hz)->Arg(500)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("WaterFrame10Hz", WaterFrame10Hz)->Arg(500)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("WaterFrame10HzFastest", WaterFrame10HzFastest)
+        ->Arg(500)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("FrameOf10Hz", FrameOf10Hz)
+        ->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("AddDrop", AddDrop)->Arg(500)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("AddDropInCorner", AddDropInCorner)->Arg(500)->Unit(benchmark::kMicrosecond);
 }
@@ -99,5 +118,7 @@ int main(int argc, char** argv) {
         {"WaterStep / StreamingCopy at 100", "WaterStep/100", "StreamingCopy/100", 0.0},
         {"WaterStep / StreamingCopy at 250", "WaterStep/250", "StreamingCopy/250", 0.0},
         {"WaterStep / StreamingCopy at 500", "WaterStep/500", "StreamingCopy/500", 5.0},
+        {"10 Hz frame's water / frame, speed 0.3", "WaterFrame10Hz/500", "FrameOf10Hz", 0.0},
+        {"10 Hz frame's water / frame, speed 1", "WaterFrame10HzFastest/500", "FrameOf10Hz", 0.2},
     });
 }

@@ -218,18 +218,7 @@ void Scene::frame() {
     }
     glcheck::checkGlErrors("camera");
 
-    // Simulation.
-    if (gridDivision != water.columns) water.setup(gridDivision, gridDivision, 10.0f, 10.0f);
-    if (resetSurface) water.reset();
-    if (oneDrop) {
-        water.addDrop(Vector3(0.0f, dropAmplitude, 0.0f), dropWavelength);
-        oneDrop = 0;
-    }
-    dropWherePointed();
-    water.speed = velocityChange;
-    water.damping = dampingPercent;
-    water.rain(frameTime, raindropsPerSecond, dropAmplitude, dropWavelength);
-    water.step(frameTime);
+    simulate();
     glcheck::checkGlErrors("simulation");
 
     glDisable(GL_TEXTURE_2D);
@@ -271,6 +260,32 @@ void Scene::frame() {
 
     if (showMenu) menu->drawAndHandleInput(0.02f);
     glcheck::checkGlErrors("menu");
+}
+
+// The water's part of a frame. Space pauses it: while paused nothing moves, damps or rains,
+// and whatever would change the water (B, the middle button, N) waits for the end of the
+// pause; a new grid division is still built at once, flat, since the drawing needs its arrays.
+// The frame times while paused are never given to the water, so it resumes where it stood.
+void Scene::simulate() {
+    if (keyState[vk::Space]) {
+        paused = !paused;
+        keyState[vk::Space] = 0;
+    }
+    if (gridDivision != water.columns) water.setup(gridDivision, gridDivision, 10.0f, 10.0f);
+    if (paused) {
+        trailStarted = 0;  // a held middle button starts a new trail after the pause
+        return;
+    }
+    if (resetSurface) water.reset();
+    if (oneDrop) {
+        water.addDrop(Vector3(0.0f, dropAmplitude, 0.0f), dropWavelength);
+        oneDrop = 0;
+    }
+    dropWherePointed();
+    water.speed = velocityChange;
+    water.damping = dampingPercent;
+    water.rain(frameTime, raindropsPerSecond, dropAmplitude, dropWavelength);
+    water.step(frameTime);
 }
 
 // The drawing-mode dispatch. Lighting is on only for the plain modes.

@@ -81,6 +81,7 @@ public:
     float reflectionRatio = 0.5f;   // 0..1, weight of the fixed-ratio formula
     int drawMode = DrawReflectionRefraction;  // DrawMode
     int drawNormals = 0;            // draw the surface normals
+    int paused = 0;                 // Space flips it: the water and the rain stand still
     char fpsText[32] = {};          // the formatted frame rate
     // The drops of the middle mouse button: one where it is pressed, then one each time the
     // pointed point has moved a quarter of the wavelength while it stays held.
@@ -89,6 +90,7 @@ public:
 
 private:
     void updateFrameRate();
+    void simulate();
     void dropWherePointed();
     bool pointedWaterPoint(Vector3& point) const;
     void drawSurface();

@@ -39,6 +39,7 @@ const HelpLine englishHelp[] = {
     {2, 20, 1, "Shift - slow moving", false, false},
     {2, 21, 1, "R - reset camera", false, false},
     {2, 22, 1, "Middle mouse button - drop where you point, held - a trail", false, false},
+    {2, 23, 1, "Space - pause the water and the rain, again - go on", false, false},
 };
 
 // No line for the help key, so the camera block starts one row higher.
@@ -63,6 +64,7 @@ const HelpLine slovakHelp[] = {
     {2, 19, 1, "Shift - pomalsi pohyb", false, false},
     {2, 20, 1, "R - reset kamery", false, false},
     {2, 21, 1, "Stredne tlacitko mysi - kvapka kam ukazujes, drzane - stopa", false, false},
+    {2, 22, 1, "Medzernik - zastavi vodu a dazd, znova - pokracuje", false, false},
 };
 
 // Darkens the screen below the top text row, where the frame rate stays readable.

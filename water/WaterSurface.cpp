@@ -159,6 +159,14 @@ void normalRow(const float* heights, const float* above, const float* below, flo
     normals[c] = edgeNormal(heights[c] - heights[c - 1], below[c] - above[c], spacing[c - 1], dZ);
 }
 
+// The drawn heights of one row between two sub-steps, side by side, and into the row's
+// positions.
+void interpolateRow(const float* __restrict previous, const float* __restrict latest, float fraction,
+                    int columns, float* __restrict heights, Vector3* __restrict row) {
+    for (int c = 0; c < columns; ++c) heights[c] = previous[c] + fraction * (latest[c] - previous[c]);
+    scatterHeights(heights, columns, row);
+}
+
 }  // namespace
 
 WaterSurface::WaterSurface() {
@@ -175,10 +183,12 @@ void WaterSurface::setup(int columns_, int rows_, float sizeX_, float sizeZ_) {
     const std::size_t count = static_cast<std::size_t>(columns) * rows;
     // Fresh vectors (not resize) so a smaller grid really gives its memory back.
     std::vector<Vector3>(count).swap(positions);
-    std::vector<Vector3>(count).swap(normals);
+    std::vector<Vector3>(count, Vector3(0.0f, 1.0f, 0.0f)).swap(normals);
+    std::vector<float>(count, 0.0f).swap(heights);
+    std::vector<float>(count, 0.0f).swap(previousHeights);
     std::vector<float>(count, 0.0f).swap(forces);
     std::vector<float>(count, 0.0f).swap(velocities);
-    std::vector<float>(6 * static_cast<std::size_t>(columns)).swap(workRows);
+    std::vector<float>(3 * static_cast<std::size_t>(columns)).swap(workRows);
     std::vector<float>(4 * count).swap(drawScratch);
     for (int r = 0; r < rows; ++r) {
         const float z = (static_cast<float>(r) / static_cast<float>(rows - 1) - 0.5f) * sizeZ;
@@ -188,7 +198,7 @@ void WaterSurface::setup(int columns_, int rows_, float sizeX_, float sizeZ_) {
         }
     }
     rainTimer = 0.0f;
-    carriedTime = 0.5f * subStep;
+    carriedTime = 0.0f;
 }
 
 void WaterSurface::step(float dt) {
@@ -196,7 +206,7 @@ void WaterSurface::step(float dt) {
     // An undefined factor (speed 0 times an infinite frame) counts as none, so that
     // carriedTime stays a number.
     const float factor = dt * speed * 100.0f;
-    carriedTime += factor > 0.0f ? std::min(factor, 1.0f) : 0.0f;
+    carriedTime += factor > 0.0f ? std::min(factor, maxFrameFactor) : 0.0f;
     int count = 0;
     while (carriedTime >= subStep) {
         carriedTime -= subStep;
@@ -206,61 +216,67 @@ void WaterSurface::step(float dt) {
     if (count == 0) {
         const float t = std::pow(base, 250.0f * dt);
         if (t != 1.0f) {
-            for (Vector3& p : positions) p.y *= t;
+            for (float& h : heights) h *= t;
+            for (float& h : previousHeights) h *= t;
         }
-        computeNormals();
-        return;
+    } else {
+        const float t = std::pow(base, 250.0f * dt / static_cast<float>(count));
+        for (int k = 0; k < count; ++k) advance(subStep, t);
     }
-    const float t = std::pow(base, 250.0f * dt / static_cast<float>(count));
-    for (int k = 1; k <= count; ++k) advance(subStep, t, k == count);
+    showDrawnState(carriedTime / subStep);
 }
 
-// A sub-step walks the grid once, row by row. Row r's forces need the old heights of rows r - 1
-// to r + 1, so those three rows are copied side by side into workRows before row r's heights
-// change; row r - 1's normals follow as soon as row r has its new heights. Each stage runs
-// over contiguous floats, which the compiler turns into vector code.
-void WaterSurface::advance(float e, float t, bool normalsToo) {
+// A sub-step walks the grid once, row by row: row r's forces from the old heights of rows
+// r - 1 to r + 1, its new heights into the other buffer, so no row needs copying first. Each
+// stage runs over contiguous floats, which the compiler turns into vector code.
+void WaterSurface::advance(float e, float t) {
     const int C = columns;
-    float* const oldRows = workRows.data();  // old heights, row k in slot k % 3
-    float* const newRows = oldRows + 3 * C;  // new heights, row k in slot k % 2
-    float* const spacing = newRows + 2 * C;  // x distance of column c + 1 from column c
-    columnSpacing(positions.data(), C, spacing);
-    gatherHeights(&positions[0], C, oldRows);
+    const float* const old = heights.data();
+    float* const fresh = previousHeights.data();
     for (int r = 0; r < rows; ++r) {
-        if (r + 1 < rows) gatherHeights(&positions[index(r + 1, 0)], C, oldRows + (r + 1) % 3 * C);
-        const float* const nearby[3] = {r > 0 ? oldRows + (r - 1) % 3 * C : nullptr,
-                                      oldRows + r % 3 * C,
-                                      r + 1 < rows ? oldRows + (r + 1) % 3 * C : nullptr};
-        float* const fresh = newRows + r % 2 * C;
+        const float* const nearby[3] = {r > 0 ? old + index(r - 1, 0) : nullptr, old + index(r, 0),
+                                      r + 1 < rows ? old + index(r + 1, 0) : nullptr};
         rowForces(nearby, r, rows, C, &forces[index(r, 0)]);
-        integrateRow(nearby[1], &forces[index(r, 0)], e, t, C, &velocities[index(r, 0)], fresh);
-        scatterHeights(fresh, C, &positions[index(r, 0)]);
-        if (normalsToo && r > 0) {
-            const float* const above = newRows + (r - 1) % 2 * C;
-            normalRow(above, above, fresh, rowSpacing(r - 1), spacing, C, &normals[index(r - 1, 0)]);
-        }
+        integrateRow(nearby[1], &forces[index(r, 0)], e, t, C, &velocities[index(r, 0)], fresh + index(r, 0));
     }
-    if (!normalsToo) return;
-    // The last row looks back at the row before it for its z edge.
-    const float* const last = newRows + (rows - 1) % 2 * C;
-    const float* const before = newRows + (rows - 2) % 2 * C;
+    heights.swap(previousHeights);
+}
+
+// One pass: row r + 1's drawn heights are made just before row r's normals, which need them.
+void WaterSurface::showDrawnState(float fraction) {
+    const int C = columns;
+    float* const drawn = workRows.data();  // drawn heights, row k in slot k % 2
+    float* const spacing = drawn + 2 * C;
+    columnSpacing(positions.data(), C, spacing);
+    const auto interpolate = [&](int r) {
+        interpolateRow(&previousHeights[index(r, 0)], &heights[index(r, 0)], fraction, C,
+                       drawn + r % 2 * C, &positions[index(r, 0)]);
+    };
+    interpolate(0);
+    for (int r = 0; r + 1 < rows; ++r) {
+        interpolate(r + 1);
+        const float* const here = drawn + r % 2 * C;
+        normalRow(here, here, drawn + (r + 1) % 2 * C, rowSpacing(r), spacing, C, &normals[index(r, 0)]);
+    }
+    const float* const last = drawn + (rows - 1) % 2 * C;
+    const float* const before = drawn + (rows - 2) % 2 * C;
     normalRow(last, before, last, rowSpacing(rows - 2), spacing, C, &normals[index(rows - 1, 0)]);
 }
 
 void WaterSurface::computeNormals() {
     const int C = columns;
-    float* const heights = workRows.data() + 3 * C;  // row k in slot k % 2
-    float* const spacing = heights + 2 * C;
+    float* const drawn = workRows.data();  // row k in slot k % 2
+    float* const spacing = drawn + 2 * C;
     columnSpacing(positions.data(), C, spacing);
-    gatherHeights(&positions[0], C, heights);
+    gatherHeights(&positions[0], C, drawn);
     for (int r = 0; r + 1 < rows; ++r) {
-        float* const here = heights + r % 2 * C;
-        float* const below = heights + (r + 1) % 2 * C;
+        float* const here = drawn + r % 2 * C;
+        float* const below = drawn + (r + 1) % 2 * C;
         gatherHeights(&positions[index(r + 1, 0)], C, below);
         normalRow(here, here, below, rowSpacing(r), spacing, C, &normals[index(r, 0)]);
     }
-    const float* const last = heights + (rows - 1) % 2 * C;
-    const float* const before = heights + (rows - 2) % 2 * C;
+    const float* const last = drawn + (rows - 1) % 2 * C;
+    const float* const before = drawn + (rows - 2) % 2 * C;
     normalRow(last, before, last, rowSpacing(rows - 2), spacing, C, &normals[index(rows - 1, 0)]);
 }
 
@@ -270,9 +286,11 @@ float WaterSurface::rowSpacing(int r) const {
 
 void WaterSurface::reset() {
     for (Vector3& p : positions) p.y = 0.0f;
+    std::fill(heights.begin(), heights.end(), 0.0f);
+    std::fill(previousHeights.begin(), previousHeights.end(), 0.0f);
     std::fill(velocities.begin(), velocities.end(), 0.0f);
     rainTimer = 0.0f;
-    carriedTime = 0.5f * subStep;
+    carriedTime = 0.0f;
 }
 
 void WaterSurface::addDrop(const Vector3& centre, float wavelength) {
@@ -303,7 +321,10 @@ void WaterSurface::addDrop(const Vector3& centre, float wavelength) {
             const float d = std::sqrt(dx * dx + dz * dz);
             // The Gaussian has no width factor: a drop reaches about two units whatever its
             // wavelength, which only sets the spacing of the rings.
-            p.y += centre.y * std::exp(-d * d) * std::cos(k * d);
+            const float gain = centre.y * std::exp(-d * d) * std::cos(k * d);
+            p.y += gain;
+            heights[index(r, c)] += gain;
+            previousHeights[index(r, c)] += gain;
         }
     }
 }

@@ -1,11 +1,14 @@
 // WaterSurface: the simulated water, a square height field of columns x rows points spread over
 // sizeX x sizeZ world units centred on the origin (x-z plane, height along y). Each interior
-// point is tied to its eight neighbours by springs; after every step a unit normal is computed
-// for every point, which the drawing modes read. The scene owns one, copies speed and damping
-// into it every frame and steps it with the measured frame time. Drops and rain change only
-// the heights (the next step turns them into motion); the rain draws from the process-wide
-// RainRandom. No OpenGL in the simulation; the plain drawing modes (WaterSurface_draw.cpp)
-// send the grid with immediate-mode OpenGL in the state the scene has set up.
+// point is tied to its eight neighbours by springs. The surface keeps two states: the
+// simulated one (heights, previousHeights, velocities, forces), which advances in fixed
+// sub-steps, and the drawn one (positions, normals), the surface at the frame's own time,
+// which every drawing mode, the pick ray and the light on the floor read. The simulation's
+// clock (carriedTime) stays in here. The scene owns one, copies speed and damping into it
+// every frame and steps it with the measured frame time. Drops and rain change the heights of
+// both states at once; the rain draws from the process-wide RainRandom. No OpenGL in the
+// simulation; the plain drawing modes (WaterSurface_draw.cpp) send the drawn grid with
+// immediate-mode OpenGL in the state the scene has set up.
 #pragma once
 
 #include "common/Vector3.h"
@@ -18,32 +21,40 @@ public:
     WaterSurface();
     ~WaterSurface();
 
-    // Discards all motion and builds a new flat grid; rainTimer restarts at 0, carriedTime at
-    // half a sub-step. columns and rows must be at least 2.
+    // Discards all motion and builds a new flat grid; rainTimer and carriedTime restart at 0.
+    // columns and rows must be at least 2.
     void setup(int columns, int rows, float sizeX, float sizeZ);
-    // Advances the surface by a frame of dt seconds, then recomputes the normals (always, so
-    // they belong to the heights of this frame, drops included). Allocates nothing.
+    // Advances the water by a frame of dt seconds, then makes the drawn state anew: positions
+    // at the frame's time and their normals. Allocates nothing.
     // The waves move in sub-steps of one fixed size: the frame's time factor
-    // dt x speed x 100, limited to 1 (a single very long frame moves the water no further than
-    // that), is added to carriedTime, and while carriedTime holds a whole subStep one
-    // sub-step is taken and subStep taken off it; a frame takes 0 to 2 sub-steps. A sub-step
-    // is the spring exchange and the integration with time factor subStep, then the damping.
+    // dt x speed x 100, limited to maxFrameFactor, is added to carriedTime, and while
+    // carriedTime holds a whole subStep one sub-step is taken and subStep taken off it. So a
+    // frame takes as many sub-steps as its time asks, up to the budget of maxFrameFactor;
+    // only a longer frame (a stalled machine) moves the water less than its time, so the
+    // cost of a frame never runs away. A sub-step is the spring exchange and the integration
+    // with time factor subStep, then the damping; its result becomes heights, the heights
+    // before it previousHeights.
     // The damping goes by the frame's real time, whatever the motion does: the frame's factor
     // (1 - 0.01 damping)^(250 dt) is shared evenly by its sub-steps, and a frame without one
-    // scales the heights by it alone (with speed 0 the water does not move but still sinks).
-    // A frame time that is not positive (a clock that stood still or went back) moves and
-    // damps nothing. Each sub-step equals the plain loop-by-loop step up to float rounding
-    // (each force is summed in another order); normals as computeNormals gives them.
+    // scales both simulated states by it alone (with speed 0 the water does not move but
+    // still sinks). A frame time that is not positive (a clock that stood still or went back)
+    // moves and damps nothing. Each sub-step equals the plain loop-by-loop step up to float
+    // rounding (each force is summed in another order).
+    // The drawn heights lie between the last two sub-steps by the fraction of a sub-step
+    // carried: previousHeights + (carriedTime / subStep) x (heights - previousHeights). That
+    // is the water one sub-step before the frame's time, moving on smoothly in every frame,
+    // whether it took a sub-step or not; the normals are computeNormals' of those heights.
     void step(float dt);
-    // Recomputes every normal from the current positions (forward differences, backward on
+    // Recomputes every normal from the drawn positions (forward differences, backward on
     // the last row and column), exactly as normalize(cross(dz, dx)) would. Both rely on x and
     // z as setup laid them out: x the same down each column, z the same along each row.
     void computeNormals();
-    // Every height and velocity to 0, rainTimer to 0, carriedTime to half a sub-step; normals
-    // and forces are left as they are.
+    // Every height (simulated and drawn) and velocity to 0, rainTimer and carriedTime to 0;
+    // normals and forces are left as they are.
     void reset();
 
-    // Adds one drop at once: every height, boundary included, gains
+    // Adds one drop at once to the simulated heights of both sub-steps and to the drawn ones,
+    // so that it shows in the frame in which it falls: every height, boundary included, gains
     // centre.y * exp(-d^2) * cos(2 pi d / wavelength), d the horizontal distance to (centre.x,
     // centre.z) in world units. centre.y is the amplitude. wavelength must not be 0. Velocities
     // and normals are left for the next step. Only the points nearer than dropReach are
@@ -57,9 +68,9 @@ public:
     // at 0 (the excess is dropped). At most one drop per call; rate 0 never rains.
     void rain(float dt, float rate, float amplitude, float wavelength);
 
-    // The plain drawing modes. They rely on: 2-D texturing off, depth test on, face culling
-    // off (both sides are drawn); lighting (light 0 and the material) on for the three modes,
-    // as the scene sets it. Each point goes as its normal (glNormal3fv) then its vertex.
+    // The plain drawing modes, of the drawn state. They rely on: 2-D texturing off, depth
+    // test on, face culling off (both sides are drawn); lighting (light 0 and the material)
+    // on for the three modes, as the scene sets it. Each point goes as its normal (glNormal3fv) then its vertex.
     // drawPoints sets the current colour to white; the others leave the colour as it is. No
     // other state changes.
     void drawPoints() const;               // one GL_POINTS list, row by row
@@ -78,10 +89,15 @@ public:
     float sizeZ = 10.0f;                // extent along z
     int columns = 0;                    // grid points along x (>= 2)
     int rows = 0;                       // grid points along z (>= 2)
-    std::vector<Vector3> positions;     // columns x rows; x, z fixed by setup, y the height
-    std::vector<Vector3> normals;       // unit normals of the current heights
+    // The drawn state, what every drawing mode, the pick ray and the light on the floor read:
+    // the surface at the frame's own time, as step leaves it.
+    std::vector<Vector3> positions;     // columns x rows; x, z fixed by setup, y the drawn height
+    std::vector<Vector3> normals;       // unit normals of the drawn heights
+    // The simulated state, advanced by the sub-steps of step.
+    std::vector<float> heights;         // height per point after the latest sub-step
+    std::vector<float> previousHeights;  // height per point one sub-step earlier
     std::vector<float> velocities;      // vertical velocity per point
-    std::vector<float> forces;          // spring force summed in the current step
+    std::vector<float> forces;          // spring force summed in the latest sub-step
     float speed = 0.3f;                 // time-scale factor of the step
     float damping = 1.0f;               // height loss in percent per 1/250 s (below 100)
     float rainTimer = 0.0f;             // seconds since the last raindrop
@@ -91,15 +107,19 @@ public:
     // every step, and only below about 1.02 for the shortest wave the grid holds: frames
     // that alternate between 1/60 and 1/30 s, each stepped with its own factor, pump the
     // shortest waves up until the heights overflow. 0.5 is the factor of one frame at 60 Hz
-    // at the start speed 0.3, and half that of a frame at 30 Hz: at a steady 60 Hz every
-    // frame takes the one step of the same size it always took, at 30 Hz two half steps do
-    // what one whole step did (the same motion in time, less the larger step's error), and
-    // a frame at the limit of 1 never takes more than two.
+    // at the start speed 0.3: at a steady 60 Hz every frame takes the one step of the same
+    // size it always took, at 30 Hz two, at 10 Hz six.
     static constexpr float subStep = 0.5f;
-    // Time factor carried into the next frame, below one subStep. It starts half a sub-step
-    // in, so that frame times jittering around a steady rate take the same number of
-    // sub-steps every frame rather than one more and one less by turns.
-    float carriedTime = 0.5f * subStep;
+    // The largest time factor one frame takes: a frame of 0.1 s at the menu's fastest speed
+    // of 1 (20 sub-steps). Below 10 frames a second at that speed, or about 3 at the start
+    // speed, the water slows down instead of taking ever more sub-steps.
+    static constexpr float maxFrameFactor = 10.0f;
+    // Time factor carried into the next frame, below one subStep; the drawn state lies this
+    // far past previousHeights. It starts at 0, so that at a steady 60 Hz at the start speed
+    // every frame draws the surface of a whole sub-step, the pictures the water always gave.
+    // Frame times that jitter about a steady rate then take 0 and 2 sub-steps by turns now
+    // and then, which the drawn state, going by the time carried, does not show.
+    float carriedTime = 0.0f;
     const float* ratioSetting = nullptr;  // the scene's reflection ratio (set by the scene)
     const int* qualitySetting = nullptr;  // the scene's refraction quality (set by the scene)
     // Working space of the drawing modes that compute attributes per vertex, 4 floats a point
@@ -107,13 +127,15 @@ public:
     mutable std::vector<float> drawScratch;
 
 private:
-    // One sub-step: spring forces, integration with time factor e, heights scaled by t; then,
-    // when normalsToo, the normals of the new heights.
-    void advance(float e, float t, bool normalsToo);
+    // One sub-step from heights into previousHeights with time factor e, heights scaled by t;
+    // then the two swap, so heights holds the new state and previousHeights the one before.
+    void advance(float e, float t);
+    // The drawn state at the fraction of a sub-step past previousHeights, and its normals.
+    void showDrawnState(float fraction);
     // z distance from row r to row r + 1, the same in every column.
     float rowSpacing(int r) const;
 
-    // Heights of a few rows side by side and the column spacings, the working space of step
-    // and computeNormals; sized by setup (6 x columns) so that neither allocates.
+    // Drawn heights of two rows side by side and the column spacings, the working space of
+    // the normals; sized by setup (3 x columns) so that nothing allocates.
     std::vector<float> workRows;
 };

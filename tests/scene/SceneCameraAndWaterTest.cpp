@@ -161,6 +161,54 @@ TEST_F(SceneWiring, SingleDropAfterResetBeforeTheStep) {
     for (const Vector3& p : scene->water.positions) ASSERT_EQ(p.y, 0.0f);
 }
 
+// Space pauses the water: through 5 s of frames with the rain at its top and a drop asked
+// for, nothing moves, damps or rains, while the camera goes on. Space again resumes: the
+// waiting drop falls and the water takes one frame's time, not the time it was paused.
+TEST_F(SceneWiring, SpacePausesTheWaterAndTheRain) {
+    build(0);  // menu hidden: the camera moves
+    frame();
+    frame();
+    keyState[vk::Space] = 1;
+    frame();
+    EXPECT_EQ(scene->paused, 1);
+    EXPECT_EQ(keyState[vk::Space], 0);  // one press, one switch
+    const WaterSurface atPause = scene->water;
+    const std::uint32_t seed = rainRandom.seed;
+    scene->raindropsPerSecond = 10.0f;
+    scene->water.rainTimer = 0.0f;
+    scene->oneDrop = 1;
+    frameSeconds = 0.25;
+    keyState['W'] = 1;
+    const Vector3 centreBefore = scene->camera->orbitCenter;
+    for (int i = 0; i < 20; ++i) frame();
+    keyState['W'] = 0;
+    EXPECT_LT(scene->camera->orbitCenter.z, centreBefore.z) << "the camera moves while paused";
+    EXPECT_EQ(rainRandom.seed, seed) << "no raindrop while paused";
+    EXPECT_EQ(scene->oneDrop, 1) << "the drop waits";
+    EXPECT_EQ(scene->water.rainTimer, 0.0f);
+    for (std::size_t i = 0; i < atPause.positions.size(); ++i) {
+        ASSERT_EQ(scene->water.positions[i], atPause.positions[i]) << i;
+        ASSERT_EQ(scene->water.normals[i], atPause.normals[i]) << i;
+        ASSERT_EQ(scene->water.heights[i], atPause.heights[i]) << i;
+    }
+
+    WaterSurface expected = scene->water;
+    const float dt = scene->frameTime;
+    EXPECT_FLOAT_EQ(dt, 0.25f);
+    keyState[vk::Space] = 1;
+    frame();
+    EXPECT_EQ(scene->paused, 0);
+    EXPECT_EQ(scene->oneDrop, 0);
+    EXPECT_NE(rainRandom.seed, seed) << "the rain goes on";
+    expected.addDrop(Vector3(0.0f, scene->dropAmplitude, 0.0f), scene->dropWavelength);
+    rainRandom.seed = seed;  // the same raindrop
+    expected.rain(dt, 10.0f, scene->dropAmplitude, scene->dropWavelength);
+    expected.step(dt);
+    for (std::size_t i = 0; i < expected.positions.size(); ++i) {
+        ASSERT_EQ(scene->water.positions[i].y, expected.positions[i].y) << i;
+    }
+}
+
 TEST_F(SceneWiring, RainFollowsTheRateSetting) {
     build(1);
     scene->water.rainTimer = 0.0f;

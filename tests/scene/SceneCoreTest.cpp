@@ -112,9 +112,9 @@ TEST_F(SceneCore, GridDivisionRebuildsFlatSurfaceAtNextFrame) {
     EXPECT_EQ(scene->water.columns, 500);
     EXPECT_EQ(scene->water.rows, 500);
     for (const Vector3& p : scene->water.positions) ASSERT_EQ(p.y, 0.0f);
-    scene->water.positions[scene->water.index(250, 250)].y = 1.0f;
+    scene->water.heights[scene->water.index(250, 250)] = 1.0f;
     frame(0.01);  // the same value again rebuilds nothing
-    EXPECT_NE(scene->water.positions[scene->water.index(250, 250)].y, 0.0f);
+    EXPECT_NE(scene->water.heights[scene->water.index(250, 250)], 0.0f);
 }
 
 // resize: the viewport, a 45-degree projection with the far plane, and a zero height taken as 1.

@@ -75,6 +75,7 @@ TEST_F(TextOverlaysTest, HelpPageLinesInBothLanguages) {
         {2, 20, 1, "Shift - slow moving"},
         {2, 21, 1, "R - reset camera"},
         {2, 22, 1, "Middle mouse button - drop where you point, held - a trail"},
+        {2, 23, 1, "Space - pause the water and the rain, again - go on"},
     };
     const HelpLine slovak[] = {
         {15, 1, 0, "Program: Lumora"},
@@ -95,6 +96,7 @@ TEST_F(TextOverlaysTest, HelpPageLinesInBothLanguages) {
         {2, 19, 1, "Shift - pomalsi pohyb"},
         {2, 20, 1, "R - reset kamery"},
         {2, 21, 1, "Stredne tlacitko mysi - kvapka kam ukazujes, drzane - stopa"},
+        {2, 22, 1, "Medzernik - zastavi vodu a dazd, znova - pokracuje"},
     };
     struct Page {
         bool english;
@@ -114,7 +116,7 @@ TEST_F(TextOverlaysTest, HelpPageLinesInBothLanguages) {
         }
         EXPECT_EQ(screen->textAt(0, page.emptyRow, 72), std::string(72, ' '));
         EXPECT_EQ(screen->textAt(0, 0, 72), std::string(72, ' '));  // the frame-rate row is left free
-        EXPECT_EQ(screen->textAt(0, 23, 72), std::string(72, ' '));
+        EXPECT_EQ(screen->textAt(0, 24, 72), std::string(72, ' '));
     }
 }
 

@@ -1,8 +1,8 @@
 // The water step and the normals against a plain reference written loop by loop as the
 // algorithm reads: the eight-neighbour exchange from every interior point, the integration
 // over every point, then one normalised cross product per point; and a frame as whole
-// sub-steps of the time it carries. The surface's own code reorganises all of it for speed;
-// it must stay within float rounding of this reference. Beside it the straightforward model
+// sub-steps of the time it carries, drawn between the last two. The surface's own code
+// reorganises all of it for speed; it must stay within float rounding of this reference. Beside it the straightforward model
 // of one step per frame with the frame's own time factor, which the surface followed before
 // it took fixed sub-steps: at a steady frame rate the waves must still move as they did.
 #include "water/WaterSurface.h"
@@ -27,8 +27,10 @@ void referenceNormals(WaterSurface& w) {
     }
 }
 
-// One step with time factor e and damping factor t.
+// One step of the simulated heights with time factor e and damping factor t; the heights
+// before it become previousHeights.
 void referenceSubStep(WaterSurface& w, float e, float t) {
+    w.previousHeights = w.heights;
     std::fill(w.forces.begin(), w.forces.end(), 0.0f);
     const int offsets[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, 1}, {-1, -1}, {1, 1}, {1, -1}};
     const float weights[8] = {1.0f, 1.0f, 1.0f, 1.0f, 0.70710677f, 0.70710677f, 0.70710677f, 0.70710677f};
@@ -37,32 +39,40 @@ void referenceSubStep(WaterSurface& w, float e, float t) {
             const int i = w.index(r, c);
             for (int k = 0; k < 8; ++k) {
                 const int n = w.index(r + offsets[k][0], c + offsets[k][1]);
-                const float s = weights[k] * (w.positions[i].y - w.positions[n].y);
+                const float s = weights[k] * (w.heights[i] - w.heights[n]);
                 w.forces[i] -= s;
                 w.forces[n] += s;
             }
         }
     }
-    for (std::size_t i = 0; i < w.positions.size(); ++i) {
+    for (std::size_t i = 0; i < w.heights.size(); ++i) {
         w.velocities[i] += e * w.forces[i] * 0.2f;
-        w.positions[i].y += e * w.velocities[i];
-        w.positions[i].y *= t;
+        w.heights[i] += e * w.velocities[i];
+        w.heights[i] *= t;
     }
+}
+
+// The drawn heights: fraction of the way from the previous heights to the latest.
+void referenceDrawn(WaterSurface& w, float fraction) {
+    for (std::size_t i = 0; i < w.heights.size(); ++i) {
+        w.positions[i].y = w.previousHeights[i] + fraction * (w.heights[i] - w.previousHeights[i]);
+    }
+    referenceNormals(w);
 }
 
 // The straightforward model: one step per frame with the frame's time factor.
 void referenceStep(WaterSurface& w, float dt) {
     referenceSubStep(w, std::min(dt * w.speed * 100.0f, 1.0f), std::pow(1.0f - 0.01f * w.damping, 250.0f * dt));
-    referenceNormals(w);
 }
 
-// A frame of fixed sub-steps: the frame's time factor (at most 1) joins the carried time, each
-// whole sub-step in it is taken with its even share of the frame's damping, and a frame
-// without one damps the heights alone. w.carriedTime only holds the carried time here.
+// A frame of fixed sub-steps: the frame's time factor (at most maxFrameFactor) joins the
+// carried time, each whole sub-step in it is taken with its even share of the frame's
+// damping, and a frame without one damps the heights of both sub-steps alone; then the drawn
+// state. w.carriedTime only holds the carried time here.
 void referenceFrame(WaterSurface& w, float dt) {
     if (!(dt > 0.0f)) dt = 0.0f;
     const float factor = dt * w.speed * 100.0f;
-    w.carriedTime += factor > 0.0f ? std::min(factor, 1.0f) : 0.0f;
+    w.carriedTime += factor > 0.0f ? std::min(factor, WaterSurface::maxFrameFactor) : 0.0f;
     int count = 0;
     while (w.carriedTime >= WaterSurface::subStep) {
         w.carriedTime -= WaterSurface::subStep;
@@ -71,18 +81,22 @@ void referenceFrame(WaterSurface& w, float dt) {
     const float base = 1.0f - 0.01f * w.damping;
     if (count == 0) {
         const float t = std::pow(base, 250.0f * dt);
-        for (Vector3& p : w.positions) p.y *= t;
+        for (float& h : w.heights) h *= t;
+        for (float& h : w.previousHeights) h *= t;
     }
     for (int k = 0; k < count; ++k) {
         referenceSubStep(w, WaterSurface::subStep, std::pow(base, 250.0f * dt / static_cast<float>(count)));
     }
-    referenceNormals(w);
+    referenceDrawn(w, w.carriedTime / WaterSurface::subStep);
 }
 
-// Heights in [-amplitude, amplitude] and velocities a fifth of that, from a fixed seed.
+// Heights in [-amplitude, amplitude] and velocities a fifth of that, from a fixed seed; the
+// simulated heights of both sub-steps and the drawn ones alike.
 void randomise(WaterSurface& w, std::mt19937& random, float amplitude) {
     std::uniform_real_distribution<float> height(-amplitude, amplitude);
-    for (Vector3& p : w.positions) p.y = height(random);
+    for (std::size_t i = 0; i < w.heights.size(); ++i) {
+        w.heights[i] = w.previousHeights[i] = w.positions[i].y = height(random);
+    }
     for (float& v : w.velocities) v = 0.2f * height(random);
 }
 
@@ -92,6 +106,7 @@ float largestDifference(const std::vector<float>& a, const std::vector<float>& b
     return largest;
 }
 
+// Of the drawn heights.
 float largestHeightDifference(const WaterSurface& a, const WaterSurface& b) {
     float largest = 0.0f;
     for (std::size_t i = 0; i < a.positions.size(); ++i) {
@@ -139,10 +154,10 @@ TEST(WaterSurfaceReference, NormalsMatchExactly) {
     }
 }
 
-// A few hundred frames at jittering frame times (in one setting with the time factor at its
-// limit of 1, two sub-steps a frame), a drop now and then, several speed and damping
-// settings: heights, velocities, forces and normals stay within float rounding of the
-// reference frames.
+// A few hundred frames at jittering frame times (from less than one sub-step a frame to
+// twenty, the budget, and beyond it), a drop now and then, several speed and damping
+// settings: simulated and drawn heights, velocities, forces and normals stay within float
+// rounding of the reference frames.
 TEST(WaterSurfaceReference, StepsFollowReference) {
     struct Setting {
         float speed, damping, shortestFrame, longestFrame;
@@ -150,8 +165,9 @@ TEST(WaterSurfaceReference, StepsFollowReference) {
     const Setting settings[] = {
         {0.3f, 1.0f, 0.015f, 0.018f},   // the start settings at about 60 Hz
         {1.0f, 0.0f, 0.004f, 0.005f},   // fast and undamped
-        {0.3f, 1.0f, 0.04f, 0.06f},     // below 30 Hz: the time factor is 1
+        {0.3f, 1.0f, 0.04f, 0.06f},     // below 30 Hz: three or four sub-steps a frame
         {0.05f, 10.0f, 0.002f, 0.05f},  // slow and heavily damped
+        {1.0f, 1.0f, 0.08f, 0.15f},     // the fastest speed at 7 to 12 Hz: up to the budget
     };
     std::mt19937 random(12345);
     std::uniform_real_distribution<float> place(-5.0f, 5.0f);
@@ -182,6 +198,8 @@ TEST(WaterSurfaceReference, StepsFollowReference) {
             };
             EXPECT_LE(worstForce, looseTolerance) << where();
             EXPECT_LE(largestHeightDifference(water, reference), tolerance) << where();
+            EXPECT_LE(largestDifference(water.heights, reference.heights), tolerance) << where();
+            EXPECT_LE(largestDifference(water.previousHeights, reference.previousHeights), tolerance) << where();
             EXPECT_LE(largestDifference(water.velocities, reference.velocities), tolerance) << where();
             EXPECT_LE(largestNormalDifference(water, reference), looseTolerance) << where();
         }
@@ -194,10 +212,12 @@ struct Spread {
     double energy, radius;
 };
 
+// Of the simulated heights.
 Spread spreadOf(const WaterSurface& w) {
     double energy = 0.0, weighted = 0.0;
-    for (const Vector3& p : w.positions) {
-        const double e = static_cast<double>(p.y) * p.y;
+    for (std::size_t i = 0; i < w.heights.size(); ++i) {
+        const Vector3& p = w.positions[i];
+        const double e = static_cast<double>(w.heights[i]) * w.heights[i];
         energy += e;
         weighted += e * std::sqrt(static_cast<double>(p.x) * p.x + static_cast<double>(p.z) * p.z);
     }
@@ -205,7 +225,8 @@ Spread spreadOf(const WaterSurface& w) {
 }
 
 // At a steady 60 Hz the start speed's time factor is one sub-step: every frame takes the one
-// step it took before. At a steady 30 Hz a frame takes two sub-steps where it took one whole
+// step it took before, and draws the surface of a whole sub-step, one frame late: the
+// pictures the straightforward model gave. At a steady 30 Hz a frame takes two sub-steps where it took one whole
 // step: the surface is then the straightforward model's at 60 Hz, seen every other frame,
 // and it stays near that model at 30 Hz. Near, not equal: a whole step moves the shortest
 // waves differently from two half steps, far beyond rounding where a wavelength spans few
@@ -239,14 +260,22 @@ TEST(WaterSurfaceReference, SteadyRatesMoveAsOneStepPerFrame) {
         const int framesPerFrame = static_cast<int>(std::lround(k.frameTime / k.referenceFrameTime));
         const int frames = static_cast<int>(std::lround(2.0f / k.frameTime));
         const int halfSecond = frames / 4;
+        std::vector<float> drawn(reference.heights.size());
         for (int frame = 1; frame <= frames; ++frame) {
             water.step(k.frameTime);
-            for (int i = 0; i < framesPerFrame; ++i) referenceStep(reference, k.referenceFrameTime);
+            for (int i = 0; i < framesPerFrame; ++i) {
+                if (i == framesPerFrame - 1) drawn = reference.heights;  // one sub-step behind
+                referenceStep(reference, k.referenceFrameTime);
+            }
             const auto where = [&] { return ::testing::Message() << k.what << ", frame " << frame; };
             if (k.match == Exactly) {
-                ASSERT_LE(largestHeightDifference(water, reference), tolerance) << where();
+                ASSERT_LE(largestDifference(water.heights, reference.heights), tolerance) << where();
                 ASSERT_LE(largestDifference(water.velocities, reference.velocities), tolerance) << where();
-                ASSERT_LE(largestNormalDifference(water, reference), looseTolerance) << where();
+                float worstDrawn = 0.0f;
+                for (std::size_t i = 0; i < drawn.size(); ++i) {
+                    worstDrawn = std::max(worstDrawn, std::fabs(water.positions[i].y - drawn[i]));
+                }
+                ASSERT_LE(worstDrawn, tolerance) << where() << ": the drawn surface";
             } else if (frame % halfSecond == 0) {
                 // Measured: at most 17 % less energy, rings at most 0.12 units nearer. Half
                 // the motion puts them about half as far out; the damping taken once per

@@ -46,7 +46,7 @@ TEST_F(SmallSurface, FlatSurfaceStaysFlat) {
 // interior neighbour gets it twice (it exchanges with the raised point from its own side).
 TEST_F(SmallSurface, NeighbourWeightsOfRaisedPoint) {
     const int centre = water.index(4, 4);
-    water.positions[centre].y = 1.0f;
+    water.heights[centre] = 1.0f;
     water.speed = 1.0f;  // time factor dt * 100
     water.step(0.005f);  // 0.5: one sub-step
     const float e = WaterSurface::subStep;
@@ -62,53 +62,58 @@ TEST_F(SmallSurface, NeighbourWeightsOfRaisedPoint) {
 
 // A boundary neighbour receives force only from the interior point, once.
 TEST_F(SmallSurface, BoundaryPointsMoveWithTheWater) {
-    water.positions[water.index(1, 4)].y = 1.0f;
+    water.heights[water.index(1, 4)] = 1.0f;
     water.speed = 1.0f;
     water.step(0.005f);  // one sub-step
     const float boundary = water.velocities[water.index(0, 4)];
     EXPECT_NEAR(boundary, WaterSurface::subStep * 1.0f * 0.2f, 1e-6);
-    EXPECT_GT(water.positions[water.index(0, 4)].y, 0.0f);
+    EXPECT_GT(water.heights[water.index(0, 4)], 0.0f);
 }
 
 // Frame times become whole sub-steps of the time factor dt * speed * 100 (0.5 a sub-step;
-// 1/60 s at speed 0.3 is one), the rest carried to the next frame; a frame's factor is at
-// most 1, however long it took; a frame time that is not positive moves nothing. Without
-// damping, two runs that come to the same sub-steps end on the same surface to the bit.
+// 1/60 s at speed 0.3 is one), the rest carried to the next frame; a frame takes all the
+// sub-steps its time asks up to a factor of 10 (0.1 s at speed 1, 1/3 s at speed 0.3),
+// however long it took; a frame time that is not positive moves nothing. Without damping,
+// two runs that come to the same sub-steps end on the same simulated surface to the bit.
 TEST_F(SmallSurface, FrameTimesBecomeWholeSubSteps) {
     struct Case {
         const char* what;
+        float speed;
         std::vector<float> frames, sameAs;
     };
+    const std::vector<float> twentyAt200Hz(20, 0.005f);
     const float nan = std::nanf("");
     const Case cases[] = {
-        {"1/30 s is two 1/60 s frames", {1.0f / 30.0f}, {1.0f / 60.0f, 1.0f / 60.0f}},
-        {"four 1/240 s frames are one of 1/60 s", {0.25f / 60.0f, 0.25f / 60.0f, 0.25f / 60.0f, 0.25f / 60.0f},
-         {1.0f / 60.0f}},
-        {"a factor of 1.5 counts as 1", {0.05f}, {1.0f / 30.0f}},
-        {"a frame of 10 s counts as 1/30 s", {10.0f}, {1.0f / 30.0f}},
-        {"frames of about half a sub-step carry the rest", {0.008f, 0.008f, 0.008f, 0.008f, 0.008f},
+        {"1/30 s is two 1/60 s frames", 0.3f, {1.0f / 30.0f}, {1.0f / 60.0f, 1.0f / 60.0f}},
+        {"four 1/240 s frames are one of 1/60 s", 0.3f,
+         {0.25f / 60.0f, 0.25f / 60.0f, 0.25f / 60.0f, 0.25f / 60.0f}, {1.0f / 60.0f}},
+        {"1/20 s is three 1/60 s frames", 0.3f, {0.05f}, {1.0f / 60.0f, 1.0f / 60.0f, 1.0f / 60.0f}},
+        {"1/10 s is six 1/60 s frames", 0.3f, {0.1f}, std::vector<float>(6, 1.0f / 60.0f)},
+        {"0.1 s at speed 1 is twenty 1/200 s frames", 1.0f, {0.1f}, twentyAt200Hz},
+        {"a frame of 10 s at speed 1 counts as 0.1 s", 1.0f, {10.0f}, twentyAt200Hz},
+        {"frames of about half a sub-step carry the rest", 0.3f, {0.008f, 0.008f, 0.008f, 0.008f, 0.008f},
          {1.0f / 30.0f}},
-        {"zero, backward and undefined frame times move nothing",
+        {"zero, backward and undefined frame times move nothing", 0.3f,
          {0.0f, -1.0f / 60.0f, -5.0f, nan, 1.0f / 60.0f, 0.0f}, {1.0f / 60.0f}},
-        {"an infinite frame counts as 1/30 s", {INFINITY}, {1.0f / 30.0f}},
+        {"an infinite frame at speed 1 counts as 0.1 s", 1.0f, {INFINITY}, twentyAt200Hz},
     };
     for (const Case& k : cases) {
         WaterSurface got, expected;
         for (WaterSurface* w : {&got, &expected}) {
             w->setup(10, 10, 10.0f, 10.0f);
             w->damping = 0.0f;
-            w->speed = 0.3f;
-            w->positions[w->index(4, 4)].y = 1.0f;
-            w->positions[w->index(2, 6)].y = -0.5f;
+            w->speed = k.speed;
+            w->heights[w->index(4, 4)] = 1.0f;
+            w->heights[w->index(2, 6)] = -0.5f;
         }
         for (float dt : k.frames) got.step(dt);
         for (float dt : k.sameAs) expected.step(dt);
-        for (std::size_t i = 0; i < got.positions.size(); ++i) {
-            ASSERT_EQ(got.positions[i].y, expected.positions[i].y) << k.what << ", point " << i;
+        for (std::size_t i = 0; i < got.heights.size(); ++i) {
+            ASSERT_EQ(got.heights[i], expected.heights[i]) << k.what << ", point " << i;
+            ASSERT_EQ(got.previousHeights[i], expected.previousHeights[i]) << k.what << ", point " << i;
             ASSERT_EQ(got.velocities[i], expected.velocities[i]) << k.what << ", point " << i;
-            ASSERT_EQ(got.normals[i], expected.normals[i]) << k.what << ", point " << i;
         }
-        EXPECT_NE(got.positions[got.index(4, 4)].y, 1.0f) << k.what << ": the water moved";
+        EXPECT_NE(got.heights[got.index(4, 4)], 1.0f) << k.what << ": the water moved";
     }
 }
 
@@ -131,8 +136,8 @@ TEST_F(SmallSurface, FramesWithoutASubStepKeepNormalsCurrent) {
 }
 
 // The damping goes by the frames' real time, however many sub-steps they take: with speed 0
-// (no motion, the water still sinks), in frames too short for a sub-step, in a frame of one
-// and in a frame of two.
+// (no motion, the water still sinks), in frames too short for a sub-step, in a frame of one,
+// of two and of eight. (The drawn heights follow one sub-step behind, as the motion does.)
 TEST_F(SmallSurface, DampingFactorScalesHeights) {
     struct Case {
         float damping, speed, dt;
@@ -143,20 +148,22 @@ TEST_F(SmallSurface, DampingFactorScalesHeights) {
         {0.0f, 0.0f, 1.0f / 60.0f, 1, 1.0f},
         {1.0f, 0.0f, 1.0f / 60.0f, 1, std::pow(0.99f, 250.0f / 60.0f)},
         {10.0f, 0.0f, 0.004f, 1, 0.9f},
-        // A quarter sub-step a frame: only the second frame takes one.
+        // A quarter sub-step a frame: only the fourth frame takes one.
         {1.0f, 0.3f, 0.25f / 60.0f, 1, std::pow(0.99f, 250.0f / 240.0f)},
-        {1.0f, 0.3f, 0.25f / 60.0f, 3, std::pow(0.99f, 250.0f / 80.0f)},
+        {1.0f, 0.3f, 0.25f / 60.0f, 5, std::pow(0.99f, 250.0f / 48.0f)},
         {1.0f, 0.3f, 1.0f / 60.0f, 1, std::pow(0.99f, 250.0f / 60.0f)},  // one sub-step
         {1.0f, 0.3f, 1.0f / 30.0f, 1, std::pow(0.99f, 250.0f / 30.0f)},  // two
-        {10.0f, 1.0f, 0.04f, 2, std::pow(0.9f, 20.0f)},                  // two, then two
+        {10.0f, 1.0f, 0.04f, 2, std::pow(0.9f, 20.0f)},                  // eight, then eight
     };
     for (const Case& c : cases) {
         water.setup(10, 10, 10.0f, 10.0f);
-        for (Vector3& p : water.positions) p.y = 0.5f;  // level water: no forces
+        // Level water, no forces: both sub-steps' heights, so the drawn one is 0.5 too.
+        std::fill(water.heights.begin(), water.heights.end(), 0.5f);
+        std::fill(water.previousHeights.begin(), water.previousHeights.end(), 0.5f);
         water.damping = c.damping;
         water.speed = c.speed;
         for (int i = 0; i < c.frames; ++i) water.step(c.dt);
-        EXPECT_NEAR(water.positions[water.index(3, 3)].y, 0.5f * c.factor, 1e-6)
+        EXPECT_NEAR(water.heights[water.index(3, 3)], 0.5f * c.factor, 1e-6)
             << "damping " << c.damping << ", speed " << c.speed << ", " << c.frames << " x " << c.dt << " s";
     }
     EXPECT_NEAR(std::pow(0.99f, 250.0f / 60.0f), 0.9590f, 1e-3);
@@ -174,11 +181,14 @@ TEST_F(SmallSurface, ResetStartsTheSubStepsAfresh) {
         w->addDrop(Vector3(1.0f, 1.0f, 0.0f), 1.0f);
         for (int i = 0; i < 7; ++i) w->step(0.007f);
     }
-    for (std::size_t i = 0; i < water.positions.size(); ++i) ASSERT_EQ(water.positions[i].y, fresh.positions[i].y) << i;
+    for (std::size_t i = 0; i < water.positions.size(); ++i) {
+        ASSERT_EQ(water.positions[i].y, fresh.positions[i].y) << i;
+        ASSERT_EQ(water.heights[i], fresh.heights[i]) << i;
+    }
 }
 
 TEST_F(SmallSurface, ResetThenStepIsFlatAndStill) {
-    water.positions[water.index(4, 4)].y = 1.0f;
+    water.heights[water.index(4, 4)] = 1.0f;
     water.step(0.01f);
     water.rainTimer = 3.0f;
     water.reset();
@@ -186,6 +196,7 @@ TEST_F(SmallSurface, ResetThenStepIsFlatAndStill) {
     water.step(0.01f);
     for (std::size_t i = 0; i < water.positions.size(); ++i) {
         EXPECT_EQ(water.positions[i].y, 0.0f);
+        EXPECT_EQ(water.heights[i], 0.0f);
         EXPECT_EQ(water.velocities[i], 0.0f);
     }
 }

@@ -1,6 +1,6 @@
 // Real frame times are uneven: a 60 Hz display that misses every other frame, a loaded
-// machine, a fast one with frames of a few milliseconds. The water must stay bounded and finite
-// through any of them. Each pattern runs what the scene does from its start: the start drop,
+// machine, a fast one with frames of a few milliseconds, a software driver at 12 to 25 frames
+// a second, a stalled machine. The water must stay bounded and finite through any of them. Each pattern runs what the scene does from its start: the start drop,
 // the rain's pause, then per frame rain and one step, at the start damping.
 #include "water/RainRandom.h"
 #include "water/WaterSurface.h"
@@ -38,6 +38,9 @@ TEST(WaterSurfaceUnevenFrames, HeightsStayBoundedAndFinite) {
         {"random 2 to 40 ms at speed 1, grid 50", 50, 1.0f, 60.0f, between(0.002f, 0.040f)},
         {"random 1 to 200 ms, grid 10", 10, 0.3f, 60.0f, between(0.001f, 0.2f)},
         {"alternating 1/60 and 1/30 s, grid 500", 500, 0.3f, 8.0f, alternating(1.0f / 60.0f, 1.0f / 30.0f)},
+        {"10 Hz at speed 1: the whole budget every frame", 100, 1.0f, 60.0f, alternating(0.1f, 0.1f)},
+        {"random 1 to 500 ms at speed 1", 100, 1.0f, 60.0f, between(0.001f, 0.5f)},
+        {"random 40 to 80 ms, grid 500", 500, 0.3f, 6.0f, between(0.04f, 0.08f)},
     };
     const float startAmplitude = 1.0f, rainAmplitude = 0.85f;  // the scene's start values
     // Rings from several drops overlap and focus: up to 1.5 times the largest drop is seen.
