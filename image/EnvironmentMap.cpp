@@ -278,3 +278,10 @@ bool Texture::buildSphereMap(const char* directory, const char* extension, int f
     releasePixels(image);
     return ready;
 }
+
+bool replaceCubeFace(const Texture& cubeMap, int face, const Image& picture) {
+    if (!glCapabilities.hasCubeMap || cubeMap.glName == 0) return false;
+    if (face != FaceTop && face != FaceBottom) return false;
+    glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cubeMap.glName);
+    return Texture::replaceLevelZero(GL_TEXTURE_CUBE_MAP_ARB, cubeTargets[face], picture);
+}

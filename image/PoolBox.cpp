@@ -18,6 +18,14 @@ bool canOpen(const std::string& path) {
     return true;
 }
 
+// The path of wall `wall`'s picture; the floor's "down." when "bottom." cannot be opened (only
+// the first choice is tried; the fallback's own absence shows when it is read).
+std::string wallPath(const std::string& dir, const std::string& ext, int wall) {
+    std::string path = dir + environmentFaceWords[wall] + ext;
+    if (wall == FaceBottom && !canOpen(path)) path = dir + floorFallbackWord + ext;
+    return path;
+}
+
 // Texture::load with greyscale pictures widened before they are fitted and uploaded.
 bool loadWall(Texture& wall, const std::string& path, int repeat, int filterMode, int compress) {
     if (!wall.readImage(path.c_str())) {
@@ -38,12 +46,20 @@ bool loadPoolWalls(const char* directory, const char* extension, Texture (&walls
     const std::string ext = extension ? extension : "";
     bool all = true;
     for (int wall = 0; wall < poolWallCount; ++wall) {
-        std::string path = dir + environmentFaceWords[wall] + ext;
-        // Only the first choice is tried; the fallback's own absence shows in its load.
-        if (wall == FaceBottom && !canOpen(path)) path = dir + floorFallbackWord + ext;
-        if (!loadWall(walls[wall], path, repeat, filterMode, compress)) all = false;
+        if (!loadWall(walls[wall], wallPath(dir, ext, wall), repeat, filterMode, compress)) all = false;
     }
     return all;
+}
+
+bool readPoolFloor(const char* directory, const char* extension, Image& floor) {
+    releasePixels(floor);
+    Texture picture;  // never uploaded: it only fits the picture as a wall's is fitted
+    const std::string path = wallPath(directory ? directory : "", extension ? extension : "", FaceBottom);
+    if (!picture.readImage(path.c_str()) || !widenGreyToRgb(picture.image) || !picture.prepareSize()) return false;
+    swapRedBlue(picture.image);
+    floor = picture.image;
+    picture.image = Image();
+    return true;
 }
 
 void drawWallQuad(const Vector3& origin, const Vector3& normal, const Vector3& edgeU, const Vector3& edgeV) {

@@ -191,6 +191,42 @@ bool Texture::upload(int repeat, int filterMode, int compress) {
     return uploaded;
 }
 
+bool Texture::replacePixels(const Image& picture) {
+    if (glName == 0) return false;
+    glBindTexture(GL_TEXTURE_2D, glName);
+    return replaceLevelZero(GL_TEXTURE_2D, GL_TEXTURE_2D, picture);
+}
+
+bool Texture::replaceLevelZero(GLenum target, GLenum level0, const Image& picture) {
+    if (!picture.pixels) return false;
+    GLenum format = 0;
+    GLint internalFormat = 0;
+    if (!chooseFormats(picture, false, format, internalFormat)) return false;
+    GLint width = 0, height = 0, minFilter = GL_LINEAR;
+    glGetTexLevelParameteriv(level0, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(level0, 0, GL_TEXTURE_HEIGHT, &height);
+    if (width != picture.width || height != picture.height) return false;
+    glGetTexParameteriv(target, GL_TEXTURE_MIN_FILTER, &minFilter);
+    const bool mipmapped = minFilter != GL_NEAREST && minFilter != GL_LINEAR;
+
+    GLint oldAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    bool replaced = true;
+    if (mipmapped && !glCapabilities.hasGenerateMipmap) {
+        // Without automatic mipmaps GLU builds every level again from the new picture.
+        GLint stored = internalFormat;
+        glGetTexLevelParameteriv(level0, 0, GL_TEXTURE_INTERNAL_FORMAT, &stored);
+        replaced = gluBuild2DMipmaps(level0, stored, picture.width, picture.height, format, GL_UNSIGNED_BYTE,
+                                     picture.pixels) == 0;
+    } else {
+        // A texture uploaded with mipmaps has GL_GENERATE_MIPMAP set: the driver renews them.
+        glTexSubImage2D(level0, 0, 0, 0, picture.width, picture.height, format, GL_UNSIGNED_BYTE, picture.pixels);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
+    return replaced;
+}
+
 namespace {
 
 // Source coordinate of result index `index` of `count` over a source side of `side` pixels:

@@ -54,6 +54,16 @@ public:
     // a bytesPerPixel other than 1, 3 and 4, or when mipmaps cannot be built.
     bool upload(int repeat, int filterMode, int compress);
 
+    // Replaces level 0 of this texture's GL_TEXTURE_2D object by `picture`, which must have
+    // the level's size, and renews the mipmaps when its filter uses them: a picture that
+    // changes every frame without a new texture object. The texture stays bound to
+    // GL_TEXTURE_2D; the unpack alignment is restored. False (nothing changed) without a
+    // texture object or pixels, for another size or a layout chooseFormats has no format for.
+    bool replacePixels(const Image& picture);
+    // The same for the texture bound to `target` (GL_TEXTURE_2D or GL_TEXTURE_CUBE_MAP_ARB),
+    // whose image `level0` (the target itself, or one face of the cube map) is replaced.
+    static bool replaceLevelZero(GLenum target, GLenum level0, const Image& picture);
+
     // Environment maps from the six pool pictures directory + "right." ... "front." +
     // extension (image/EnvironmentMap.h has the face order and the reading rules). A null
     // directory rebuilds from sourcePath and sourceExtension (false when there are none).

@@ -61,13 +61,17 @@ double CausticsMap::total() const {
     return sum;
 }
 
+void CausticsMap::reserve(int gridSide) {
+    const std::size_t count = static_cast<std::size_t>(gridSide) * gridSide;
+    if (hitColumn.size() >= count) return;
+    hitColumn.resize(count);
+    hitRow.resize(count);
+}
+
 void CausticsMap::gather(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex) {
     if (gridSide < 2 || !points || !normals) return;
     const int count = gridSide * gridSide;
-    if (hitColumn.size() < static_cast<std::size_t>(count)) {
-        hitColumn.resize(count);
-        hitRow.resize(count);
-    }
+    reserve(gridSide);
     trace(count, points, normals, refractionEta(relativeIndex));
 
     // The flat size of a cell in texels, from the grid's own spacing.

@@ -25,7 +25,7 @@ public:
     // which state of the surface is lit. Light that lands past the floor's edge, or that the
     // surface reflects instead of letting through, is lost; the rest is kept exactly, so the
     // sum of light is the flat surface's (side x side) less what was lost. Allocates only
-    // when gridSide grows beyond every side gathered before.
+    // when gridSide grows beyond every side gathered or reserved before.
     //
     // Each surface cell is cut into n x n parts, n chosen from the grid so that a part is at
     // most 0.6 texels wide on a flat surface; every part's floor point is interpolated between
@@ -35,6 +35,10 @@ public:
     // and follow no grid. One [1 2 1] / 4 pass in each direction then evens out what is left
     // of the parts' beat with the texels.
     void gather(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex);
+
+    // Makes room for grids up to gridSide points per side, so that gathering them allocates
+    // nothing.
+    void reserve(int gridSide);
 
     // The sum of every texel of light.
     double total() const;
