@@ -75,6 +75,7 @@ TEST_F(TextOverlaysTest, HelpPageLinesInBothLanguages) {
         {2, 20, 1, "Shift - slow moving"},
         {2, 21, 1, "R - reset camera"},
         {2, 22, 1, "Middle mouse button - drop where you point, held - a trail"},
+        {2, 24, 1, "C - caustics: light of the waves on the pool floor, on/off"},
     };
     const HelpLine slovak[] = {
         {15, 1, 0, "Program: Lumora"},
@@ -95,6 +96,7 @@ TEST_F(TextOverlaysTest, HelpPageLinesInBothLanguages) {
         {2, 19, 1, "Shift - pomalsi pohyb"},
         {2, 20, 1, "R - reset kamery"},
         {2, 21, 1, "Stredne tlacitko mysi - kvapka kam ukazujes, drzane - stopa"},
+        {2, 24, 1, "C - kaustiky: svetlo vln na dne bazena, zap/vyp"},
     };
     struct Page {
         bool english;
