@@ -279,9 +279,9 @@ bool Texture::buildSphereMap(const char* directory, const char* extension, int f
     return ready;
 }
 
-bool replaceCubeFace(const Texture& cubeMap, int face, const Image& picture) {
+bool replaceCubeFace(const Texture& cubeMap, int face, const Image* chain, int chainLength) {
     if (!glCapabilities.hasCubeMap || cubeMap.glName == 0) return false;
     if (face != FaceTop && face != FaceBottom) return false;
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cubeMap.glName);
-    return Texture::replaceLevelZero(GL_TEXTURE_CUBE_MAP_ARB, cubeTargets[face], picture);
+    return Texture::replaceImage(GL_TEXTURE_CUBE_MAP_ARB, cubeTargets[face], chain, chainLength);
 }

@@ -93,7 +93,8 @@ FaceTexel faceTexelFor(const Vector3& r, const EnvironmentFaces& set);
 Image generateSphereMap(const EnvironmentFaces& set);
 
 // Replaces face `face` (FaceTop or FaceBottom, the faces stored unturned) of the cube map of
-// `cubeMap` by `picture`, which must have the face's size, as Texture::replaceLevelZero does;
-// the cube map stays bound to GL_TEXTURE_CUBE_MAP_ARB. False, with nothing changed, without
-// cube maps or a texture object, for a side face or when replaceLevelZero refuses.
-bool replaceCubeFace(const Texture& cubeMap, int face, const Image& picture);
+// `cubeMap` by chain[0] (and its mipmaps by the rest of the chain), which must have the face's
+// size, as Texture::replaceImage does; the cube map stays bound to GL_TEXTURE_CUBE_MAP_ARB.
+// False, with nothing changed, without cube maps or a texture object, for a side face or when
+// replaceImage refuses.
+bool replaceCubeFace(const Texture& cubeMap, int face, const Image* chain, int chainLength);

@@ -9,45 +9,52 @@ namespace {
 
 constexpr float texelsPerUnit = CausticsMap::side / (2.0f * CausticsMap::poolHalfSize);
 constexpr float nowhere = 1.0e30f;    // a hit that no texel holds
-constexpr float widestPart = 0.6f;    // texels, the largest flat width of a part of a cell
-constexpr int mostParts = 64;         // parts per cell side at most (a 10 x 10 grid needs 48)
+constexpr int mostParts = 64;         // parts per cell side at most (a 10 x 10 grid needs 57)
 
-// Share of a tent of half-width h centred on 0 (area 1) that lies left of x.
-inline float tentBelow(float x, float h) {
-    const float left = (x + h) / h, right = (h - x) / h;
-    const float inside = x <= 0.0f ? 0.5f * left * left : 1.0f - 0.5f * right * right;
-    return x <= -h ? 0.0f : x >= h ? 1.0f : inside;
-}
-
-// The shares of the three texels from the returned one on of a tent of half-width h (at
-// most 0.6) centred at c, each the part of the tent's area over that texel.
-inline int tentShares(float c, float h, float (&share)[3]) {
-    const int first = static_cast<int>(std::floor(c - h));
-    const float below1 = tentBelow(first + 1.0f - c, h), below2 = tentBelow(first + 2.0f - c, h);
-    share[0] = below1;
-    share[1] = below2 - below1;
-    share[2] = 1.0f - below2;
+// The share of a tent of half-width h (area 1) centred at c (at least 0) that lies in texel
+// `first`, the texel holding its left end; the rest lies in texel first + 1, since h is at most half a
+// texel.
+inline int tentShare(float c, float h, float inverseH, float& share) {
+    // c - h >= -0.5 for a centre on the map: truncation after a shift by 1 is its floor (and
+    // costs no library call).
+    const int first = static_cast<int>(c - h + 1.0f) - 1;
+    const float t = (first + 1.0f - c) * inverseH;  // the texels' border, in half-widths from c
+    // 0.5 a^2 left of the border for t <= 0, 1 - 0.5 a^2 for t > 0 (a = 1 - |t|), all of it
+    // from t = 1 on; without branches, which the random t would mispredict half the time.
+    const float a = 1.0f - std::min(std::fabs(t), 1.0f);
+    share = 0.5f + std::copysign(0.5f - 0.5f * a * a, t);
     return first;
 }
 
 // Adds `amount` of light, spread as a tent of half-widths w across and d down (both at most
-// 0.6 texels) around (u, v), to the texels it covers, each by its share of the tent's area.
+// half a texel) around (u, v), to the texels it covers, each by its share of the tent's area.
 // Tents at a flat surface's spacing sum to an even floor, and their smooth shape leaves next
 // to no beat with the texels where the light crowds or spreads. Light whose centre lands off
 // the map (or is not a number) is lost; of a tent centred on the map, the share past the
 // edge goes to the edge texel, its mirror image, which keeps a flat surface's floor even up
 // to the edge.
-inline void spreadTent(float* light, float u, float v, float w, float d, float amount) {
+inline void spreadTent(float* light, float u, float v, const CausticsMap::Tent& tent) {
     constexpr int n = CausticsMap::side;
     if (!(u >= 0.0f && u < n && v >= 0.0f && v < n)) return;
-    float across[3], down[3];
-    const int i = tentShares(u, w, across), j = tentShares(v, d, down);
-    for (int b = 0; b < 3; ++b) {
-        const int row = std::clamp(j + b, 0, n - 1);
-        float* texels = light + static_cast<std::ptrdiff_t>(row) * n;
-        const float rowAmount = amount * down[b];
-        for (int a = 0; a < 3; ++a) texels[std::clamp(i + a, 0, n - 1)] += rowAmount * across[a];
+    float left, top;
+    const int i = tentShare(u, tent.w, tent.inverseW, left), j = tentShare(v, tent.d, tent.inverseD, top);
+    const float right = 1.0f - left, bottom = 1.0f - top;
+    const float upper = tent.amount * top, lower = tent.amount * bottom;
+    if (i >= 0 && i + 1 < n && j >= 0 && j + 1 < n) {
+        float* texel = light + static_cast<std::ptrdiff_t>(j) * n + i;
+        texel[0] += upper * left;
+        texel[1] += upper * right;
+        texel[n] += lower * left;
+        texel[n + 1] += lower * right;
+        return;
     }
+    const int i0 = std::max(i, 0), i1 = std::min(i + 1, n - 1);
+    float* row0 = light + static_cast<std::ptrdiff_t>(std::max(j, 0)) * n;
+    float* row1 = light + static_cast<std::ptrdiff_t>(std::min(j + 1, n - 1)) * n;
+    row0[i0] += upper * left;
+    row0[i1] += upper * right;
+    row1[i0] += lower * left;
+    row1[i1] += lower * right;
 }
 
 }  // namespace
@@ -77,43 +84,67 @@ void CausticsMap::gather(int gridSide, const Vector3* points, const Vector3* nor
     // The flat size of a cell in texels, from the grid's own spacing.
     const float cellWidth = std::fabs(points[1].x - points[0].x) * texelsPerUnit;
     const float cellDepth = std::fabs(points[gridSide].z - points[0].z) * texelsPerUnit;
-    const int parts = std::clamp(static_cast<int>(std::ceil(std::max(cellWidth, cellDepth) / widestPart)), 1, mostParts);
-    const float partWidth = std::min(cellWidth / parts, widestPart), partDepth = std::min(cellDepth / parts, widestPart);
+    // Parts about half a texel wide: tents of half a texel reach two texels at most. Up to 5 %
+    // more is let pass, so that a 500 grid's cells (0.513 texels) stay whole.
+    const float widest = std::max(cellWidth, cellDepth);
+    const int parts = std::clamp(static_cast<int>(std::ceil(widest / 0.5f - 0.05f)), 1, mostParts);
+    const float partWidth = cellWidth / parts, partDepth = cellDepth / parts;
+    Tent tent;
+    tent.w = std::min(partWidth, 0.5f);
+    tent.d = std::min(partDepth, 0.5f);
+    tent.inverseW = 1.0f / tent.w;
+    tent.inverseD = 1.0f / tent.d;
+    tent.amount = partWidth * partDepth;
 
     std::fill(light.begin(), light.end(), 0.0f);
     for (int i = 0; i + 1 < gridSide; ++i) {
-        for (int j = 0; j + 1 < gridSide; ++j) spreadCell(i, j, gridSide, parts, partWidth, partDepth);
+        if (parts == 1) {
+            spreadRow(i, gridSide, tent);
+        } else {
+            for (int j = 0; j + 1 < gridSide; ++j) spreadCell(i, j, gridSide, parts, tent);
+        }
     }
     blur();
 }
 
 // Every point's light comes straight down, is bent by the point's normal and meets the floor.
-// Light the surface reflects (no refracted ray, or one that does not go down) reaches nowhere.
+// For the incident ray (0, -1, 0) Snell's law (render/RefractionRays) comes to
+// T = (0, -eta, 0) + g N with g = eta N.y - sqrt(k), k = 1 - eta^2 (1 - N.y^2). Light the
+// surface reflects (k < 0, or a ray that does not go down) reaches nowhere.
 void CausticsMap::trace(int count, const Vector3* points, const Vector3* normals, float eta) {
-    const Vector3 down(0.0f, -1.0f, 0.0f);
     for (int k = 0; k < count; ++k) {
         const Vector3& p = points[k];
-        const Vector3 t = refractDirection(down, normals[k], eta);
-        const bool enters = t.y < -1.0e-3f && dot(t, normals[k]) < 0.0f;
-        const float along = enters ? (p.y + poolHalfSize) / -t.y : 0.0f;
-        const float x = p.x + along * t.x, z = p.z + along * t.z;
-        hitColumn[k] = enters ? (x + poolHalfSize) * texelsPerUnit : nowhere;
-        hitRow[k] = enters ? (poolHalfSize - z) * texelsPerUnit : nowhere;
+        const Vector3& n = normals[k];
+        const float root = 1.0f - eta * eta * (1.0f - n.y * n.y);
+        const float g = eta * n.y - std::sqrt(std::max(root, 0.0f));
+        const float down = eta - g * n.y;  // -T.y
+        const bool enters = root >= 0.0f && down > 1.0e-3f;
+        const float along = g * (p.y + poolHalfSize) / (enters ? down : 1.0f);
+        hitColumn[k] = enters ? (p.x + along * n.x + poolHalfSize) * texelsPerUnit : nowhere;
+        hitRow[k] = enters ? (poolHalfSize - (p.z + along * n.z)) * texelsPerUnit : nowhere;
+    }
+}
+
+// The cells between grid rows i and i + 1, each one part: its light at the mean of its four
+// traced corners.
+void CausticsMap::spreadRow(int i, int gridSide, const Tent& tent) {
+    const float* columns0 = hitColumn.data() + static_cast<std::size_t>(i) * gridSide;
+    const float* rows0 = hitRow.data() + static_cast<std::size_t>(i) * gridSide;
+    const float* columns1 = columns0 + gridSide;
+    const float* rows1 = rows0 + gridSide;
+    float* map = light.data();
+    for (int j = 0; j + 1 < gridSide; ++j) {
+        const float u = 0.25f * (columns0[j] + columns0[j + 1] + columns1[j] + columns1[j + 1]);
+        const float v = 0.25f * (rows0[j] + rows0[j + 1] + rows1[j] + rows1[j + 1]);
+        spreadTent(map, u, v, tent);
     }
 }
 
 // The cell between grid rows i, i + 1 and columns j, j + 1, as parts x parts parts whose floor
 // points are interpolated between the cell's four traced corners.
-void CausticsMap::spreadCell(int i, int j, int gridSide, int parts, float partWidth, float partDepth) {
+void CausticsMap::spreadCell(int i, int j, int gridSide, int parts, const Tent& tent) {
     const int k00 = i * gridSide + j, k01 = k00 + 1, k10 = k00 + gridSide, k11 = k10 + 1;
     float* map = light.data();
-    const float amount = partWidth * partDepth;
-    if (parts == 1) {
-        const float u = 0.25f * (hitColumn[k00] + hitColumn[k01] + hitColumn[k10] + hitColumn[k11]);
-        const float v = 0.25f * (hitRow[k00] + hitRow[k01] + hitRow[k10] + hitRow[k11]);
-        spreadTent(map, u, v, partWidth, partDepth, amount);
-        return;
-    }
     const float step = 1.0f / parts;
     for (int a = 0; a < parts; ++a) {
         const float s = (a + 0.5f) * step;  // from row i towards row i + 1
@@ -123,7 +154,7 @@ void CausticsMap::spreadCell(int i, int j, int gridSide, int parts, float partWi
         const float rightV = hitRow[k01] + s * (hitRow[k11] - hitRow[k01]);
         for (int b = 0; b < parts; ++b) {
             const float t = (b + 0.5f) * step;  // from column j towards column j + 1
-            spreadTent(map, leftU + t * (rightU - leftU), leftV + t * (rightV - leftV), partWidth, partDepth, amount);
+            spreadTent(map, leftU + t * (rightU - leftU), leftV + t * (rightV - leftV), tent);
         }
     }
 }

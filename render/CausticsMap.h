@@ -27,10 +27,10 @@ public:
     // sum of light is the flat surface's (side x side) less what was lost. Allocates only
     // when gridSide grows beyond every side gathered or reserved before.
     //
-    // Each surface cell is cut into n x n parts, n chosen from the grid so that a part is at
-    // most 0.6 texels wide on a flat surface; every part's floor point is interpolated between
+    // Each surface cell is cut into n x n parts, n chosen from the grid so that a part is
+    // about half a texel wide on a flat surface; every part's floor point is interpolated between
     // the cell's four traced corners, and its light is spread as a tent as wide as the part
-    // around that point, shared among the texels by area. On a flat surface the tents sum to
+    // (at most half a texel to each side) around that point, shared among the texels by area. On a flat surface the tents sum to
     // an exactly even floor at every grid size; on waves they crowd or spread with the light
     // and follow no grid. One [1 2 1] / 4 pass in each direction then evens out what is left
     // of the parts' beat with the texels.
@@ -50,6 +50,12 @@ public:
     // row is the edge at z = +5). The light of a flat surface is 1 in every texel.
     std::vector<float> light;
 
+    // How one part's light is spread: a tent of half-widths w across and d down (texels, at
+    // most 0.5) holding `amount` of light.
+    struct Tent {
+        float w = 0.5f, d = 0.5f, inverseW = 2.0f, inverseD = 2.0f, amount = 1.0f;
+    };
+
 private:
     // The floor point of every grid point's light, in texels (column, row); far outside the
     // map where the light does not reach the floor.
@@ -57,6 +63,7 @@ private:
     std::vector<float> blurred;  // side x side, the blur's first pass
 
     void trace(int count, const Vector3* points, const Vector3* normals, float eta);
-    void spreadCell(int i, int j, int gridSide, int parts, float partWidth, float partDepth);
+    void spreadRow(int i, int gridSide, const Tent& tent);
+    void spreadCell(int i, int j, int gridSide, int parts, const Tent& tent);
     void blur();
 };

@@ -36,7 +36,7 @@ public:
     // Puts the plain picture back into the same textures.
     void restore(Texture& floor, const Texture* cubeMap);
 
-    // lit = picture x (ambientLight + (1 - ambientLight) x light), the light map stretched
+    // lit[0] = picture x (ambientLight + (1 - ambientLight) x light), the light map stretched
     // bilinearly over the picture, each channel but alpha limited to 255. A flat surface's
     // light of 1 leaves every pixel exactly as it is.
     void combine();
@@ -45,13 +45,19 @@ public:
     // the waves do not gather: the floor is never darker than this share of its picture.
     static constexpr float ambientLight = 0.3f;
 
+    // Box averages of lit[0] into lit[1], lit[1] into lit[2], ...: the mipmaps handed with the
+    // lit picture, so that the driver need not make them.
+    void halveLevels();
+
     CausticsMap map;      // the light of the last update
     Image picture;        // the floor as the pool box shows it without caustics, red-first
-    Image lit;            // the picture lit by map, the same size and layout
-    bool litShown = false;  // the textures hold `lit` rather than `picture`
+    // The picture lit by map (lit[0], the same size and layout) and its mipmaps, each side
+    // halved (at least 1) down to 1 x 1.
+    std::vector<Image> lit;
+    bool litShown = false;  // the textures hold the lit picture rather than the plain one
 
 private:
-    void hand(const Image& shown, Texture& floor, const Texture* cubeMap);
+    void hand(const Image* chain, int length, Texture& floor, const Texture* cubeMap);
 
     // Where each picture column and row reads the light map: the first of its two texels and
     // the weight of the second.

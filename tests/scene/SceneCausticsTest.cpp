@@ -111,7 +111,8 @@ TEST_F(SceneCaustics, KeyCSwitchesThem) {
     }
 }
 
-// Under a flat surface the lit floor is the plain floor, to the byte, and so is the frame.
+// Under a flat surface the lit floor is the plain floor, to the byte, and so is the frame (up
+// to the mipmaps' rounding).
 TEST_F(SceneCaustics, FlatSurfaceLeavesTheFloorAsItIs) {
     buildStill();
     ASSERT_NE(scene->floorLight, nullptr);
@@ -119,8 +120,10 @@ TEST_F(SceneCaustics, FlatSurfaceLeavesTheFloorAsItIs) {
     scene->caustics = 1;
     frame();
     EXPECT_TRUE(scene->floorLight->litShown);
-    EXPECT_EQ(bytesOf(scene->floorLight->lit), bytesOf(scene->floorLight->picture));
-    EXPECT_EQ(differingPixels(pixels(), plain, 0), 0);
+    EXPECT_EQ(bytesOf(scene->floorLight->lit[0]), bytesOf(scene->floorLight->picture));
+    // The lit floor's mipmaps are the program's own box averages, a unit of rounding off the
+    // driver's here and there (two at most where trilinear filtering blends two levels).
+    EXPECT_EQ(differingPixels(pixels(), plain, 2), 0);
 }
 
 // Mode 5 through frozen waves: with the caustics off the frames stay the same and the cube
@@ -138,8 +141,8 @@ TEST_F(SceneCaustics, FloorInModeFiveChangesWithCausticsOnOnly) {
     frame();
     const std::vector<std::uint8_t> on = pixels();
     EXPECT_GT(differingPixels(on, off), 200) << "the lit floor shows through the water";
-    if (glCapabilities.hasCubeMap) EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->lit));
-    EXPECT_NE(bytesOf(scene->floorLight->lit), bytesOf(scene->floorLight->picture));
+    if (glCapabilities.hasCubeMap) EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->lit[0]));
+    EXPECT_NE(bytesOf(scene->floorLight->lit[0]), bytesOf(scene->floorLight->picture));
 
     scene->caustics = 0;
     frame();
