@@ -74,6 +74,7 @@ bool FloorLight::load(const char* directory, const char* extension, int largestG
     sampleTable(picture.width, CausticsMap::side, firstColumn, columnWeight);
     sampleTable(picture.height, CausticsMap::side, firstRow, rowWeight);
     lightRow.resize(CausticsMap::side);
+    gainRow.resize(picture.width);
     map.reserve(largestGrid);
     return true;
 }
@@ -115,13 +116,17 @@ void FloorLight::combine() {
         const float* lower = upper + n;
         const float down = rowWeight[row];
         for (int c = 0; c < n; ++c) lightRow[c] = upper[c] + down * (lower[c] - upper[c]);
+        // The row's gains first, in a loop of its own that the compiler can vectorise.
+        for (int column = 0; column < picture.width; ++column) {
+            const float* pair = lightRow.data() + firstColumn[column];
+            const float light = pair[0] + columnWeight[column] * (pair[1] - pair[0]);
+            gainRow[column] = static_cast<std::uint32_t>(std::clamp(sky + sun * light, 0.0f, 65535.0f));
+        }
         const std::size_t offset = static_cast<std::size_t>(row) * picture.width * bytes;
         const std::uint8_t* in = picture.pixels + offset;
         std::uint8_t* out = lit[0].pixels + offset;
         for (int column = 0; column < picture.width; ++column, in += bytes, out += bytes) {
-            const float* pair = lightRow.data() + firstColumn[column];
-            const float light = pair[0] + columnWeight[column] * (pair[1] - pair[0]);
-            const auto gain = static_cast<std::uint32_t>(std::clamp(sky + sun * light, 0.0f, 65535.0f));
+            const std::uint32_t gain = gainRow[column];
             for (int k = 0; k < colours; ++k) {
                 out[k] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255u, (in[k] * gain + 128u) >> 8));
             }

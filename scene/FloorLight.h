@@ -10,6 +10,7 @@
 #include "image/Image.h"
 #include "render/CausticsMap.h"
 
+#include <cstdint>
 #include <vector>
 
 class Texture;
@@ -64,4 +65,5 @@ private:
     std::vector<int> firstColumn, firstRow;
     std::vector<float> columnWeight, rowWeight;
     std::vector<float> lightRow;  // one picture row's light, between two map rows
+    std::vector<std::uint32_t> gainRow;  // one picture row's gains, in 1/256
 };

@@ -135,20 +135,26 @@ TEST_F(SceneCaustics, FloorInModeFiveChangesWithCausticsOnOnly) {
     const std::vector<std::uint8_t> off = pixels();
     frame();
     EXPECT_EQ(differingPixels(pixels(), off, 0), 0) << "frozen waves, caustics off: nothing changes";
-    if (glCapabilities.hasCubeMap) EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->picture));
+    if (glCapabilities.hasCubeMap) {
+        EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->picture));
+    }
 
     scene->caustics = 1;
     frame();
     const std::vector<std::uint8_t> on = pixels();
     EXPECT_GT(differingPixels(on, off), 200) << "the lit floor shows through the water";
-    if (glCapabilities.hasCubeMap) EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->lit[0]));
+    if (glCapabilities.hasCubeMap) {
+        EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->lit[0]));
+    }
     EXPECT_NE(bytesOf(scene->floorLight->lit[0]), bytesOf(scene->floorLight->picture));
 
     scene->caustics = 0;
     frame();
     EXPECT_FALSE(scene->floorLight->litShown);
     EXPECT_EQ(differingPixels(pixels(), off, 0), 0) << "the plain floor is back";
-    if (glCapabilities.hasCubeMap) EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->picture));
+    if (glCapabilities.hasCubeMap) {
+        EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->picture));
+    }
 }
 
 // The pool box alone (J held hides the water in mode 5): its floor, brighter and darker than
