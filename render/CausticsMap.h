@@ -1,9 +1,10 @@
-// Caustics: how much of the sun's light the waves bring to each point of the pool floor. The sun
-// stands straight overhead (the pool's ceiling picture is the open sky), so every surface cell
-// passes the same light; each cell's light is bent at the surface by Snell's law and followed
-// down to the floor, and where the cells' light lands close together the floor is brighter,
-// where it spreads it is darker. Pure arithmetic on the surface's arrays, no OpenGL; what the
-// light map multiplies (the floor picture) and where it is shown is the scene's business.
+// Caustics: how much of the sun's light the waves bring to each point of the pool floor. The
+// light comes straight down (not from the sun the ceiling picture shows near a corner: so a
+// flat surface lights the whole floor evenly and the light stays under its waves), so every
+// surface cell passes the same light; each cell's light is bent at the surface by Snell's law
+// and followed down to the floor, and where the cells' light lands close together the floor is
+// brighter, where it spreads it is darker. Pure arithmetic on the surface's arrays, no OpenGL;
+// what the light map multiplies (the floor picture) and where it is shown is the scene's.
 #pragma once
 
 #include "common/Vector3.h"
