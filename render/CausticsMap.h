@@ -29,12 +29,13 @@ public:
     // when gridSide grows beyond every side gathered or reserved before.
     //
     // Each surface cell is cut into n x n parts, n chosen from the grid so that a part is
-    // about half a texel wide on a flat surface; every part's floor point is interpolated between
-    // the cell's four traced corners, and its light is spread as a tent as wide as the part
-    // (at most half a texel to each side) around that point, shared among the texels by area. On a flat surface the tents sum to
-    // an exactly even floor at every grid size; on waves they crowd or spread with the light
-    // and follow no grid. One [1 2 1] / 4 pass in each direction then evens out what is left
-    // of the parts' beat with the texels.
+    // about half a texel wide on a flat surface; every part's floor point is interpolated
+    // between the cell's four traced corners, and its light is spread as a tent as wide as the
+    // part (at most half a texel to each side) around that point, shared among the texels by
+    // area. On a flat surface the tents sum to an even floor (to a few parts in a thousand)
+    // at every grid size; on waves they crowd or spread with the light and follow no grid.
+    // One [1 2 1] / 4 pass in each direction then evens out what is left of the parts' beat
+    // with the texels.
     void gather(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex);
 
     // Makes room for grids up to gridSide points per side, so that gathering them allocates

@@ -99,12 +99,12 @@ TEST_F(TextureReplace, LevelZeroAloneHasTheDriverMakeTheMipmaps) {
 
 TEST_F(TextureReplace, RefusesAnotherSizeAndNoTexture) {
     Texture texture;
-    chain = {solid(4, 2, 1, 2, 3), solid(2, 2, 1, 2, 3)};
+    chain = {solid(4, 2, 1, 2, 3), solid(2, 2, 1, 2, 3), solid(4, 2, 100, 100, 100)};
     EXPECT_FALSE(texture.replacePixels(chain.data(), 1)) << "no texture object yet";
     uploadGrey(texture);
     EXPECT_FALSE(texture.replacePixels(chain.data() + 1, 1)) << "2 x 2 into a 4 x 2 texture";
     EXPECT_FALSE(texture.replacePixels(nullptr, 0));
-    EXPECT_EQ(level(texture.glName, 0, 4, 2), bytesOf(solid(4, 2, 100, 100, 100)));
+    EXPECT_EQ(level(texture.glName, 0, 4, 2), bytesOf(chain[2])) << "the grey is still there";
 }
 
 }  // namespace

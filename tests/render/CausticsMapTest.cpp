@@ -86,6 +86,17 @@ TEST(CausticsMap, IndexOneLightsTheFloorEvenlyUnderWaves) {
     EXPECT_NEAR(*hi, 1.0f, 2e-3f);
 }
 
+// An index of 0 makes the water a mirror: no light reaches the floor, and nothing is not a
+// number.
+TEST(CausticsMap, IndexZeroLetsNoLightThrough) {
+    WaterSurface water = surfaceOf(50);
+    water.addDrop(Vector3(0.0f, 0.05f, 0.0f), 1.0f);
+    water.computeNormals();
+    CausticsMap map;
+    gatherFrom(map, water, 0.0f);
+    EXPECT_EQ(map.total(), 0.0);
+}
+
 // A drop at (1, -1): rings of light brighter and darker than the even floor follow one another
 // outwards from the floor point below it, and the floor keeps all the light.
 TEST(CausticsMap, DropGivesRingsOfLightAndKeepsTheTotal) {
