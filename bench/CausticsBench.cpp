@@ -1,11 +1,12 @@
 // The caustics' cost: one Scene built through the fake platform seam in the headless GL context
 // (llvmpipe), 800 x 600, with the real data/ pictures, its water at 500 x 500 points rippled by
 // the rain. Times the whole per-frame work of the lit floor (gathering the light, the blur,
-// multiplying the floor picture, handing it to the pool box's floor and the refraction cube
-// map's floor face, with the mipmaps the driver renews) and each of its steps, against a whole
-// mode-5 frame without caustics on the same grid; and the mode-5 frame with them against the
-// frame without. Each timed case ends with glFinish() so that the driver's part counts too.
-// (Combining includes the mipmaps made from the lit picture.) Target: the caustics' whole cost at most 15 % of the mode-5 frame.
+// multiplying the floor picture and making its mipmaps, handing them to the pool box's floor
+// and the refraction cube map's floor face) and each of its steps, against a whole mode-5
+// frame without caustics on the same grid (and, for information, the same at 100); and the
+// mode-5 frame with them against the frame without. Each timed case ends with glFinish() so
+// that the driver's part counts too. Target: the caustics' whole cost at 500 at most 15 % of
+// the mode-5 frame.
 #include "harness/BenchRatios.h"
 
 #include "image/EnvironmentMap.h"
@@ -41,15 +42,15 @@ void runFrame() {
 
 // The scene at 500 in mode 5 with the caustics as asked, a few frames in so that the grid is
 // built and the driver has compiled what the mode needs.
-void prepare(int caustics) {
+void prepare(int caustics, int grid = side) {
     benchScene->drawMode = DrawRefraction;
-    benchScene->gridDivision = side;
+    benchScene->gridDivision = grid;
     benchScene->caustics = caustics;
     for (int i = 0; i < 5; ++i) runFrame();
 }
 
-void FrameCase(benchmark::State& state, int caustics) {
-    prepare(caustics);
+void FrameCase(benchmark::State& state, int caustics, int grid) {
+    prepare(caustics, grid);
     for (auto _ : state) runFrame();
     state.SetItemsProcessed(state.iterations());
 }
@@ -57,8 +58,8 @@ void FrameCase(benchmark::State& state, int caustics) {
 const Texture* cubeMap() { return glCapabilities.hasCubeMap ? &benchScene->refractionCubeMap : nullptr; }
 
 // What the scene's frame does for the caustics, on the surface the last frame left.
-void CausticsWhole(benchmark::State& state) {
-    prepare(1);
+void CausticsWhole(benchmark::State& state, int grid) {
+    prepare(1, grid);
     FloorLight& light = *benchScene->floorLight;
     const WaterSurface& water = benchScene->water;
     for (auto _ : state) {
@@ -104,9 +105,11 @@ void registerCases() {
     const auto timed = [](benchmark::internal::Benchmark* b) {
         b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
     };
-    timed(benchmark::RegisterBenchmark("Frame/mode5/500", FrameCase, 0));
-    timed(benchmark::RegisterBenchmark("Frame/mode5caustics/500", FrameCase, 1));
-    timed(benchmark::RegisterBenchmark("Caustics/500", CausticsWhole));
+    timed(benchmark::RegisterBenchmark("Frame/mode5/500", FrameCase, 0, 500));
+    timed(benchmark::RegisterBenchmark("Frame/mode5caustics/500", FrameCase, 1, 500));
+    timed(benchmark::RegisterBenchmark("Caustics/500", CausticsWhole, 500));
+    timed(benchmark::RegisterBenchmark("Frame/mode5/100", FrameCase, 0, 100));
+    timed(benchmark::RegisterBenchmark("Caustics/100", CausticsWhole, 100));
     timed(benchmark::RegisterBenchmark("CausticsGather/500", CausticsGather));
     timed(benchmark::RegisterBenchmark("CausticsCombine/500", CausticsCombine));
     timed(benchmark::RegisterBenchmark("CausticsUpload/500", CausticsUpload));
@@ -151,6 +154,7 @@ int main(int argc, char** argv) {
     const int status = bench::runBenchmarks(count, arguments.data(), {
         {"Caustics / mode-5 frame at 500", "Caustics/500", "Frame/mode5/500", 0.15},
         {"Mode-5 frame with caustics / without at 500", "Frame/mode5caustics/500", "Frame/mode5/500", 0.0},
+        {"Caustics / mode-5 frame at 100", "Caustics/100", "Frame/mode5/100", 0.0},
         {"Gathering and blur / mode-5 frame at 500", "CausticsGather/500", "Frame/mode5/500", 0.0},
         {"Combining / mode-5 frame at 500", "CausticsCombine/500", "Frame/mode5/500", 0.0},
         {"Upload / mode-5 frame at 500", "CausticsUpload/500", "Frame/mode5/500", 0.0},

@@ -9,7 +9,7 @@ namespace {
 
 constexpr float texelsPerUnit = CausticsMap::side / (2.0f * CausticsMap::poolHalfSize);
 constexpr float nowhere = 1.0e30f;    // a hit that no texel holds
-constexpr int mostParts = 64;         // parts per cell side at most (a 10 x 10 grid needs 57)
+constexpr int mostParts = 64;         // parts per cell side at most (a 10 x 10 grid needs 29)
 
 // The share of a tent of half-width h (area 1) centred at c (at least 0) that lies in texel
 // `first`, the texel holding its left end; the rest lies in texel first + 1, since h is at most half a
@@ -24,6 +24,46 @@ inline int tentShare(float c, float h, float inverseH, float& share) {
     const float a = 1.0f - std::min(std::fabs(t), 1.0f);
     share = 0.5f + std::copysign(0.5f - 0.5f * a * a, t);
     return first;
+}
+
+// The shares of texels first, first + 1 and first + 2 of a tent of half-width h (at most one
+// texel, area 1) centred at c (at least 0), first the texel holding its left end.
+inline int wideTentShares(float c, float h, float inverseH, float (&share)[3]) {
+    const int first = static_cast<int>(c - h + 1.0f) - 1;
+    float below[2];
+    for (int k = 0; k < 2; ++k) {
+        const float t = (first + 1.0f + k - c) * inverseH;
+        const float a = 1.0f - std::min(std::fabs(t), 1.0f);
+        below[k] = 0.5f + std::copysign(0.5f - 0.5f * a * a, t);
+    }
+    share[0] = below[0];
+    share[1] = below[1] - below[0];
+    share[2] = 1.0f - below[1];
+    return first;
+}
+
+// spreadTent for tents up to a texel to each side, over three texels across and down.
+inline void spreadWideTent(float* light, float u, float v, const CausticsMap::Tent& tent) {
+    constexpr int n = CausticsMap::side;
+    if (!(u >= 0.0f && u < n && v >= 0.0f && v < n)) return;
+    float across[3], down[3];
+    const int i = wideTentShares(u, tent.w, tent.inverseW, across);
+    const int j = wideTentShares(v, tent.d, tent.inverseD, down);
+    if (i >= 0 && i + 2 < n && j >= 0 && j + 2 < n) {
+        float* texel = light + static_cast<std::ptrdiff_t>(j) * n + i;
+        for (int b = 0; b < 3; ++b, texel += n) {
+            const float row = tent.amount * down[b];
+            texel[0] += row * across[0];
+            texel[1] += row * across[1];
+            texel[2] += row * across[2];
+        }
+        return;
+    }
+    for (int b = 0; b < 3; ++b) {
+        float* texels = light + static_cast<std::ptrdiff_t>(std::clamp(j + b, 0, n - 1)) * n;
+        const float row = tent.amount * down[b];
+        for (int a = 0; a < 3; ++a) texels[std::clamp(i + a, 0, n - 1)] += row * across[a];
+    }
 }
 
 // Adds `amount` of light, spread as a tent of half-widths w across and d down (both at most
@@ -84,21 +124,24 @@ void CausticsMap::gather(int gridSide, const Vector3* points, const Vector3* nor
     // The flat size of a cell in texels, from the grid's own spacing.
     const float cellWidth = std::fabs(points[1].x - points[0].x) * texelsPerUnit;
     const float cellDepth = std::fabs(points[gridSide].z - points[0].z) * texelsPerUnit;
-    // Parts about half a texel wide: tents of half a texel reach two texels at most. Up to 5 %
-    // more is let pass, so that a 500 grid's cells (0.513 texels) stay whole.
+    // A cell up to 0.525 texels wide (a 500 grid's are 0.513) is one part, its tent held to
+    // half a texel, which reaches two texels at most. Wider cells are cut into parts at most a
+    // texel wide, each spread by a tent as wide as itself over three texels: fewer and larger
+    // tents cost less than many small ones where a cell covers several texels.
     const float widest = std::max(cellWidth, cellDepth);
-    const int parts = std::clamp(static_cast<int>(std::ceil(widest / 0.5f - 0.05f)), 1, mostParts);
+    const bool fine = widest <= 0.525f;
+    const int parts = fine ? 1 : std::clamp(static_cast<int>(std::ceil(widest)), 1, mostParts);
     const float partWidth = cellWidth / parts, partDepth = cellDepth / parts;
     Tent tent;
-    tent.w = std::min(partWidth, 0.5f);
-    tent.d = std::min(partDepth, 0.5f);
+    tent.w = fine ? std::min(partWidth, 0.5f) : partWidth;
+    tent.d = fine ? std::min(partDepth, 0.5f) : partDepth;
     tent.inverseW = 1.0f / tent.w;
     tent.inverseD = 1.0f / tent.d;
     tent.amount = partWidth * partDepth;
 
     std::fill(light.begin(), light.end(), 0.0f);
     for (int i = 0; i + 1 < gridSide; ++i) {
-        if (parts == 1) {
+        if (fine) {
             spreadRow(i, gridSide, tent);
         } else {
             for (int j = 0; j + 1 < gridSide; ++j) spreadCell(i, j, gridSide, parts, tent);
@@ -154,7 +197,7 @@ void CausticsMap::spreadCell(int i, int j, int gridSide, int parts, const Tent& 
         const float rightV = hitRow[k01] + s * (hitRow[k11] - hitRow[k01]);
         for (int b = 0; b < parts; ++b) {
             const float t = (b + 0.5f) * step;  // from column j towards column j + 1
-            spreadTent(map, leftU + t * (rightU - leftU), leftV + t * (rightV - leftV), tent);
+            spreadWideTent(map, leftU + t * (rightU - leftU), leftV + t * (rightV - leftV), tent);
         }
     }
 }

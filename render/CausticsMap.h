@@ -28,14 +28,14 @@ public:
     // sum of light is the flat surface's (side x side) less what was lost. Allocates only
     // when gridSide grows beyond every side gathered or reserved before.
     //
-    // Each surface cell is cut into n x n parts, n chosen from the grid so that a part is
-    // about half a texel wide on a flat surface; every part's floor point is interpolated
-    // between the cell's four traced corners, and its light is spread as a tent as wide as the
-    // part (at most half a texel to each side) around that point, shared among the texels by
-    // area. On a flat surface the tents sum to an even floor (to a few parts in a thousand)
-    // at every grid size; on waves they crowd or spread with the light and follow no grid.
-    // One [1 2 1] / 4 pass in each direction then evens out what is left of the parts' beat
-    // with the texels.
+    // A cell of a fine grid (at most about half a texel wide on a flat surface) is one part;
+    // a coarser grid's cells are cut into n x n parts at most a texel wide. Every part's floor
+    // point is interpolated between the cell's four traced corners, and its light is spread
+    // as a tent as wide as the part (a fine grid's held to half a texel) around that point,
+    // shared among the texels by area. On a flat surface the tents sum to an even floor (to a
+    // few parts in a thousand) at every grid size; on waves they crowd or spread with the
+    // light and follow no grid. One [1 2 1] / 4 pass in each direction then evens out what is
+    // left of the parts' beat with the texels.
     void gather(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex);
 
     // Makes room for grids up to gridSide points per side, so that gathering them allocates
@@ -53,7 +53,7 @@ public:
     std::vector<float> light;
 
     // How one part's light is spread: a tent of half-widths w across and d down (texels, at
-    // most 0.5) holding `amount` of light.
+    // most 0.5 for a one-part cell, at most 1 otherwise) holding `amount` of light.
     struct Tent {
         float w = 0.5f, d = 0.5f, inverseW = 2.0f, inverseD = 2.0f, amount = 1.0f;
     };
