@@ -284,3 +284,10 @@ bool Texture::buildSphereMap(const char* directory, const char* extension, int f
     if (!uploaded) reportPictureFailure(dir, std::string("its sphere map: ") + driverRefusal);
     return uploaded;
 }
+
+bool replaceCubeFace(const Texture& cubeMap, int face, const Image* chain, int chainLength) {
+    if (!glCapabilities.hasCubeMap || cubeMap.glName == 0) return false;
+    if (face != FaceTop && face != FaceBottom) return false;
+    glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cubeMap.glName);
+    return Texture::replaceImage(GL_TEXTURE_CUBE_MAP_ARB, cubeTargets[face], chain, chainLength);
+}

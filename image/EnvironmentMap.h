@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+class Texture;
+
 // Faces in the order shared by the cube map, the sphere map and the pool walls.
 enum EnvironmentFace { FaceRight = 0, FaceLeft = 1, FaceTop = 2, FaceBottom = 3, FaceBack = 4, FaceFront = 5 };
 constexpr int environmentFaceCount = 6;
@@ -98,3 +100,10 @@ FaceTexel faceTexelFor(const Vector3& r, const EnvironmentFaces& set);
 // of the back picture, its rim the middle of the front picture. Null pixels when the result
 // cannot be allocated.
 Image generateSphereMap(const EnvironmentFaces& set);
+
+// Replaces face `face` (FaceTop or FaceBottom, the faces stored unturned) of the cube map of
+// `cubeMap` by chain[0] (and its mipmaps by the rest of the chain), which must have the face's
+// size, as Texture::replaceImage does; the cube map stays bound to GL_TEXTURE_CUBE_MAP_ARB.
+// False, with nothing changed, without cube maps or a texture object, for a side face or when
+// replaceImage refuses.
+bool replaceCubeFace(const Texture& cubeMap, int face, const Image* chain, int chainLength);

@@ -40,6 +40,19 @@ bool loadPoolWalls(const char* directory, const char* extension, Texture (&walls
     return all;
 }
 
+bool readPoolFloor(const char* directory, const char* extension, Image& floor) {
+    releasePixels(floor);
+    Texture picture;  // never uploaded: it only fits the picture as a wall's is fitted
+    std::string path, reason;
+    picture.image = readFacePicture(directory ? directory : "", extension ? extension : "", FaceBottom,
+                                    uploadSideLimit(), path, reason);
+    if (!picture.image.pixels || !widenGreyToRgb(picture.image) || !picture.prepareSize()) return false;
+    swapRedBlue(picture.image);
+    floor = picture.image;
+    picture.image = Image();
+    return true;
+}
+
 void drawWallQuad(const Vector3& origin, const Vector3& normal, const Vector3& edgeU, const Vector3& edgeV) {
     const Vector3 alongU = origin + edgeU, alongV = origin + edgeV, far = origin + edgeU + edgeV;
     glBegin(GL_TRIANGLE_STRIP);

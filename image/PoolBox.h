@@ -20,6 +20,12 @@ constexpr int poolWallCount = 6;
 bool loadPoolWalls(const char* directory, const char* extension, Texture (&walls)[poolWallCount], int repeat,
                    int filterMode, int compress);
 
+// The floor's picture as loadPoolWalls reads and fits it (the same path, "down." fallback and
+// size), red-first, without uploading it and without a box when it cannot be read: the
+// picture a lit floor starts from. floor's old pixels are released first; false leaves it
+// without pixels.
+bool readPoolFloor(const char* directory, const char* extension, Image& floor);
+
 // One quad as a four-vertex triangle strip: normal set once, texture coordinates (0, 0) at
 // origin, (1, 0) at origin + edgeU, (0, 1) at origin + edgeV, (1, 1) at the far corner. It
 // winds counter-clockwise seen from the side edgeU x edgeV points to. Changes no state but the

@@ -238,6 +238,59 @@ bool Texture::upload(int repeat, int filterMode, int compress) {
     return uploaded;
 }
 
+bool Texture::replacePixels(const Image* chain, int chainLength) {
+    if (glName == 0) return false;
+    glBindTexture(GL_TEXTURE_2D, glName);
+    return replaceImage(GL_TEXTURE_2D, GL_TEXTURE_2D, chain, chainLength);
+}
+
+int Texture::mipmapLevels(std::int32_t width, std::int32_t height) {
+    int levels = 1;
+    for (std::int32_t side = std::max(width, height); side > 1; side /= 2) ++levels;
+    return levels;
+}
+
+bool Texture::replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength) {
+    if (!chain || chainLength < 1 || !chain[0].pixels) return false;
+    const Image& picture = chain[0];
+    GLenum format = 0;
+    GLint internalFormat = 0;
+    if (!chooseFormats(picture, false, format, internalFormat)) return false;
+    GLint width = 0, height = 0, minFilter = GL_LINEAR;
+    glGetTexLevelParameteriv(image, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(image, 0, GL_TEXTURE_HEIGHT, &height);
+    if (width != picture.width || height != picture.height) return false;
+    glGetTexParameteriv(target, GL_TEXTURE_MIN_FILTER, &minFilter);
+    const bool mipmapped = minFilter != GL_NEAREST && minFilter != GL_LINEAR;
+    const int levels = mipmapped ? mipmapLevels(width, height) : 1;
+    const bool ownLevels = mipmapped && chainLength >= levels;
+
+    GLint oldAlignment = 4, generate = GL_FALSE;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    bool replaced = true;
+    if (ownLevels || !mipmapped || glCapabilities.hasGenerateMipmap) {
+        // With every level given the driver need not make them (which costs it a pass a level).
+        if (ownLevels && glCapabilities.hasGenerateMipmap) {
+            glGetTexParameteriv(target, GL_GENERATE_MIPMAP_SGIS, &generate);
+            glTexParameteri(target, GL_GENERATE_MIPMAP_SGIS, GL_FALSE);
+        }
+        for (int level = 0; level < (ownLevels ? levels : 1); ++level) {
+            const Image& each = chain[level];
+            glTexSubImage2D(image, level, 0, 0, each.width, each.height, format, GL_UNSIGNED_BYTE, each.pixels);
+        }
+        if (ownLevels && glCapabilities.hasGenerateMipmap) glTexParameteri(target, GL_GENERATE_MIPMAP_SGIS, generate);
+    } else {
+        // Without automatic mipmaps GLU builds every level again from the new picture.
+        GLint stored = internalFormat;
+        glGetTexLevelParameteriv(image, 0, GL_TEXTURE_INTERNAL_FORMAT, &stored);
+        replaced = gluBuild2DMipmaps(image, stored, picture.width, picture.height, format, GL_UNSIGNED_BYTE,
+                                     picture.pixels) == 0;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
+    return replaced;
+}
+
 namespace {
 
 // Source coordinate of result index `index` of `count` over a source side of `side` pixels:

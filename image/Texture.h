@@ -77,6 +77,21 @@ public:
     // out of memory for it.
     bool upload(int repeat, int filterMode, int compress);
 
+    // Replaces the picture of this texture's GL_TEXTURE_2D object by chain[0], which must
+    // have level 0's size: a picture that changes every frame without a new texture object.
+    // When the texture's filter uses mipmaps, levels 1, 2, ... come from chain[1], chain[2],
+    // ... when the chain holds every level (each side halved, at least 1, down to 1 x 1), and
+    // are renewed by the driver (GL_GENERATE_MIPMAP, or GLU without it) when it holds level 0
+    // alone. The texture stays bound to GL_TEXTURE_2D; the unpack alignment and the
+    // texture's mipmap generation are as before. False (nothing changed) without a texture
+    // object or pixels, for another size or a layout chooseFormats has no format for.
+    bool replacePixels(const Image* chain, int chainLength);
+    // The same for the texture bound to `target` (GL_TEXTURE_2D or GL_TEXTURE_CUBE_MAP_ARB),
+    // whose image `image` (the target itself, or one face of the cube map) is replaced.
+    static bool replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength);
+    // Levels of a full mipmap chain from width x height down to 1 x 1.
+    static int mipmapLevels(std::int32_t width, std::int32_t height);
+
     // Environment maps from the six pool pictures directory + "right." ... "front." +
     // extension (image/EnvironmentMap.h has the face order and the reading rules). A null
     // directory rebuilds from sourcePath and sourceExtension (false when there are none).

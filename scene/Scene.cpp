@@ -2,6 +2,7 @@
 
 #include "camera/Camera.h"
 #include "common/SettingsFile.h"
+#include "image/EnvironmentMap.h"
 #include "image/PoolBox.h"
 #include "platform/GlCapabilities.h"
 #include "platform/Platform.h"
@@ -10,6 +11,7 @@
 #include "render/FresnelView.h"
 #include "render/ReflectionDrawing.h"
 #include "render/RefractionDrawing.h"
+#include "scene/FloorLight.h"
 #include "scene/GlErrorCheck.h"
 #include "scene/Screenshot.h"
 #include "scene/SettingsMenus.h"
@@ -79,6 +81,12 @@ Scene::Scene() {
     // The walls clamp to their edges: wrapping would let the filter blend each wall's opposite
     // edge into its border, a light seam along every edge and corner of the box.
     loadPoolWalls(poolDirectory, poolExtension, poolWalls, 0, 3, 0);
+    // The floor once more, kept in memory for the caustics to light (read only when the walls
+    // were, so a missing picture is reported once).
+    if (!sceneBuildFailed) {
+        floorLight = std::make_unique<FloorLight>();
+        if (!floorLight->load(poolDirectory, poolExtension, largestGridDivision)) floorLight.reset();
+    }
 
     camera = std::make_unique<Camera>();
 
@@ -119,6 +127,10 @@ bool Scene::readSceneSettings(const char* path) {
         } else if (std::strcmp(key, "showMenu") == 0) {
             const int shown = settings::integerValue(value);
             if (shown == 0 || shown == 1) showMenu = shown;
+        } else if (std::strcmp(key, "caustics") == 0) {
+            // Like showMenu: only 0 and 1 count, anything else keeps the start value.
+            const int on = settings::integerValue(value);
+            if (on == 0 || on == 1) caustics = on;
         }
     }
     std::fclose(file);
@@ -221,6 +233,9 @@ void Scene::frame() {
     simulate();
     glcheck::checkGlErrors("simulation");
 
+    lightTheFloor();
+    glcheck::checkGlErrors("caustics");
+
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     drawSurface();
@@ -286,6 +301,21 @@ void Scene::simulate() {
     water.damping = dampingPercent;
     water.rain(frameTime, raindropsPerSecond, dropAmplitude, dropWavelength);
     water.step(frameTime);
+}
+
+// The caustics light the floor in the modes that show it (4 to 6: the pool box, and through the
+// refraction cube map), from the surface as it is drawn this frame. Turned off, the floor gets
+// its plain picture back at once; in modes 0 to 3 a lit floor waits, unseen, for the next
+// update.
+void Scene::lightTheFloor() {
+    if (!floorLight) return;
+    const Texture* cubeMap = glCapabilities.hasCubeMap ? &refractionCubeMap : nullptr;
+    if (caustics && drawMode > DrawFresnel) {
+        floorLight->update(water.columns, water.positions.data(), water.normals.data(), relativeIndex,
+                           poolWalls[FaceBottom], cubeMap);
+    } else if (!caustics && floorLight->litShown) {
+        floorLight->restore(poolWalls[FaceBottom], cubeMap);
+    }
 }
 
 // The drawing-mode dispatch. Lighting is on only for the plain modes.

@@ -14,6 +14,7 @@
 
 class BitmapFont;
 class Camera;
+class FloorLight;
 class Menu;
 
 // Surface drawing modes.
@@ -34,7 +35,8 @@ public:
     void frame();
     // New client size: viewport and projection (45 degrees, near 0.1, far farPlane).
     void resize(int width, int height);
-    // The scene's pass over the settings file (filterForTexture, showMenu; exact key case).
+    // The scene's pass over the settings file (filterForTexture, showMenu, caustics; exact key
+    // case).
     // False when the file cannot be opened.
     bool readSceneSettings(const char* path);
     // Fixed OpenGL state: texturing, depth test, light 0, material, separate specular.
@@ -58,6 +60,8 @@ public:
     Texture reflectionSphereMap;
     Texture refractionSphereMap;
     Texture poolWalls[poolWallCount];  // right, left, ceiling, floor, back, front
+    // The floor picture lit by the waves; null when the floor picture could not be read.
+    std::unique_ptr<FloorLight> floorLight;
     std::unique_ptr<Menu> englishMenu;  // the settings menu in English
     std::unique_ptr<Menu> slovakMenu;   // the same items in Slovak
 
@@ -82,6 +86,7 @@ public:
     int drawMode = DrawReflectionRefraction;  // DrawMode
     int drawNormals = 0;            // draw the surface normals
     int paused = 0;                 // Space flips it: the water and the rain stand still
+    int caustics = 0;               // light of the waves on the floor; from the settings file
     char fpsText[32] = {};          // the formatted frame rate
     // The drops of the middle mouse button: one where it is pressed, then one each time the
     // pointed point has moved a quarter of the wavelength while it stays held.
@@ -93,6 +98,7 @@ private:
     void simulate();
     void dropWherePointed();
     bool pointedWaterPoint(Vector3& point) const;
+    void lightTheFloor();
     void drawSurface();
     void drawEnvironmentMode();
 };

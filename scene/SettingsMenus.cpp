@@ -37,7 +37,9 @@ const Words qualityChoices[] = {
     {"High quality to computation refraction ray", "Vysoka kvalita vypoctu lomeneho luca"},
 };
 
-const int gridDivisions[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 120, 140, 160, 180, 200, 250, 300, 400, 500};
+constexpr int gridDivisions[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 120, 140, 160, 180, 200, 250, 300, 400, 500};
+static_assert(gridDivisions[sizeof gridDivisions / sizeof gridDivisions[0] - 1] == largestGridDivision,
+              "the last grid choice is the largest");
 
 // Choices valued 0, 1, 2, ... in table order.
 template <int N>
@@ -114,6 +116,8 @@ void addWaterItems(Menu& menu, Scene& scene, bool english) {
 void fillSettingsMenu(Menu& menu, Scene& scene, bool english, bool withCubeMap) {
     addDrawingItems(menu, scene, english, withCubeMap);
     addWaterItems(menu, scene, english);
+    // Added below the language button, so the items above keep their places in both menus.
+    menu.addToggle(english ? "Caustics" : "Kaustiky", 'C', &scene.caustics, scene.caustics);
 }
 
 void buildSettingsMenus(Scene& scene) {

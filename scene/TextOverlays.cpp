@@ -40,9 +40,11 @@ const HelpLine englishHelp[] = {
     {2, 21, 1, "R - reset camera", false, false},
     {2, 22, 1, "Middle mouse button - drop where you point, held - a trail", false, false},
     {2, 23, 1, "Space - pause the water and the rain, again - go on", false, false},
+    {2, 24, 1, "C - caustics: light of the waves on the pool floor, on/off", false, false},
 };
 
-// No line for the help key, so the camera block starts one row higher.
+// No line for the help key, so the camera block starts one row higher. The caustics' key
+// stands apart on row 24 in both languages, below the camera block.
 const HelpLine slovakHelp[] = {
     {15, 1, 0, "Program: Lumora", false, false},
     {8, 2, 0, "Vlny na pruzinach, svetlo cez vodu", true, false},
@@ -65,6 +67,7 @@ const HelpLine slovakHelp[] = {
     {2, 20, 1, "R - reset kamery", false, false},
     {2, 21, 1, "Stredne tlacitko mysi - kvapka kam ukazujes, drzane - stopa", false, false},
     {2, 22, 1, "Medzernik - zastavi vodu a dazd, znova - pokracuje", false, false},
+    {2, 24, 1, "C - kaustiky: svetlo vln na dne bazena, zap/vyp", false, false},
 };
 
 // Darkens the screen below the top text row, where the frame rate stays readable.

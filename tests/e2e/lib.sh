@@ -350,7 +350,7 @@ red_pixels() {
     -compose minus_src -composite -threshold 50% -format '%[fx:int(w*h*mean)]' info:
 }
 
-# The menu of an 800 x 600 window: 26 items, item 0 on text row 5, text row r covering
+# The menu of an 800 x 600 window: 27 items, item 0 on text row 5, text row r covering
 # pixel rows 16r to 16r + 15; the English item texts start at x 77, the suffixes (":", value,
 # hotkey) of both languages lie between x 560 and 715.
 ITEM_NORMALS=9 ITEM_AMPLITUDE=14 ITEM_RAIN=15 ITEM_DAMPING=20

@@ -24,8 +24,8 @@ p=$(mean_grey points "$surface") l=$(mean_grey lines "$surface") t=$(mean_grey t
 again=$(mean_grey lines-again "$surface")
 [ $((again - l)) -le 10 ] && [ $((l - again)) -le 10 ] || fail "Left did not go back to lines (means $l, $again)"
 
-# 20 times Up from row 3 wraps round to row 9, "Draw normal vectors".
-press Lumora $(printf 'Up %.0s' $(seq 1 20))
+# 21 times Up from row 3 wraps round (27 rows) to row 9, "Draw normal vectors".
+press Lumora $(printf 'Up %.0s' $(seq 1 21))
 press Lumora Right
 shot on
 press Lumora Right

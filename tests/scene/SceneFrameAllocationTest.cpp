@@ -1,7 +1,7 @@
 // Whole scene frames allocate nothing on the heap: a few hundred frames of a Scene built
 // through the fake platform seam, in every draw mode with cube and sphere maps, with the menu
-// and the help page shown and hidden, the normals drawn, rain falling and the frame-rate text
-// changing. Only a grid change (the new arrays) and a screenshot (its pixel buffer) may
+// and the help page shown and hidden, the caustics on and off, the normals drawn, rain falling
+// and the frame-rate text changing. Only a grid change (the new arrays) and a screenshot (its pixel buffer) may
 // allocate. Counted by the test program's operator new (support/AllocationCounter.h).
 #include "scene/Scene.h"
 
@@ -65,6 +65,7 @@ protected:
                 scene->showMenu = (variant & 2) ? 1 : 0;
                 keyState['H'] = (variant & 4) ? 1 : 0;
                 scene->drawNormals = variant == 7;
+                scene->caustics = (variant ^ (variant >> 1)) & 1;  // on, then off, in turns
                 scene->refractionQuality = variant % 3;
                 scene->fresnelFormula = (mode + variant) % 4;
                 for (int i = 0; i < framesEach; ++i) frame();

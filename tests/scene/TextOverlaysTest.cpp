@@ -76,6 +76,7 @@ TEST_F(TextOverlaysTest, HelpPageLinesInBothLanguages) {
         {2, 21, 1, "R - reset camera"},
         {2, 22, 1, "Middle mouse button - drop where you point, held - a trail"},
         {2, 23, 1, "Space - pause the water and the rain, again - go on"},
+        {2, 24, 1, "C - caustics: light of the waves on the pool floor, on/off"},
     };
     const HelpLine slovak[] = {
         {15, 1, 0, "Program: Lumora"},
@@ -97,6 +98,7 @@ TEST_F(TextOverlaysTest, HelpPageLinesInBothLanguages) {
         {2, 20, 1, "R - reset kamery"},
         {2, 21, 1, "Stredne tlacitko mysi - kvapka kam ukazujes, drzane - stopa"},
         {2, 22, 1, "Medzernik - zastavi vodu a dazd, znova - pokracuje"},
+        {2, 24, 1, "C - kaustiky: svetlo vln na dne bazena, zap/vyp"},
     };
     struct Page {
         bool english;

@@ -62,6 +62,9 @@ void __real_gluPerspective(GLdouble, GLdouble, GLdouble, GLdouble);
 void __real_glGenTextures(GLsizei, GLuint*);
 void __real_glDeleteTextures(GLsizei, const GLuint*);
 void __real_glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const GLvoid*);
+void __real_glTexSubImage2D(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const GLvoid*);
+void __real_glGetTexLevelParameteriv(GLenum, GLint, GLenum, GLint*);
+void __real_glGetTexParameteriv(GLenum, GLenum, GLint*);
 GLint __real_gluBuild2DMipmaps(GLenum, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*);
 GLuint __real_glGenLists(GLsizei);
 void __real_glNewList(GLuint, GLenum);
@@ -635,6 +638,18 @@ void __wrap_glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsiz
                          GLint border, GLenum format, GLenum type, const GLvoid* pixels) {
     LUMORA_WRAP_BODY(unreplayable("glTexImage2D"),
                      __real_glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels))
+}
+void __wrap_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
+                            GLenum format, GLenum type, const GLvoid* pixels) {
+    LUMORA_WRAP_BODY(unreplayable("glTexSubImage2D"),
+                     __real_glTexSubImage2D(target, level, x, y, width, height, format, type, pixels))
+}
+// The texture queries belong to the pictures' updates, which move pixels anyway.
+void __wrap_glGetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* out) {
+    LUMORA_WRAP_BODY(unreplayable("glGetTexLevelParameteriv"), __real_glGetTexLevelParameteriv(target, level, pname, out))
+}
+void __wrap_glGetTexParameteriv(GLenum target, GLenum pname, GLint* out) {
+    LUMORA_WRAP_BODY(unreplayable("glGetTexParameteriv"), __real_glGetTexParameteriv(target, pname, out))
 }
 GLint __wrap_gluBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
                                GLenum type, const void* pixels) {

@@ -1,0 +1,165 @@
+// The caustics' cost: one Scene built through the fake platform seam in the headless GL context
+// (llvmpipe), 800 x 600, with the real data/ pictures, its water at 500 x 500 points rippled by
+// the rain. Times the whole per-frame work of the lit floor (gathering the light, the blur,
+// multiplying the floor picture and making its mipmaps, handing them to the pool box's floor
+// and the refraction cube map's floor face) and each of its steps, against a whole mode-5
+// frame without caustics on the same grid (and, for information, the same at 100); and the
+// mode-5 frame with them against the frame without. Each timed case ends with glFinish() so
+// that the driver's part counts too. Target: the caustics' whole cost at 500 at most 15 % of
+// the mode-5 frame.
+#include "harness/BenchRatios.h"
+
+#include "image/EnvironmentMap.h"
+#include "image/Texture.h"
+#include "platform/GlCapabilities.h"
+#include "platform/Platform.h"
+#include "platform/ShellState.h"
+#include "scene/FloorLight.h"
+#include "scene/Scene.h"
+#include "support/DataFolder.h"
+#include "support/FakePlatform.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int frameWidth = 800, frameHeight = 600;
+constexpr double frameSeconds = 1.0 / 60.0;  // what the fake clock says each frame takes
+constexpr int side = 500;
+
+Scene* benchScene = nullptr;  // built once in main, shared by every case
+
+void runFrame() {
+    fake::state.counter += static_cast<std::int64_t>(frameSeconds * fake::state.frequency);
+    benchScene->frame();
+    glFinish();
+}
+
+// The scene at 500 in mode 5 with the caustics as asked, a few frames in so that the grid is
+// built and the driver has compiled what the mode needs.
+void prepare(int caustics, int grid = side) {
+    benchScene->drawMode = DrawRefraction;
+    benchScene->gridDivision = grid;
+    benchScene->caustics = caustics;
+    for (int i = 0; i < 5; ++i) runFrame();
+}
+
+void FrameCase(benchmark::State& state, int caustics, int grid) {
+    prepare(caustics, grid);
+    for (auto _ : state) runFrame();
+    state.SetItemsProcessed(state.iterations());
+}
+
+const Texture* cubeMap() { return glCapabilities.hasCubeMap ? &benchScene->refractionCubeMap : nullptr; }
+
+// What the scene's frame does for the caustics, on the surface the last frame left.
+void CausticsWhole(benchmark::State& state, int grid) {
+    prepare(1, grid);
+    FloorLight& light = *benchScene->floorLight;
+    const WaterSurface& water = benchScene->water;
+    for (auto _ : state) {
+        light.update(water.columns, water.positions.data(), water.normals.data(), benchScene->relativeIndex,
+                     benchScene->poolWalls[FaceBottom], cubeMap());
+        glFinish();
+    }
+}
+
+void CausticsGather(benchmark::State& state) {
+    prepare(1);
+    FloorLight& light = *benchScene->floorLight;
+    const WaterSurface& water = benchScene->water;
+    for (auto _ : state) {
+        light.map.gather(water.columns, water.positions.data(), water.normals.data(), benchScene->relativeIndex);
+        benchmark::DoNotOptimize(light.map.light.data());
+    }
+}
+
+void CausticsCombine(benchmark::State& state) {
+    prepare(1);
+    FloorLight& light = *benchScene->floorLight;
+    for (auto _ : state) {
+        light.combine();
+        light.halveLevels();
+        benchmark::DoNotOptimize(light.lit[0].pixels);
+    }
+}
+
+// The lit picture into both textures, mipmaps included.
+void CausticsUpload(benchmark::State& state) {
+    prepare(1);
+    FloorLight& light = *benchScene->floorLight;
+    for (auto _ : state) {
+        const int levels = static_cast<int>(light.lit.size());
+        benchScene->poolWalls[FaceBottom].replacePixels(light.lit.data(), levels);
+        if (cubeMap()) replaceCubeFace(*cubeMap(), FaceBottom, light.lit.data(), levels);
+        glFinish();
+    }
+}
+
+void registerCases() {
+    const auto timed = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+    };
+    timed(benchmark::RegisterBenchmark("Frame/mode5/500", FrameCase, 0, 500));
+    timed(benchmark::RegisterBenchmark("Frame/mode5caustics/500", FrameCase, 1, 500));
+    timed(benchmark::RegisterBenchmark("Caustics/500", CausticsWhole, 500));
+    timed(benchmark::RegisterBenchmark("Frame/mode5/100", FrameCase, 0, 100));
+    timed(benchmark::RegisterBenchmark("Caustics/100", CausticsWhole, 100));
+    timed(benchmark::RegisterBenchmark("CausticsGather/500", CausticsGather));
+    timed(benchmark::RegisterBenchmark("CausticsCombine/500", CausticsCombine));
+    timed(benchmark::RegisterBenchmark("CausticsUpload/500", CausticsUpload));
+}
+
+// The fake window and its context, then the scene in a working folder holding data/.
+bool buildScene() {
+    fake::reset();
+    resetShellState();
+    fullscreen = false;
+    screenWidth = frameWidth;
+    screenHeight = frameHeight;
+    if (!platform::createWindow("Lumora", frameWidth, frameHeight, 32, false) ||
+        !platform::createContext() || !platform::makeCurrent()) {
+        std::fprintf(stderr, "no headless OpenGL context\n");
+        return false;
+    }
+    benchScene = new Scene();
+    if (sceneBuildFailed || !benchScene->floorLight) {
+        std::fprintf(stderr, "the scene could not be built\n");
+        return false;
+    }
+    benchScene->raindropsPerSecond = 10.0f;  // the water keeps rippling
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Repetitions run in random order, so that a change in the machine's load weighs on the
+    // frames and the caustics alike (a later flag overrides).
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = static_cast<int>(arguments.size());
+
+    DataFolder folder;
+    if (!folder.ok()) return 2;
+    folder.writeSettings("filterForTexture = 2\nshowMenu = 0\n");
+    if (!buildScene()) return 2;
+    registerCases();
+    const int status = bench::runBenchmarks(count, arguments.data(), {
+        {"Caustics / mode-5 frame at 500", "Caustics/500", "Frame/mode5/500", 0.15},
+        {"Mode-5 frame with caustics / without at 500", "Frame/mode5caustics/500", "Frame/mode5/500", 0.0},
+        {"Caustics / mode-5 frame at 100", "Caustics/100", "Frame/mode5/100", 0.0},
+        {"Gathering and blur / mode-5 frame at 500", "CausticsGather/500", "Frame/mode5/500", 0.0},
+        {"Combining / mode-5 frame at 500", "CausticsCombine/500", "Frame/mode5/500", 0.0},
+        {"Upload / mode-5 frame at 500", "CausticsUpload/500", "Frame/mode5/500", 0.0},
+    });
+    delete benchScene;
+    fake::reset();
+    return status;
+}

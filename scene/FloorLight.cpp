@@ -1,0 +1,135 @@
+#include "scene/FloorLight.h"
+
+#include "image/EnvironmentMap.h"
+#include "image/PoolBox.h"
+#include "image/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// For each of `count` picture pixels along a side, the map texel before its centre and the
+// weight of the one after, the map's `side` texels spread over the same length.
+void sampleTable(int count, int side, std::vector<int>& first, std::vector<float>& weight) {
+    first.resize(count);
+    weight.resize(count);
+    for (int p = 0; p < count; ++p) {
+        const float at = (p + 0.5f) * side / count - 0.5f;
+        const int texel = std::clamp(static_cast<int>(std::floor(at)), 0, side - 2);
+        first[p] = texel;
+        weight[p] = std::clamp(at - texel, 0.0f, 1.0f);
+    }
+}
+
+std::size_t byteCount(const Image& image) {
+    return static_cast<std::size_t>(image.width) * image.height * image.bytesPerPixel;
+}
+
+// `to` (half of `from`'s sides, at least 1) as the rounded mean of each 2 x 2 block of `from`;
+// a side of 1 averages along the other side alone.
+void halve(const Image& from, Image& to) {
+    const int bytes = from.bytesPerPixel;
+    for (std::int32_t y = 0; y < to.height; ++y) {
+        const std::int32_t y0 = std::min(2 * y, from.height - 1), y1 = std::min(2 * y + 1, from.height - 1);
+        const std::uint8_t* row0 = from.pixels + static_cast<std::size_t>(y0) * from.width * bytes;
+        const std::uint8_t* row1 = from.pixels + static_cast<std::size_t>(y1) * from.width * bytes;
+        std::uint8_t* out = to.pixels + static_cast<std::size_t>(y) * to.width * bytes;
+        for (std::int32_t x = 0; x < to.width; ++x) {
+            const std::int32_t x0 = std::min(2 * x, from.width - 1) * bytes, x1 = std::min(2 * x + 1, from.width - 1) * bytes;
+            for (int k = 0; k < bytes; ++k) {
+                *out++ = static_cast<std::uint8_t>((row0[x0 + k] + row0[x1 + k] + row1[x0 + k] + row1[x1 + k] + 2) >> 2);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+FloorLight::~FloorLight() {
+    releasePixels(picture);
+    for (Image& level : lit) releasePixels(level);
+}
+
+bool FloorLight::load(const char* directory, const char* extension, int largestGrid) {
+    for (Image& level : lit) releasePixels(level);
+    lit.clear();
+    if (!readPoolFloor(directory, extension, picture)) return false;
+    // The chain, level 0 a copy of the picture (what a flat surface's light gives).
+    Image level = picture;
+    while (true) {
+        level.pixels = allocatePixels(byteCount(level));
+        if (!level.pixels) {
+            releasePixels(picture);
+            return false;
+        }
+        lit.push_back(level);
+        if (level.width == 1 && level.height == 1) break;
+        level.width = std::max(1, level.width / 2);
+        level.height = std::max(1, level.height / 2);
+    }
+    std::copy_n(picture.pixels, byteCount(picture), lit[0].pixels);
+    halveLevels();
+    sampleTable(picture.width, CausticsMap::side, firstColumn, columnWeight);
+    sampleTable(picture.height, CausticsMap::side, firstRow, rowWeight);
+    lightRow.resize(CausticsMap::side);
+    gainRow.resize(picture.width);
+    map.reserve(largestGrid);
+    return true;
+}
+
+void FloorLight::update(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex,
+                        Texture& floor, const Texture* cubeMap) {
+    if (!picture.pixels) return;
+    map.gather(gridSide, points, normals, relativeIndex);
+    combine();
+    halveLevels();
+    hand(lit.data(), static_cast<int>(lit.size()), floor, cubeMap);
+    litShown = true;
+}
+
+void FloorLight::restore(Texture& floor, const Texture* cubeMap) {
+    if (!picture.pixels) return;
+    // The plain picture alone: the driver makes its mipmaps as it made them at the load.
+    hand(&picture, 1, floor, cubeMap);
+    litShown = false;
+}
+
+void FloorLight::hand(const Image* chain, int length, Texture& floor, const Texture* cubeMap) {
+    floor.replacePixels(chain, length);
+    if (cubeMap) replaceCubeFace(*cubeMap, FaceBottom, chain, length);
+}
+
+void FloorLight::halveLevels() {
+    for (std::size_t k = 1; k < lit.size(); ++k) halve(lit[k - 1], lit[k]);
+}
+
+void FloorLight::combine() {
+    if (!picture.pixels || lit.empty()) return;
+    constexpr int n = CausticsMap::side;
+    const int bytes = picture.bytesPerPixel, colours = bytes < 3 ? bytes : 3;
+    // Gains in 1/256: a flat surface's light of 1 gives 256, which leaves a byte as it is.
+    constexpr float sun = 256.0f * (1.0f - ambientLight), sky = 256.0f * ambientLight + 0.5f;
+    for (int row = 0; row < picture.height; ++row) {
+        const float* upper = map.light.data() + static_cast<std::size_t>(firstRow[row]) * n;
+        const float* lower = upper + n;
+        const float down = rowWeight[row];
+        for (int c = 0; c < n; ++c) lightRow[c] = upper[c] + down * (lower[c] - upper[c]);
+        // The row's gains first, in a loop of its own that the compiler can vectorise.
+        for (int column = 0; column < picture.width; ++column) {
+            const float* pair = lightRow.data() + firstColumn[column];
+            const float light = pair[0] + columnWeight[column] * (pair[1] - pair[0]);
+            gainRow[column] = static_cast<std::uint32_t>(std::clamp(sky + sun * light, 0.0f, 65535.0f));
+        }
+        const std::size_t offset = static_cast<std::size_t>(row) * picture.width * bytes;
+        const std::uint8_t* in = picture.pixels + offset;
+        std::uint8_t* out = lit[0].pixels + offset;
+        for (int column = 0; column < picture.width; ++column, in += bytes, out += bytes) {
+            const std::uint32_t gain = gainRow[column];
+            for (int k = 0; k < colours; ++k) {
+                out[k] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255u, (in[k] * gain + 128u) >> 8));
+            }
+        }
+    }
+}

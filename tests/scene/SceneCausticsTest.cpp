@@ -1,0 +1,188 @@
+// The caustics in the scene: the setting from the settings file, the menu and its key C; the
+// lit floor on the pool box and in the refraction cube map's floor face, changing with the
+// waves while on and never while off; a flat surface's floor unchanged; the plain floor back at
+// once when they are turned off. Read back as pixels of the frame and of the textures.
+#include "scene/Scene.h"
+
+#include "image/EnvironmentMap.h"
+#include "platform/GlCapabilities.h"
+#include "platform/ShellState.h"
+#include "scene/FloorLight.h"
+#include "support/SceneFixture.h"
+#include "ui/Menu.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+class SceneCaustics : public SceneFixture<200, 150> {
+protected:
+    // Mode 5 with the surface flat and the rain off; the water then moves only as the test
+    // makes it.
+    void buildStill(const std::string& settings = "showMenu = 0\n") {
+        build(settings);
+        if (HasFatalFailure()) return;
+        scene->drawMode = DrawRefraction;
+        scene->raindropsPerSecond = 0.0f;
+        scene->water.reset();
+        frame();
+    }
+    // A small drop at (1, 1) with the menu's wavelength, then the water frozen: speed 0 and
+    // no damping keep the waves as they are.
+    void dropAndFreeze() {
+        scene->water.addDrop(Vector3(1.0f, 0.02f, 1.0f), 1.0f);
+        frame();
+        frame();
+        scene->velocityChange = 0.0f;
+        scene->dampingPercent = 0.0f;
+        frame();
+    }
+    std::vector<std::uint8_t> pixels() { return context()->readPixels(); }
+    GlContext* context() { return fake::glContext(); }
+
+    // The floor face of the refraction cube map as the driver holds it, red-green-blue.
+    std::vector<std::uint8_t> cubeFloor() {
+        const FloorLight& light = *scene->floorLight;
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(light.picture.width) * light.picture.height * 3);
+        glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, scene->refractionCubeMap.glName);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_CUBE_MAP_NEGATIVE_Y_ARB, 0, GL_RGB, GL_UNSIGNED_BYTE, bytes.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        return bytes;
+    }
+    static std::vector<std::uint8_t> bytesOf(const Image& image) {
+        return {image.pixels, image.pixels + static_cast<std::size_t>(image.width) * image.height * image.bytesPerPixel};
+    }
+};
+
+int differingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int tolerance = 2) {
+    int count = 0;
+    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        for (int k = 0; k < 3; ++k) {
+            if (std::abs(a[i + k] - b[i + k]) > tolerance) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+// Off unless the settings file says 1 (exact key, 0 or 1 only); the menu row starts as the
+// setting does, in both languages.
+TEST_F(SceneCaustics, SettingsFileGivesTheStartValue) {
+    struct Case {
+        const char* settings;
+        int caustics;
+    };
+    const Case cases[] = {
+        {"showMenu = 1\n", 0},      {"caustics = 1\n", 1}, {"caustics = 0\n", 0},
+        {"caustics = 2\n", 0},      {"Caustics = 1\n", 0}, {"caustics = 1\ncaustics = 7\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        scene.reset();
+        fake::reset();
+        build(c.settings);
+        EXPECT_EQ(scene->caustics, c.caustics);
+        for (const Menu* menu : {scene->englishMenu.get(), scene->slovakMenu.get()}) {
+            EXPECT_EQ(menu->items.back().kind, MenuToggle);
+            EXPECT_EQ(*menu->items.back().bound, c.caustics);
+        }
+    }
+}
+
+// C switches the caustics on and off, the menu hidden or shown.
+TEST_F(SceneCaustics, KeyCSwitchesThem) {
+    build("showMenu = 0\n");
+    for (int shown : {0, 1, 0}) {
+        scene->showMenu = shown;
+        const int before = scene->caustics;
+        keyState['C'] = 1;
+        frame();
+        EXPECT_EQ(scene->caustics, 1 - before) << "menu shown " << shown;
+        EXPECT_EQ(keyState['C'], 0);
+    }
+}
+
+// Under a flat surface the lit floor is the plain floor, to the byte, and so is the frame (up
+// to the mipmaps' rounding).
+TEST_F(SceneCaustics, FlatSurfaceLeavesTheFloorAsItIs) {
+    buildStill();
+    ASSERT_NE(scene->floorLight, nullptr);
+    const std::vector<std::uint8_t> plain = pixels();
+    scene->caustics = 1;
+    frame();
+    EXPECT_TRUE(scene->floorLight->litShown);
+    EXPECT_EQ(bytesOf(scene->floorLight->lit[0]), bytesOf(scene->floorLight->picture));
+    // The lit floor's mipmaps are the program's own box averages, a unit of rounding off the
+    // driver's here and there (two at most where trilinear filtering blends two levels).
+    EXPECT_EQ(differingPixels(pixels(), plain, 2), 0);
+}
+
+// Mode 5 through frozen waves: with the caustics off the frames stay the same and the cube
+// map's floor is the plain picture; with them on the picture changes where the floor is seen,
+// the cube map's floor is the lit picture, and turning them off brings the plain frame back.
+TEST_F(SceneCaustics, FloorInModeFiveChangesWithCausticsOnOnly) {
+    buildStill();
+    dropAndFreeze();
+    const std::vector<std::uint8_t> off = pixels();
+    frame();
+    EXPECT_EQ(differingPixels(pixels(), off, 0), 0) << "frozen waves, caustics off: nothing changes";
+    if (glCapabilities.hasCubeMap) {
+        EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->picture));
+    }
+
+    scene->caustics = 1;
+    frame();
+    const std::vector<std::uint8_t> on = pixels();
+    EXPECT_GT(differingPixels(on, off), 200) << "the lit floor shows through the water";
+    if (glCapabilities.hasCubeMap) {
+        EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->lit[0]));
+    }
+    EXPECT_NE(bytesOf(scene->floorLight->lit[0]), bytesOf(scene->floorLight->picture));
+
+    scene->caustics = 0;
+    frame();
+    EXPECT_FALSE(scene->floorLight->litShown);
+    EXPECT_EQ(differingPixels(pixels(), off, 0), 0) << "the plain floor is back";
+    if (glCapabilities.hasCubeMap) {
+        EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->picture));
+    }
+}
+
+// The pool box alone (J held hides the water in mode 5): its floor, brighter and darker than
+// the plain floor around the drop's rings, moves with the waves while the caustics are on.
+TEST_F(SceneCaustics, PoolBoxFloorMovesWithTheWaves) {
+    buildStill();
+    keyState['J'] = 1;
+    frame();
+    const std::vector<std::uint8_t> plain = pixels();
+    scene->water.addDrop(Vector3(0.0f, 0.02f, 0.0f), 1.0f);
+    frame();
+    frame();
+    EXPECT_EQ(differingPixels(pixels(), plain, 0), 0) << "caustics off: the box does not see the waves";
+
+    scene->caustics = 1;
+    frame();
+    const std::vector<std::uint8_t> first = pixels();
+    int brighter = 0, darker = 0;
+    for (std::size_t i = 0; i < first.size(); i += 4) {
+        const int change = first[i] + first[i + 1] + first[i + 2] - plain[i] - plain[i + 1] - plain[i + 2];
+        if (change > 30) ++brighter;
+        if (change < -30) ++darker;
+    }
+    EXPECT_GT(brighter, 50);
+    EXPECT_GT(darker, 50);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_GT(differingPixels(pixels(), first), 50) << "the light moves as the waves spread";
+    keyState['J'] = 0;
+}
+
+}  // namespace
