@@ -118,7 +118,7 @@ TEST_F(TextOverlaysTest, HelpPageLinesInBothLanguages) {
         }
         EXPECT_EQ(screen->textAt(0, page.emptyRow, 72), std::string(72, ' '));
         EXPECT_EQ(screen->textAt(0, 0, 72), std::string(72, ' '));  // the frame-rate row is left free
-        EXPECT_EQ(screen->textAt(0, 24, 72), std::string(72, ' '));
+        EXPECT_EQ(screen->textAt(0, 25, 72), std::string(72, ' '));  // nothing below the last line
     }
 }
 
