@@ -43,8 +43,13 @@ struct SceneWiring : SceneFixture<160, 120> {
         keyState[vk::F1] = 1;
         frame();
     }
+    // The start pose, its eye brought in from (0, 7.3, 9.1) along the view line to the
+    // margin of the pool's front wall.
     void expectStartPose() const {
-        EXPECT_EQ(scene->camera->position, Vector3(0.0f, 7.3f, 9.1f));
+        const float back = (5.0f - Camera::boxMargin) / 0.78f;
+        EXPECT_NEAR(scene->camera->position.x, 0.0f, 1e-6f);
+        EXPECT_NEAR(scene->camera->position.y, 0.63f * back, 1e-5f);
+        EXPECT_NEAR(scene->camera->position.z, 0.78f * back, 1e-5f);
         EXPECT_EQ(scene->camera->forward, Vector3(0.0f, -0.63f, -0.78f));
         EXPECT_EQ(scene->camera->up, Vector3(0.0f, 0.78f, -0.63f));
         EXPECT_EQ(scene->camera->orbitDistance, 11.6f);
