@@ -11,6 +11,7 @@
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
 #include "support/SceneFixture.h"
+#include "ui/BitmapFont.h"
 #include "ui/Menu.h"
 
 #include <gtest/gtest.h>
@@ -420,6 +421,40 @@ TEST_F(SettingsMenusTest, ScreenshotHoldsNoTextButTheFrameDoes) {
         }
     EXPECT_GT(inFrame, 0) << "the menu's top frame row";
     EXPECT_EQ(inShot, 0) << "the menu's top frame row";
+}
+
+// The number in the top-left corner is the frame rate averaged over about 0.2 s, as drawn
+// text: at uneven frame times (12 and 32 ms in turn) it reads 45.45 (10 frames in 0.22 s),
+// never one frame's own rate. The corner is compared with "45.45" printed alone.
+TEST_F(SettingsMenusTest, FrameRateTextShowsTheAverage) {
+    build(0);
+    scene->drawMode = DrawPoints;
+    Camera& camera = *scene->camera;
+    camera.orbitCenter = Vector3(0.0f, 0.0f, 0.0f);  // looking straight up: a black picture
+    camera.orbitDistance = 0.0f;
+    camera.forward = Vector3(0.0f, 1.0f, 0.0f);
+    camera.up = Vector3(0.0f, 0.0f, 1.0f);
+    camera.right = Vector3(1.0f, 0.0f, 0.0f);
+    for (int i = 0; i < 10; ++i) frame(i % 2 == 0 ? 0.012 : 0.032);
+    EXPECT_STREQ(scene->fpsText, "45.45");
+    const auto corner = [] {
+        const std::vector<std::uint8_t> pixels = fake::glContext()->readPixels();
+        std::vector<std::uint8_t> part;
+        for (int y = 584; y < 600; ++y)
+            for (int x = 0; x < 88; ++x) part.push_back(pixels[(y * width + x) * 4]);
+        return part;
+    };
+    const std::vector<std::uint8_t> drawn = corner();
+    const auto printed = [&](const char* text) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        scene->font->beginText();
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        scene->font->print(0, 0, text, 0);
+        scene->font->endText();
+        return corner();
+    };
+    EXPECT_TRUE(drawn == printed("45.45"));
+    EXPECT_FALSE(drawn == printed("31.25"));  // the last frame's own rate looks otherwise
 }
 
 // While the help page shows, the menu is not drawn: its bottom rows, below the page's last
