@@ -79,6 +79,12 @@ void Camera::reset() {
     right = Vector3(1.0f, 0.0f, 0.0f);
     orbitCenter = Vector3(0.0f, 0.0f, 0.0f);
     orbitDistance = 10.0f;
+    if (boxHalfSize > 0.0f) fitToBox();
+}
+
+void Camera::fitToBox() {
+    placeEye();
+    orbitDistance = length(position - orbitCenter);
 }
 
 void Camera::captureMouse() {
@@ -123,6 +129,12 @@ void Camera::update(float framesPerSecond, int /*controlMode: only orbit + level
     if (active(ActionFarther)) orbitDistance += speed;
     if (active(ActionNearer)) orbitDistance -= speed;
     if (orbitDistance < 0.0f) orbitDistance = 0.0f;
+    // In a box no line is longer than its diagonal: a distance beyond it would never show, and
+    // keypad minus held later would seem to do nothing until it had worked the surplus off.
+    if (boxHalfSize > 0.0f) {
+        const float diagonal = 2.0f * std::fmax(boxHalfSize - boxMargin, 0.0f) * 1.7320508f;
+        orbitDistance = std::fmin(orbitDistance, diagonal);
+    }
 
     const float turnStep = 0.3f * speed;
     float yaw = 0.0f, pitch = 0.0f;

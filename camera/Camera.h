@@ -51,8 +51,12 @@ public:
     // position + forward, up).
     void applyView() const;
     // The default pose: eye (0, 0.5, 0), forward -z, up +y, right +x, centre at the origin,
-    // distance 10. Re-centres a captured cursor.
+    // distance 10, or in a box the distance that fits (fitToBox). Re-centres a captured cursor.
     void reset();
+    // For a pose the program sets: places the eye (placeEye) and takes the distance that fits
+    // as the distance set, so that moving the centre moves the eye with it from the start
+    // instead of leaving it held at the wall until the surplus is made up.
+    void fitToBox();
     // Mouse-look on: saves and hides the cursor unless already captured, pins it to the home
     // point, binds the mouse buttons to the distance and clears their key states.
     void captureMouse();
@@ -77,7 +81,8 @@ public:
     float orbitDistance = 10.0f;          // world units from orbitCenter back to the eye, >= 0
     std::uint8_t keyBindings[ActionCount][slotsPerAction] = {};  // virtual-key codes, noKey unused
     Vector3 boxCenter{0.0f, 0.0f, 0.0f};  // centre of the box the eye stays in
-    float boxHalfSize = 0.0f;             // half the box's edge, world units; 0: no box
+    float boxHalfSize = 0.0f;             // half the box's edge, world units; 0: no box. With
+                                          // a box, update keeps orbitDistance within its diagonal
     static constexpr float boxMargin = 0.25f;  // world units kept from every face: more than
                                                // the near plane's corners reach, any window
     ScreenPoint savedCursor;              // cursor position when the mouse was captured

@@ -98,7 +98,7 @@ Scene::Scene() {
     camera->position = Vector3(0.0f, 7.3f, 9.1f);
     camera->up = Vector3(0.0f, 0.78f, -0.63f);
     camera->forward = Vector3(0.0f, -0.63f, -0.78f);
-    camera->placeEye();  // inside the pool from the first frame, menu shown or not
+    camera->fitToBox();  // inside the pool from the first frame, menu shown or not
 
     // The start drop, then a pause of 4 seconds before the rain's first interval begins.
     water.addDrop(Vector3(0.0f, 1.0f, 0.0f), 1.0f);

@@ -340,8 +340,8 @@ struct CameraInBox : CameraControl {
 };
 
 // R: the default pose would put the eye 10 units out, outside the box; the eye comes in to
-// the front wall's margin, still looking at the centre along -z, and the distance the user
-// set stays 10.
+// the front wall's margin, still looking at the centre along -z, and that distance is the
+// one set, so W then moves the eye with the centre at once.
 TEST_F(CameraInBox, ResetViewsFromInside) {
     startPose();
     frame();
@@ -350,7 +350,11 @@ TEST_F(CameraInBox, ResetViewsFromInside) {
     expectNear(camera->position, Vector3(0.0f, 0.0f, 5.0f - Camera::boxMargin), 1e-5f, "eye");
     EXPECT_EQ(camera->forward, Vector3(0.0f, 0.0f, -1.0f));
     EXPECT_EQ(camera->orbitCenter, Vector3(0.0f, 0.0f, 0.0f));
-    EXPECT_EQ(camera->orbitDistance, 10.0f);
+    EXPECT_NEAR(camera->orbitDistance, 5.0f - Camera::boxMargin, 1e-5f);
+    releaseKeys();
+    hold('W');
+    frame(50.0f);
+    EXPECT_NEAR(camera->position.z, 5.0f - Camera::boxMargin - 0.1f, 1e-5f);
 }
 
 // Every moving key held for seconds from the start pose keeps the eye and the centre inside
@@ -390,6 +394,22 @@ TEST_F(CameraInBox, DistanceShortensAtTheWallAndGrowsBack) {
     frame();
     EXPECT_NEAR(length(camera->position - camera->orbitCenter), 3.0f, 1e-4f);
     EXPECT_NEAR(camera->position.z, 4.75f - 3.0f, 1e-3f);
+}
+
+// Keypad plus held against the wall grows the distance no further than the box's diagonal,
+// so keypad minus brings the eye nearer again within moments.
+TEST_F(CameraInBox, DistanceStopsAtTheDiagonal) {
+    const float diagonal = 2.0f * (5.0f - Camera::boxMargin) * std::sqrt(3.0f);
+    holdFor(vk::Add, 10.0f);
+    if (HasFatalFailure()) return;
+    EXPECT_NEAR(camera->orbitDistance, diagonal, 1e-4f);
+    releaseKeys();
+    camera->orbitCenter = Vector3(0.0f, 0.0f, -4.0f);  // the wall 8.75 behind along the view line
+    hold(vk::Subtract);
+    for (int i = 0; i < 100; ++i) frame(50.0f);  // 10 units nearer
+    releaseKeys();
+    frame();
+    EXPECT_NEAR(length(camera->position - camera->orbitCenter), diagonal - 10.0f, 1e-3f);
 }
 
 // Without a box (boxHalfSize 0) the eye goes where the distance puts it.
