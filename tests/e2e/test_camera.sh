@@ -22,7 +22,9 @@ echo "outline change: $moved pixels"
 
 press Lumora F1
 shot hidden1
-hold Lumora w 1
+# Not for long: about a unit forward, along the view down towards the water, leaves the far
+# edge of the water in sight (two and a half units would fill the picture with water).
+hold Lumora w 0.25
 shot hidden2
 moved=$(outline_change hidden1 hidden2)
 echo "outline change: $moved pixels"
@@ -43,8 +45,8 @@ for key in s a d; do
 done
 
 # R from two different poses, in mode 6 (K four times from mode 2): the home pose looks along
-# the water from outside the pool, through its culled near wall, at the pool's inner walls,
-# so both views must be the same picture; N keeps the water flat.
+# the water from just inside the pool's near wall at its far wall, so both views must be the
+# same picture; N keeps the water flat.
 press Lumora k k k k
 home_view() {
   press Lumora r
