@@ -22,25 +22,26 @@ echo "outline change: $moved pixels"
 
 press Lumora F1
 shot hidden1
-# Not for long: about a unit forward, along the view down towards the water, leaves the far
-# edge of the water in sight (two and a half units would fill the picture with water).
-hold Lumora w 0.25
-shot hidden2
-moved=$(outline_change hidden1 hidden2)
-echo "outline change: $moved pixels"
-[ "$moved" -gt 10000 ] || fail "W did not move the camera with the menu hidden ($moved pixels)"
-
+# The mouse first, while the far edge of the water is in sight: W, along the view down towards
+# the water, soon fills the picture with water, whose outline no turn then changes.
 move_mouse 120 0
 shot turned
-moved=$(outline_change hidden2 turned)
+moved=$(outline_change hidden1 turned)
 echo "outline change: $moved pixels"
 [ "$moved" -gt 10000 ] || fail "the mouse did not turn the camera ($moved pixels)"
+
+hold Lumora w 1
+shot hidden2
+moved=$(outline_change turned hidden2)
+echo "outline change: $moved pixels"
+[ "$moved" -gt 10000 ] || fail "W did not move the camera with the menu hidden ($moved pixels)"
 
 for key in s a d; do
   shot "before-$key"
   hold Lumora "$key" 1
   shot "after-$key"
   moved=$(outline_change "before-$key" "after-$key")
+  echo "$key: outline change: $moved pixels"
   [ "$moved" -gt 10000 ] || fail "$key did not move the camera ($moved pixels)"
 done
 
