@@ -79,6 +79,12 @@ void Camera::reset() {
     right = Vector3(1.0f, 0.0f, 0.0f);
     orbitCenter = Vector3(0.0f, 0.0f, 0.0f);
     orbitDistance = 10.0f;
+    if (boxHalfSize > 0.0f) fitToBox();
+}
+
+void Camera::fitToBox() {
+    placeEye();
+    orbitDistance = length(position - orbitCenter);
 }
 
 void Camera::captureMouse() {
@@ -123,6 +129,12 @@ void Camera::update(float framesPerSecond, int /*controlMode: only orbit + level
     if (active(ActionFarther)) orbitDistance += speed;
     if (active(ActionNearer)) orbitDistance -= speed;
     if (orbitDistance < 0.0f) orbitDistance = 0.0f;
+    // In a box no line is longer than its diagonal: a distance beyond it would never show, and
+    // keypad minus held later would seem to do nothing until it had worked the surplus off.
+    if (boxHalfSize > 0.0f) {
+        const float diagonal = 2.0f * std::fmax(boxHalfSize - boxMargin, 0.0f) * 1.7320508f;
+        orbitDistance = std::fmin(orbitDistance, diagonal);
+    }
 
     const float turnStep = 0.3f * speed;
     float yaw = 0.0f, pitch = 0.0f;
@@ -143,8 +155,34 @@ void Camera::update(float framesPerSecond, int /*controlMode: only orbit + level
     // Forward keeps its vertical part and up is the camera's own: the centre follows the view.
     orbitCenter += moveForward * forward + moveUp * up + moveSide * right;
     turnLevel(pitch, yaw);
-    position = orbitCenter - orbitDistance * forward;
+    placeEye();
     applyView();
+}
+
+void Camera::placeEye() {
+    if (boxHalfSize <= 0.0f) {
+        position = orbitCenter - orbitDistance * forward;
+        return;
+    }
+    // The inner box: the pool less the margin (never turned inside out by a tiny pool).
+    const float reach = std::fmax(boxHalfSize - boxMargin, 0.0f);
+    const float low[3] = {boxCenter.x - reach, boxCenter.y - reach, boxCenter.z - reach};
+    const float high[3] = {boxCenter.x + reach, boxCenter.y + reach, boxCenter.z + reach};
+    float centre[3] = {orbitCenter.x, orbitCenter.y, orbitCenter.z};
+    const float back[3] = {-forward.x, -forward.y, -forward.z};
+    // Along the line from the centre back to the eye, the first face of the inner box.
+    float distance = orbitDistance;
+    for (int axis = 0; axis < 3; ++axis) {
+        centre[axis] = std::fmin(std::fmax(centre[axis], low[axis]), high[axis]);
+        if (back[axis] > 0.0f) distance = std::fmin(distance, (high[axis] - centre[axis]) / back[axis]);
+        if (back[axis] < 0.0f) distance = std::fmin(distance, (low[axis] - centre[axis]) / back[axis]);
+    }
+    orbitCenter = Vector3(centre[0], centre[1], centre[2]);
+    position = orbitCenter + distance * Vector3(back[0], back[1], back[2]);
+    // Rounding must not leave the eye a hair outside.
+    position = Vector3(std::fmin(std::fmax(position.x, low[0]), high[0]),
+                       std::fmin(std::fmax(position.y, low[1]), high[1]),
+                       std::fmin(std::fmax(position.z, low[2]), high[2]));
 }
 
 void Camera::turnLevel(float pitch, float yaw) {

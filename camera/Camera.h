@@ -3,7 +3,8 @@
 // turning once per frame, and loads the view matrix into OpenGL. The eye always sits
 // orbitDistance behind orbitCenter along forward. The cursor is read, moved and hidden only
 // through the platform seam; what the frame rate is and when the menu owns the mouse is the
-// scene's business.
+// scene's business. Given a box (the scene's pool), it keeps the eye inside it, a small margin
+// from every face: the eye is pulled in along the view line where a wall comes first.
 #pragma once
 
 #include "common/Vector3.h"
@@ -40,13 +41,22 @@ public:
     // mouse turns 0.005 rad per pixel whatever the frame rate. Only controlMode 0x101 exists.
     // Needs a current OpenGL context with the model-view matrix selected.
     void update(float framesPerSecond, int controlMode);
+    // Places the eye orbitDistance behind orbitCenter along forward, nearer where the box's
+    // inner margin comes first; with a box, orbitCenter is first moved inside that margin.
+    // orbitDistance itself stays the distance the user set, so the eye goes back out to it
+    // once the wall is behind. Touches no OpenGL state.
+    void placeEye();
     // Loads the view matrix of position and the frame (right, up, -forward as rows) into the
     // current OpenGL matrix; for an orthonormal frame it equals gluLookAt(position,
     // position + forward, up).
     void applyView() const;
     // The default pose: eye (0, 0.5, 0), forward -z, up +y, right +x, centre at the origin,
-    // distance 10. Re-centres a captured cursor.
+    // distance 10, or in a box the distance that fits (fitToBox). Re-centres a captured cursor.
     void reset();
+    // For a pose the program sets: places the eye (placeEye) and takes the distance that fits
+    // as the distance set, so that moving the centre moves the eye with it from the start
+    // instead of leaving it held at the wall until the surplus is made up.
+    void fitToBox();
     // Mouse-look on: saves and hides the cursor unless already captured, pins it to the home
     // point, binds the mouse buttons to the distance and clears their key states.
     void captureMouse();
@@ -70,6 +80,11 @@ public:
     Vector3 orbitCenter{0.0f, 0.0f, 0.0f};  // point the eye circles and looks at
     float orbitDistance = 10.0f;          // world units from orbitCenter back to the eye, >= 0
     std::uint8_t keyBindings[ActionCount][slotsPerAction] = {};  // virtual-key codes, noKey unused
+    Vector3 boxCenter{0.0f, 0.0f, 0.0f};  // centre of the box the eye stays in
+    float boxHalfSize = 0.0f;             // half the box's edge, world units; 0: no box. With
+                                          // a box, update keeps orbitDistance within its diagonal
+    static constexpr float boxMargin = 0.25f;  // world units kept from every face: more than
+                                               // the near plane's corners reach, any window
     ScreenPoint savedCursor;              // cursor position when the mouse was captured
     bool mouseLook = false;               // cursor captured: hidden, pinned, turns the camera
 

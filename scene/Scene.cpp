@@ -50,6 +50,8 @@ void warnAboutMissingExtensions() {
 // Where the six pool pictures are and what they are stored as.
 const char* const poolDirectory = "data/bazen/";
 const char* const poolExtension = "jpg";
+// Half the pool box's edge, centred on the origin: the walls drawn and the camera's bounds.
+constexpr float poolHalfSize = 5.0f;
 
 }  // namespace
 
@@ -89,6 +91,8 @@ Scene::Scene() {
     }
 
     camera = std::make_unique<Camera>();
+    // The eye stays in the pool: outside it there is nothing but black.
+    camera->boxHalfSize = poolHalfSize;
 
     // Both menus; this also gives every menu setting its start value and points the water's
     // ratio and quality settings at the scene.
@@ -103,6 +107,7 @@ Scene::Scene() {
     camera->position = Vector3(0.0f, 7.3f, 9.1f);
     camera->up = Vector3(0.0f, 0.78f, -0.63f);
     camera->forward = Vector3(0.0f, -0.63f, -0.78f);
+    camera->fitToBox();  // inside the pool from the first frame, menu shown or not
 
     // The start drop, then a pause of 4 seconds before the rain's first interval begins.
     water.addDrop(Vector3(0.0f, 1.0f, 0.0f), 1.0f);
@@ -248,7 +253,7 @@ void Scene::frame() {
     glEnable(GL_TEXTURE_2D);
     if (drawSkyBox && drawMode > DrawFresnel) {
         glEnable(GL_CULL_FACE);
-        drawPoolBox(poolWalls, 5.0f);
+        drawPoolBox(poolWalls, poolHalfSize);
         glDisable(GL_CULL_FACE);
     }
     glcheck::checkGlErrors("pool box");
@@ -273,7 +278,9 @@ void Scene::frame() {
     font->endText();
     glcheck::checkGlErrors("text");
 
-    if (showMenu) menu->drawAndHandleInput(0.02f);
+    // The help page covers the screen; the menu beneath it would make both unreadable. It
+    // keeps its state and comes back when the help key is let go.
+    if (showMenu && !showHelp) menu->drawAndHandleInput(0.02f);
     glcheck::checkGlErrors("menu");
 }
 

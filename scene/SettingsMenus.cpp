@@ -49,7 +49,7 @@ void addIndexedChoices(Menu& menu, const Words (&choices)[N], bool english) {
 }
 
 void addGridChoices(Menu& menu, bool english) {
-    const char* prefix = english ? "Divide grid fow water:" : "Delenie mriezky pre vodu:";
+    const char* prefix = english ? "Divide grid for water:" : "Delenie mriezky pre vodu:";
     for (const int& division : gridDivisions) {
         char text[40];
         std::snprintf(text, sizeof text, "%s%5d", prefix, division);

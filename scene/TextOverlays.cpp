@@ -39,12 +39,16 @@ const HelpLine englishHelp[] = {
     {2, 20, 1, "Shift - slow moving", false, false},
     {2, 21, 1, "R - reset camera", false, false},
     {2, 22, 1, "Middle mouse button - drop where you point, held - a trail", false, false},
-    {2, 23, 1, "Space - pause the water and the rain, again - go on", false, false},
-    {2, 24, 1, "C - caustics: light of the waves on the pool floor, on/off", false, false},
+    {2, 23, 1, "Keypad +,- - farther from and nearer to the centre", false, false},
+    {2, 24, 1, "K - next drawing mode, B - one drop", false, false},
+    {2, 25, 1, "N (held) - flat water, J (held) - pool without water in mode 5", false, false},
+    {2, 26, 1, "Control+L - switch language, Escape - quit", false, false},
+    {2, 27, 1, "Space - pause the water and the rain, again - go on", false, false},
+    {2, 28, 1, "C - caustics: light of the waves on the pool floor, on/off", false, false},
 };
 
-// No line for the help key, so the camera block starts one row higher. The caustics' key
-// stands apart on row 24 in both languages, below the camera block.
+// The camera block starts one row higher than the English one, the help key filling the row
+// the English page leaves empty.
 const HelpLine slovakHelp[] = {
     {15, 1, 0, "Program: Lumora", false, false},
     {8, 2, 0, "Vlny na pruzinach, svetlo cez vodu", true, false},
@@ -57,6 +61,7 @@ const HelpLine slovakHelp[] = {
     {2, 9, 1, "V programe, klavesov zvysovanie, shift+klav. znizovanie", false, false},
     {2, 10, 1, "F4 - prepne do okna", false, false},
     {2, 11, 1, "F12 - urobi screenshot", false, false},
+    {2, 12, 1, "H - pomoc", false, false},
     {2, 13, 0, "Ovladanie kamery:", false, false},
     {2, 14, 1, "W,S,sipka hore,dole,lave a prave tlacitko - pohyb dopredu a dozadu", false, true},
     {2, 15, 1, "A,D,Delete,Insert - pohyb do boka vlavo vpravo", false, false},
@@ -66,8 +71,12 @@ const HelpLine slovakHelp[] = {
     {2, 19, 1, "Shift - pomalsi pohyb", false, false},
     {2, 20, 1, "R - reset kamery", false, false},
     {2, 21, 1, "Stredne tlacitko mysi - kvapka kam ukazujes, drzane - stopa", false, false},
-    {2, 22, 1, "Medzernik - zastavi vodu a dazd, znova - pokracuje", false, false},
-    {2, 24, 1, "C - kaustiky: svetlo vln na dne bazena, zap/vyp", false, false},
+    {2, 22, 1, "Numericka klavesnica +,- - dalej od stredu, blizsie k nemu", false, false},
+    {2, 23, 1, "K - dalsi sposob kreslenia, B - jedna kvapka", false, false},
+    {2, 24, 1, "N (drzane) - rovna hladina, J (drzane) - bazen bez vody v mode 5", false, false},
+    {2, 25, 1, "Control+L - prepne jazyk, Escape - koniec", false, false},
+    {2, 26, 1, "Medzernik - zastavi vodu a dazd, znova - pokracuje", false, false},
+    {2, 27, 1, "C - kaustiky: svetlo vln na dne bazena, zap/vyp", false, false},
 };
 
 // Darkens the screen below the top text row, where the frame rate stays readable.

@@ -17,6 +17,10 @@ constexpr int longTextLength = 70;   // labels, choice lists and choices
 constexpr int shortTextLength = 50;  // every other kind
 constexpr int maxMenuWidth = 70;     // text columns
 
+// Letters the program reads itself and never gives to a menu row: the camera's A, D, R, S, W
+// and J, which shows the pool without its water.
+const char* const programLetters = "ADRSWJ";
+
 // Frame pieces, drawn with the second character set.
 constexpr char frameTopLeft = 18, frameTop = 19, frameTopRight = 20, frameLeft = 21;
 constexpr char frameRight = 23, frameBottomLeft = 24, frameBottom = 25, frameBottomRight = 26;
@@ -221,21 +225,34 @@ void Menu::selectByInput(const MenuLayout& placement, bool cursorMoved, const Po
     const int count = static_cast<int>(items.size());
     selectedIndex = std::clamp(selectedIndex, 0, count - 1);
     if (cursorMoved) {
+        // Captions and blank rows take nothing, so hovering one keeps the selection where it was.
         int column = 0, row = 0;
         if (!cursorCell(cursor, column, row)) return;
         const int itemRow = row - placement.topRow, itemColumn = column - placement.textColumn;
-        if (itemRow >= 0 && itemRow < count && itemColumn >= 0 && itemColumn < placement.width)
+        if (itemRow >= 0 && itemRow < count && itemColumn >= 0 && itemColumn < placement.width &&
+            items[itemRow].kind != MenuLabel)
             selectedIndex = itemRow;
         return;
     }
     if (held(vk::Down)) {
-        selectedIndex = (selectedIndex + 1) % count;
+        selectedIndex = nextSelectable(selectedIndex, 1);
         consume(vk::Down);
     }
     if (held(vk::Up)) {
-        selectedIndex = selectedIndex == 0 ? count - 1 : selectedIndex - 1;
+        selectedIndex = nextSelectable(selectedIndex, -1);
         consume(vk::Up);
     }
+}
+
+int Menu::nextSelectable(int from, int direction) const {
+    // Steps over captions and blank rows, wrapping at the ends; a menu of nothing but labels
+    // steps row by row as there is nothing else to stop on.
+    const int count = static_cast<int>(items.size());
+    const auto wrap = [count](int index) { return (index % count + count) % count; };
+    for (int index = wrap(from + direction); index != from; index = wrap(index + direction)) {
+        if (items[index].kind != MenuLabel) return index;
+    }
+    return items[from].kind != MenuLabel ? from : wrap(from + direction);
 }
 
 void Menu::editSelected(bool cursorMoved, const Point& cursor, float stepFactor) {
@@ -284,18 +301,28 @@ void Menu::editSelected(bool cursorMoved, const Point& cursor, float stepFactor)
     }
 }
 
+bool Menu::isTaken(int code) const {
+    if (std::strchr(programLetters, code) != nullptr) return true;
+    for (const MenuItem& item : items) {
+        if (item.hotkey == code) return true;
+    }
+    return false;
+}
+
 void Menu::assignHotkey() {
     MenuItem& item = items[selectedIndex];
-    // Digits, then letters; the camera's letters A, D, R, S and W stay the camera's.
-    const auto tryKey = [&item](int code) {
-        if (!held(code)) return;
+    // A caption has nothing a key could operate.
+    if (item.kind == MenuLabel) return;
+    // Digits, then letters. A key already some row's hotkey, or one of the program's own
+    // letters, keeps its meaning: it is neither moved to this row nor consumed, so the first
+    // H pressed for help shows the help page whatever row the pointer rests on.
+    const auto tryKey = [this, &item](int code) {
+        if (!held(code) || isTaken(code)) return;
         item.hotkey = code;
         consume(code);
     };
     for (int code = '0'; code <= '9'; ++code) tryKey(code);
-    for (int code = 'A'; code <= 'Z'; ++code) {
-        if (std::strchr("ADRSW", code) == nullptr) tryKey(code);
-    }
+    for (int code = 'A'; code <= 'Z'; ++code) tryKey(code);
     if (held(vk::Back)) {
         item.hotkey = -1;
         consume(vk::Back);

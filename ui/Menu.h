@@ -84,7 +84,8 @@ public:
     // consumed once every item has acted; slider and key-state keys are not.
     void handleHotkeys(float stepFactor);
     // While shown: hover, arrows, click, drag, hotkey assignment and Backspace on the selected
-    // item, then draws the panel, the items (the selected one red) and the frame in the font's
+    // item (hover and the arrows pass over Labels, which take no hotkey; only a free digit or
+    // letter becomes a hotkey, one that is some row's already keeps acting as that), then draws the panel, the items (the selected one red) and the frame in the font's
     // text mode, which it enters and leaves itself; leaves 2-D texturing on, blending off with
     // the text mode's blend function (source alpha, one minus source colour), the font texture
     // bound, the depth test on and the colour white; nothing else changes. Relies on lighting
@@ -103,6 +104,8 @@ private:
     MenuItem& append(const char* text, MenuItemKind kind, int hotkey, int maxLength);
     void selectByInput(const MenuLayout& layout, bool cursorMoved, const Point& cursor);
     void editSelected(bool cursorMoved, const Point& cursor, float stepFactor);
+    int nextSelectable(int from, int direction) const;
+    bool isTaken(int code) const;
     void assignHotkey();
     void draw(const MenuLayout& layout);
     void drawItem(const MenuItem& item, const MenuLayout& layout, int row);

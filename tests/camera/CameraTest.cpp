@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -306,6 +307,116 @@ TEST_F(CameraControl, FirstUpdateFromTheStartPose) {
     // About (0, 7.29, 9.02): 11.6 units back along the normalised start direction.
     const float scale = 11.6f / std::sqrt(0.63f * 0.63f + 0.78f * 0.78f);
     expectNear(camera->position, Vector3(0.0f, 0.63f * scale, 0.78f * scale), 1e-5f, "eye");
+}
+
+// ---- In the pool's box (half size 5 about the origin, as the scene gives it) ----
+
+// The box less the margin, where the eye and the centre may be.
+bool insideInnerBox(const Vector3& p, float halfSize = 5.0f) {
+    const float reach = halfSize - Camera::boxMargin + 1e-4f;
+    return std::fabs(p.x) <= reach && std::fabs(p.y) <= reach && std::fabs(p.z) <= reach;
+}
+
+struct CameraInBox : CameraControl {
+    void SetUp() override {
+        CameraControl::SetUp();
+        camera->boxHalfSize = 5.0f;
+    }
+    // Holds `key` for `seconds` at uneven frame times (20 to 100 frames a second), checking
+    // the eye after every frame.
+    void holdFor(int key, float seconds) {
+        hold(key);
+        const float rates[] = {20.0f, 100.0f, 60.0f, 33.0f, 90.0f};
+        float elapsed = 0.0f;
+        for (int i = 0; elapsed < seconds; ++i) {
+            const float fps = rates[i % 5];
+            frame(fps);
+            elapsed += 1.0f / fps;
+            ASSERT_TRUE(insideInnerBox(camera->position)) << "key " << key << " after " << elapsed << " s";
+            ASSERT_TRUE(insideInnerBox(camera->orbitCenter)) << "key " << key << " after " << elapsed << " s";
+        }
+        keyState[key] = 0;
+    }
+};
+
+// R: the default pose would put the eye 10 units out, outside the box; the eye comes in to
+// the front wall's margin, still looking at the centre along -z, and that distance is the
+// one set, so W then moves the eye with the centre at once.
+TEST_F(CameraInBox, ResetViewsFromInside) {
+    startPose();
+    frame();
+    hold('R');
+    frame();
+    expectNear(camera->position, Vector3(0.0f, 0.0f, 5.0f - Camera::boxMargin), 1e-5f, "eye");
+    EXPECT_EQ(camera->forward, Vector3(0.0f, 0.0f, -1.0f));
+    EXPECT_EQ(camera->orbitCenter, Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(camera->orbitDistance, 5.0f - Camera::boxMargin, 1e-5f);
+    releaseKeys();
+    hold('W');
+    frame(50.0f);
+    EXPECT_NEAR(camera->position.z, 5.0f - Camera::boxMargin - 0.1f, 1e-5f);
+}
+
+// Every moving key held for seconds from the start pose keeps the eye and the centre inside
+// the margin, and the eye on the view line through the centre; turning still turns.
+TEST_F(CameraInBox, HeldKeysNeverLeaveTheBox) {
+    for (int key : std::initializer_list<int>{vk::Home, 'W', 'S', vk::End, 'A', 'D', vk::Insert, vk::Delete, vk::Up, vk::Down, vk::Add}) {
+        SCOPED_TRACE(key);
+        camera->reset();
+        startPose();
+        holdFor(key, 4.0f);
+        if (HasFatalFailure()) return;
+        const Vector3 back = camera->position - camera->orbitCenter;
+        EXPECT_LE(length(back), camera->orbitDistance + 1e-4f);
+        EXPECT_NEAR(length(back + length(back) * camera->forward), 0.0f, 1e-4f) << "eye off the view line";
+        const Vector3 before = camera->forward;
+        holdFor(vk::Left, 0.5f);
+        if (HasFatalFailure()) return;
+        EXPECT_LT(dot(before, camera->forward), 0.9f) << "no longer turns";
+    }
+}
+
+// The distance shortens where the wall comes first and grows again to the distance the user
+// set once the wall is behind: turning the eye from the front wall to look along the length of
+// the box brings it back out to the full distance.
+TEST_F(CameraInBox, DistanceShortensAtTheWallAndGrowsBack) {
+    camera->orbitDistance = 3.0f;
+    frame();  // centre at the origin, looking along -z: 3 units fit
+    expectNear(camera->position, Vector3(0.0f, 0.0f, 3.0f), 1e-5f, "free");
+    hold('S');
+    for (int i = 0; i < 50; ++i) frame(50.0f);  // the centre 5 units back: the wall is near
+    keyState['S'] = 0;
+    EXPECT_NEAR(camera->position.z, 5.0f - Camera::boxMargin, 1e-5f);
+    EXPECT_NEAR(camera->orbitCenter.z, 4.75f - 0.0f, 1e-5f);  // the centre stops at the margin too
+    EXPECT_EQ(camera->orbitDistance, 3.0f);
+    // Half a turn: the wall is now in front, the eye swings out to its 3 units behind.
+    camera->turnLevel(0.0f, 3.14159265f);
+    frame();
+    EXPECT_NEAR(length(camera->position - camera->orbitCenter), 3.0f, 1e-4f);
+    EXPECT_NEAR(camera->position.z, 4.75f - 3.0f, 1e-3f);
+}
+
+// Keypad plus held against the wall grows the distance no further than the box's diagonal,
+// so keypad minus brings the eye nearer again within moments.
+TEST_F(CameraInBox, DistanceStopsAtTheDiagonal) {
+    const float diagonal = 2.0f * (5.0f - Camera::boxMargin) * std::sqrt(3.0f);
+    holdFor(vk::Add, 10.0f);
+    if (HasFatalFailure()) return;
+    EXPECT_NEAR(camera->orbitDistance, diagonal, 1e-4f);
+    releaseKeys();
+    camera->orbitCenter = Vector3(0.0f, 0.0f, -4.0f);  // the wall 8.75 behind along the view line
+    hold(vk::Subtract);
+    for (int i = 0; i < 100; ++i) frame(50.0f);  // 10 units nearer
+    releaseKeys();
+    frame();
+    EXPECT_NEAR(length(camera->position - camera->orbitCenter), diagonal - 10.0f, 1e-3f);
+}
+
+// Without a box (boxHalfSize 0) the eye goes where the distance puts it.
+TEST_F(CameraControl, NoBoxNoBounds) {
+    hold(vk::Add);
+    for (int i = 0; i < 100; ++i) frame(50.0f);
+    EXPECT_NEAR(camera->position.z, 20.0f, 1e-3f);
 }
 
 TEST(CameraRotation, RotateAboutAxis) {

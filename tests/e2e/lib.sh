@@ -343,11 +343,12 @@ yellow_pixels() {
     -threshold 50% -format '%[fx:int(w*h*mean)]' info:
 }
 
-# red_pixels NAME [GEOMETRY]: pixels of a capture that are clearly red: the selected menu row.
+# red_pixels NAME [GEOMETRY]: pixels of a capture that are clearly red: the selected menu row
+# (red text over a light picture keeps the picture's green, so "clearly" is a third more red).
 red_pixels() {
   picture "$1" "${2:-}" +repage -write mpr:picture +delete \
     \( mpr:picture -channel R -separate +channel \) \( mpr:picture -channel G -separate +channel \) \
-    -compose minus_src -composite -threshold 50% -format '%[fx:int(w*h*mean)]' info:
+    -compose minus_src -composite -threshold 35% -format '%[fx:int(w*h*mean)]' info:
 }
 
 # The menu of an 800 x 600 window: 27 items, item 0 on text row 5, text row r covering

@@ -22,29 +22,32 @@ echo "outline change: $moved pixels"
 
 press Lumora F1
 shot hidden1
-hold Lumora w 1
-shot hidden2
-moved=$(outline_change hidden1 hidden2)
-echo "outline change: $moved pixels"
-[ "$moved" -gt 10000 ] || fail "W did not move the camera with the menu hidden ($moved pixels)"
-
+# The mouse first, while the far edge of the water is in sight: W, along the view down towards
+# the water, soon fills the picture with water, whose outline no turn then changes.
 move_mouse 120 0
 shot turned
-moved=$(outline_change hidden2 turned)
+moved=$(outline_change hidden1 turned)
 echo "outline change: $moved pixels"
 [ "$moved" -gt 10000 ] || fail "the mouse did not turn the camera ($moved pixels)"
+
+hold Lumora w 1
+shot hidden2
+moved=$(outline_change turned hidden2)
+echo "outline change: $moved pixels"
+[ "$moved" -gt 10000 ] || fail "W did not move the camera with the menu hidden ($moved pixels)"
 
 for key in s a d; do
   shot "before-$key"
   hold Lumora "$key" 1
   shot "after-$key"
   moved=$(outline_change "before-$key" "after-$key")
+  echo "$key: outline change: $moved pixels"
   [ "$moved" -gt 10000 ] || fail "$key did not move the camera ($moved pixels)"
 done
 
 # R from two different poses, in mode 6 (K four times from mode 2): the home pose looks along
-# the water from outside the pool, through its culled near wall, at the pool's inner walls,
-# so both views must be the same picture; N keeps the water flat.
+# the water from just inside the pool's near wall at its far wall, so both views must be the
+# same picture; N keeps the water flat.
 press Lumora k k k k
 home_view() {
   press Lumora r

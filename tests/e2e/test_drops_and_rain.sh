@@ -6,7 +6,7 @@
 # B drops a drop that stays, N flattens it again, and once the rain slider is raised
 # raindrops fall.
 source "$(dirname "$0")/lib.sh"
-surface=400x300+200+220  # inside the surface at the start pose
+surface=780x470+10+110  # the water at the start pose, below its far edge: a drop's rings stay in it
 start_x 800x600
 start_lumora
 wait_window Lumora
@@ -30,6 +30,7 @@ shot drop
 rippled drop || fail "B dropped no drop (spread $(spread drop "$surface"))"
 sleep 1
 shot drop-later
+echo "spread: drop $(spread drop "$surface"), a second later $(spread drop-later "$surface")"
 rippled drop-later || fail "without damping the drop's ripples died away (spread $(spread drop-later "$surface"))"
 
 keys_down n; sleep 0.5

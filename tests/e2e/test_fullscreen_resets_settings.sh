@@ -10,7 +10,8 @@ wait_menu english-start
 
 keys_down ctrl+l; sleep 0.3; keys_up ctrl+l; sleep 0.5
 capture slovak-start
-press Lumora k k k Down Down Down Down Down Down Down Down Down Right
+# Down seven times from row 0 passes over the blank and caption rows to row 9, the normals.
+press Lumora k k k Down Down Down Down Down Down Down Right
 capture slovak-changed
 [ "$(text_change slovak-start slovak-changed "$INSIDE_MENU")" -gt 100 ] || fail "the settings did not change"
 press Lumora F1

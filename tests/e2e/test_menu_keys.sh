@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The menu by keyboard: Down and Up move the selection (Up wrapping past the first row), Right
+# The menu by keyboard: Down and Up move the selection, passing over blank and caption rows
+# (and wrapping past the first and the last), Right
 # and Left change the selected setting: "Drawing" steps through the modes (6 -> points ->
 # lines -> triangles and back), "Draw normal vectors" is switched on and off. A digit pressed
 # on the "Amplitude" row becomes its hotkey (shown at the row's end); held with the menu
@@ -10,7 +11,8 @@ start_x 800x600
 start_lumora
 wait_window Lumora
 
-press Lumora Down Down Down Right
+# Down twice from row 0: "Help", then "Drawing" (row 3) over the blank row 2.
+press Lumora Down Down Right
 shot points
 press Lumora Right
 shot lines
@@ -24,8 +26,9 @@ p=$(mean_grey points "$surface") l=$(mean_grey lines "$surface") t=$(mean_grey t
 again=$(mean_grey lines-again "$surface")
 [ $((again - l)) -le 10 ] && [ $((l - again)) -le 10 ] || fail "Left did not go back to lines (means $l, $again)"
 
-# 21 times Up from row 3 wraps round (27 rows) to row 9, "Draw normal vectors".
-press Lumora $(printf 'Up %.0s' $(seq 1 21))
+# Twice Up from row 3 wraps past "Help" to the last row, twice Down wraps back to "Help" and
+# on to row 3; five more Down, over the caption of row 4, give row 9, "Draw normal vectors".
+press Lumora Up Up Down Down Down Down Down Down Down
 press Lumora Right
 shot on
 press Lumora Right

@@ -52,30 +52,31 @@ flat() {
 }
 
 # The clicked point, left of the picture's middle on the near water; around it, and a part of
-# the water right of the middle, well over two units of water away (the drop's reach).
-near=160x110+140+370
-far=200x140+580+380
+# the water right of the middle, more than three units of water away (a drop's height is
+# exp(-d^2) at d units from its centre: nothing a pixel shows from three on).
+near=160x110+70+370
+far=150x140+640+380
 flat before
 [ "$(mean_grey before "$far")" -gt 10 ] || fail "no water drawn in the far part ($(mean_grey before "$far"))"
-middle_click 220 420
+middle_click 150 420
 wait_change before dropped "$near"
 [ "$(changed before dropped "$far")" -eq 0 ] ||
   fail "the drop changed the water far from the click ($(changed before dropped "$far") pixels)"
 
-# Just above the water's far edge (row 154) the ray meets the plane of the water about a unit
-# behind the pool: no water there, so nothing changes, although a drop that close would
-# visibly lift the edge.
-middle_click 400 135
+# Just above the water's far edge (row 72) the ray meets the plane of the water about two
+# thirds of a unit behind the pool: no water there, so nothing changes, although a drop that
+# close would visibly lift the edge.
+middle_click 400 55
 shot missed
 [ "$(differing_pixels dropped missed)" -eq 0 ] ||
   fail "a click beside the water changed the picture ($(differing_pixels dropped missed) pixels)"
 
 # Held and dragged to the right, the button leaves a trail of drops that reaches the far part,
 # and only along its way: the water at the back stays as it was.
-back=400x40+200+180
-point_at 220 420
+back=400x40+200+100
+point_at 150 420
 xdotool mousedown 2
-for _ in $(seq 1 12); do
+for _ in $(seq 1 16); do
   xdotool mousemove_relative -- 30 0
   sleep 0.1
 done
@@ -88,13 +89,15 @@ wait_change missed trail "$far"
 # Menu hidden: the cursor is the camera's, and the drop falls under the middle of the picture.
 press Lumora F1
 flat hidden
+# Seen from inside the pool the picture holds no water more than three units from its middle
+# but at the back: that part must stay as it was.
 centre=160x100+320+250
-left=150x140+20+400
-[ "$(mean_grey hidden "$left")" -gt 10 ] || fail "no water drawn in the left part ($(mean_grey hidden "$left"))"
+behind=200x30+300+90
+[ "$(mean_grey hidden "$behind")" -gt 10 ] || fail "no water drawn at the back ($(mean_grey hidden "$behind"))"
 xdotool mousedown 2; sleep "$PRESS_HOLD"; xdotool mouseup 2
 wait_change hidden hidden-dropped "$centre"
-[ "$(changed hidden hidden-dropped "$left")" -eq 0 ] ||
-  fail "with the menu hidden the drop fell elsewhere ($(changed hidden hidden-dropped "$left") pixels on the left)"
+[ "$(changed hidden hidden-dropped "$behind")" -eq 0 ] ||
+  fail "with the menu hidden the drop fell elsewhere ($(changed hidden hidden-dropped "$behind") pixels at the back)"
 
 press Lumora Escape
 wait_exit

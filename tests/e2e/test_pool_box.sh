@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The pool box around the water in the real program (drawing mode 6 at start). With the shipped
 # pictures the walls fill the screenshot's edges. With one plain colour per wall the screenshot
-# shows which wall is where: from the start pose, outside the box above and behind the back
-# wall, the top edge looks over the water at the front wall, and the corners look through the
-# culled ceiling and back wall at the inner sides of the left and right walls.
+# shows which wall is where: from the start pose, inside the box just within the near wall and
+# above the water, the top edge looks over the water at the front wall and the top corners at
+# the left and right walls; the bottom corners look at the water.
 source "$(dirname "$0")/lib.sh"
 start_x 1024x768
 
@@ -50,10 +50,12 @@ start_lumora
 wait_window Lumora
 screenshot plain.bmp
 expect_eq "$(wall_at "$WORK/plain.bmp" 400 2)" front "top centre (over the water)"
-expect_eq "$(wall_at "$WORK/plain.bmp" 2 2)" left "top left (through the culled ceiling)"
-expect_eq "$(wall_at "$WORK/plain.bmp" 797 2)" right "top right (through the culled ceiling)"
-expect_eq "$(wall_at "$WORK/plain.bmp" 2 597)" left "bottom left (through the culled back wall)"
-expect_eq "$(wall_at "$WORK/plain.bmp" 797 597)" right "bottom right (through the culled back wall)"
+expect_eq "$(wall_at "$WORK/plain.bmp" 2 2)" left "top left"
+expect_eq "$(wall_at "$WORK/plain.bmp" 797 2)" right "top right"
+for probe in "2 597" "797 597"; do
+  read -r r g b <<< "$(pixel_of "$WORK/plain.bmp" $probe)"
+  [ $((r + g + b)) -gt 60 ] || fail "plain walls: pixel $probe is black ($r $g $b)"
+done
 press Lumora Escape
 wait_exit
 expect_eq "$EXIT_STATUS" 0 "exit status"

@@ -11,6 +11,7 @@
 #include "water/RainRandom.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,11 +44,17 @@ struct SceneWiring : SceneFixture<160, 120> {
         keyState[vk::F1] = 1;
         frame();
     }
+    // The start pose, its eye brought in from (0, 7.3, 9.1) along the view line to the
+    // margin of the pool's front wall.
     void expectStartPose() const {
-        EXPECT_EQ(scene->camera->position, Vector3(0.0f, 7.3f, 9.1f));
+        const float back = (5.0f - Camera::boxMargin) / 0.78f;
+        EXPECT_NEAR(scene->camera->position.x, 0.0f, 1e-6f);
+        EXPECT_NEAR(scene->camera->position.y, 0.63f * back, 1e-5f);
+        EXPECT_NEAR(scene->camera->position.z, 0.78f * back, 1e-5f);
         EXPECT_EQ(scene->camera->forward, Vector3(0.0f, -0.63f, -0.78f));
         EXPECT_EQ(scene->camera->up, Vector3(0.0f, 0.78f, -0.63f));
-        EXPECT_EQ(scene->camera->orbitDistance, 11.6f);
+        // 11.6 does not fit: the distance set is the one that does.
+        EXPECT_NEAR(scene->camera->orbitDistance, back * std::sqrt(0.63f * 0.63f + 0.78f * 0.78f), 1e-5f);
     }
     Rgba centre() const { return fake::glContext()->pixel(width / 2, height / 2); }
 
@@ -270,6 +277,55 @@ TEST_F(SceneWiring, PlainModesDrawTheLitSurface) {
     scene->drawNormals = 1;
     frame();
     EXPECT_GT(yellowPixels(), 100);
+}
+
+// The normals are a tenth of a unit long. Seen from the side, just above the flat water, the
+// normal of the grid point 0.5 units ahead rises as a yellow run whose height in pixels is
+// that of the 0.1 units it spans, projected; the next row's normals, farther off, lie above
+// it, apart.
+TEST_F(SceneWiring, NormalsAreATenthOfAUnitLong) {
+    build(0);
+    scene->drawMode = DrawPoints;
+    scene->resetSurface = 1;
+    scene->gridDivision = 11;  // a point on every whole unit
+    scene->drawNormals = 1;
+    Camera& camera = *scene->camera;
+    camera.orbitCenter = Vector3(0.0f, 0.2f, 3.5f);
+    camera.orbitDistance = 1.0f;  // the eye at (0, 0.2, 4.5), looking along -z
+    camera.forward = Vector3(0.0f, 0.0f, -1.0f);
+    camera.up = Vector3(0.0f, 1.0f, 0.0f);
+    camera.right = Vector3(1.0f, 0.0f, 0.0f);
+    frame();
+    frame();
+
+    GLdouble view[16], projection[16];
+    GLint viewport[4];
+    glMatrixMode(GL_MODELVIEW);
+    camera.applyView();
+    glGetDoublev(GL_MODELVIEW_MATRIX, view);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLdouble x, foot, tip, z;
+    gluProject(0.0, 0.0, 4.0, view, projection, viewport, &x, &foot, &z);
+    gluProject(0.0, 0.1, 4.0, view, projection, viewport, &x, &tip, &z);
+
+    // The lowest yellow run in the middle columns.
+    const std::vector<std::uint8_t> pixels = fake::glContext()->readPixels();
+    const auto yellowRow = [&](int y) {
+        for (int column = width / 2 - 2; column <= width / 2 + 2; ++column) {
+            const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + column) * 4];
+            if (p[0] > 200 && p[1] > 200 && p[2] < 60) return true;
+        }
+        return false;
+    };
+    int first = 0;
+    while (first < height && !yellowRow(first)) ++first;
+    int last = first;
+    while (last + 1 < height && yellowRow(last + 1)) ++last;
+    ASSERT_LT(first, height) << "no normal drawn";
+    EXPECT_NEAR(first, foot, 1.5);
+    EXPECT_NEAR(last + 1, tip, 1.5);
+    EXPECT_FALSE(yellowRow(last + 2)) << "the next row's normals run on into it";
 }
 
 }  // namespace

@@ -128,29 +128,30 @@ TEST_F(ScenePool, PoolBoxDrawnInModesFourToSixOnly) {
     }
 }
 
-// The start pose is outside the box, above and behind the back wall: the walls turned towards
-// the camera (ceiling, back) are culled, so the corners of the picture look through them at the
-// inner side of the side walls; the top edge looks over the water at the front wall. (The
-// top-left probe stays below the frame-rate text and above the menu panel.)
-TEST_F(ScenePool, StartPoseSeesThroughTheCulledNearWalls) {
+// The start pose would put the eye outside the box, above and behind the front wall; the
+// camera keeps it inside, so every pixel of the picture shows a wall or the water reflecting
+// one, and none the black around the box. The top edge looks over the water at the far wall.
+// (The top-left corner, where the frame rate is printed, is left out.)
+TEST_F(ScenePool, StartPoseSeesOnlyThePoolsInside) {
     solidPictures();
-    tryBuild();
+    tryBuild("showMenu = 0\n");
     ASSERT_FALSE(sceneBuildFailed);
+    const Vector3 eye = scene->camera->position;
+    EXPECT_LT(std::fmax(std::fabs(eye.x), std::fmax(std::fabs(eye.y), std::fabs(eye.z))), 5.0f);
     scene->drawMode = DrawReflection;
     scene->frame();
     GlContext* gl = fake::glContext();
-    struct Probe {
-        const char* where;
-        int x, y, face;
-    };
-    const Probe probes[] = {{"top centre", width / 2, height - 2, 5},  {"top left", 1, height - 8, 1},
-                            {"top right", width - 2, height - 2, 0},   {"bottom left", 1, 1, 1},
-                            {"bottom right", width - 2, 1, 0}};
-    for (const Probe& p : probes) {
-        const Rgba seen = gl->pixel(p.x, p.y);
-        EXPECT_EQ(pool::decode(seen.r, seen.g, seen.b).face, p.face) << p.where << ": " << int(seen.r) << ","
-                                                                     << int(seen.g) << "," << int(seen.b);
-    }
+    const std::vector<std::uint8_t> pixels = gl->readPixels();
+    int black = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (x < 40 && y >= height - 8) continue;
+            const std::uint8_t* p = &pixels[(y * width + x) * 4];
+            black += p[0] + p[1] + p[2] == 0 ? 1 : 0;
+        }
+    EXPECT_EQ(black, 0);
+    const Rgba top = gl->pixel(width / 2, height - 2);
+    EXPECT_EQ(pool::decode(top.r, top.g, top.b).face, 5);
 }
 
 // Seen from inside the box with the default filter, every wall shows its own edge texels right

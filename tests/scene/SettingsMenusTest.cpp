@@ -11,6 +11,7 @@
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
 #include "support/SceneFixture.h"
+#include "ui/BitmapFont.h"
 #include "ui/Menu.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +136,7 @@ TEST_F(SettingsMenusTest, ChoiceListsAndSlidersStartWhereTheSettingsStart) {
                                                        : "Stredna kvalita vypoctu lomeneho luca");
         ASSERT_EQ(items[24].choices.size(), 19u);
         EXPECT_EQ(items[24].currentChoice, 9);
-        const std::string prefix = english ? "Divide grid fow water:" : "Delenie mriezky pre vodu:";
+        const std::string prefix = english ? "Divide grid for water:" : "Delenie mriezky pre vodu:";
         EXPECT_EQ(items[24].choices[0].text, prefix + "   10");
         EXPECT_EQ(items[24].choices[9].text, prefix + "  100");
         EXPECT_EQ(items[24].choices[18].text, prefix + "  500");
@@ -230,6 +231,43 @@ TEST_F(SettingsMenusTest, NAndHActWhileHeld) {
     EXPECT_EQ(scene->showHelp, 0);
 }
 
+// With the menu shown at start and the pointer resting on a slider row, H and N do what the
+// menu says they do: the help page shows (N: the water stays flat) in every frame they are
+// held, the slider stays where it was and no row takes the key.
+TEST_F(SettingsMenusTest, HAndNOverAMenuRowKeepTheirMeaning) {
+    const struct {
+        const char* what;
+        bool h, n;
+    } cases[] = {{"H", true, false}, {"N", false, true}, {"H and N", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        build(1);
+        pointAt(19);  // "Change of velocity", 0.3
+        frame();
+        ASSERT_EQ(scene->englishMenu->selectedIndex, 19);
+        keyState['H'] = c.h ? 1 : 0;
+        keyState['N'] = c.n ? 1 : 0;
+        for (int i = 0; i < 5; ++i) {
+            frame();
+            EXPECT_EQ(scene->showHelp, c.h ? 1 : 0) << "frame " << i;
+            EXPECT_EQ(scene->resetSurface, c.n ? 1 : 0) << "frame " << i;
+            if (c.n) {
+                EXPECT_TRUE(surfaceFlat());
+            }
+        }
+        keyState['H'] = keyState['N'] = 0;
+        frame();
+        EXPECT_EQ(scene->showHelp, 0);
+        EXPECT_FLOAT_EQ(scene->velocityChange, 0.3f);
+        const Menu& menu = *scene->englishMenu;
+        EXPECT_EQ(menu.items[19].hotkey, -1);
+        EXPECT_EQ(menu.items[1].hotkey, 'H');
+        EXPECT_EQ(menu.items[22].hotkey, 'N');
+        EXPECT_EQ(menu.selectedIndex, 19);
+        scene.reset();
+    }
+}
+
 // Control+L switches to Slovak; the Slovak menu then shows what was changed in the English
 // one: the hotkey assigned to "Wavelength", the drawing choice and the slider knob. The
 // assigned key works in Slovak, and back in English the state returns.
@@ -238,8 +276,8 @@ TEST_F(SettingsMenusTest, LanguageSwitchCarriesItemState) {
     pointAt(13);
     frame();
     ASSERT_EQ(scene->englishMenu->selectedIndex, 13);
-    press('J');
-    EXPECT_EQ(scene->englishMenu->items[13].hotkey, 'J');
+    press('Y');
+    EXPECT_EQ(scene->englishMenu->items[13].hotkey, 'Y');
     keyState[vk::Right] = 1;
     for (int i = 0; i < 5; ++i) frame();
     keyState[vk::Right] = 0;
@@ -252,16 +290,16 @@ TEST_F(SettingsMenusTest, LanguageSwitchCarriesItemState) {
     EXPECT_FALSE(englishLanguage);
     EXPECT_EQ(keyState['L'], 0);
     const Menu& slovak = *scene->slovakMenu;
-    EXPECT_EQ(slovak.items[13].hotkey, 'J');
+    EXPECT_EQ(slovak.items[13].hotkey, 'Y');
     EXPECT_EQ(slovak.items[13].position, position);
     EXPECT_EQ(slovak.items[3].currentChoice, 0);
 
     press(vk::F1);  // hidden: the hotkey still works
     const float wavelength = scene->dropWavelength;
-    keyState['J'] = 1;
+    keyState['Y'] = 1;
     frame();
     frame();
-    keyState['J'] = 0;
+    keyState['Y'] = 0;
     EXPECT_NEAR(scene->dropWavelength, wavelength + 2 * 0.1f * 0.02f * 9.99f, 1e-4f);
     EXPECT_GT(slovak.items[13].position, position);
 
@@ -327,12 +365,17 @@ TEST_F(SettingsMenusTest, MissingFontStopsConstruction) {
 }
 
 // The text comes after the screenshot: the picture saved by F12 has no frame rate, help page
-// or menu, while the frame shows all three.
+// or menu, while the frame shows each (the menu in a frame without the help page).
 TEST_F(SettingsMenusTest, ScreenshotHoldsNoTextButTheFrameDoes) {
     build(1);
     // A few lit points in the middle of a black picture: the rows of text stay black in 3-D.
     scene->drawMode = DrawPoints;
     scene->gridDivision = 10;
+    // Looking straight up from the centre (the menu holds the camera still): the points lie
+    // behind the eye and the 3-D picture is black.
+    scene->camera->position = Vector3(0.0f, 0.0f, 0.0f);
+    scene->camera->forward = Vector3(0.0f, 1.0f, 0.0f);
+    scene->camera->up = Vector3(0.0f, 0.0f, 1.0f);
     keyState['H'] = 1;
     keyState[vk::F12] = 1;
     frame();
@@ -351,20 +394,102 @@ TEST_F(SettingsMenusTest, ScreenshotHoldsNoTextButTheFrameDoes) {
             }
         return ink;
     };
-    const MenuLayout layout = scene->englishMenu->layout();
-    const int frameTop = 600 - 16 * layout.topRow;
     const struct {
         const char* what;
         int x0, y0, x1, y1;
     } texts[] = {
         {"the frame rate, row 0", 0, 584, 44, 600},
         {"\"Program: Lumora\", row 1 from column 15", 165, 568, 330, 584},
-        {"the menu's top frame row", 11 * layout.textColumn, frameTop, 11 * layout.rightColumn, frameTop + 16},
     };
     for (const auto& text : texts) {
         EXPECT_GT(inkIn(false, text.x0, text.y0, text.x1, text.y1), 0) << text.what;
         EXPECT_EQ(inkIn(true, text.x0, text.y0, text.x1, text.y1), 0) << text.what;
     }
+
+    // Without the help page the menu is drawn, and is not in the screenshot either.
+    keyState['H'] = 0;
+    keyState[vk::F12] = 1;
+    frame();
+    const std::vector<std::uint8_t> menuShown = fake::glContext()->readPixels();
+    std::ifstream secondFile("screen001.bmp", std::ios::binary);
+    const std::vector<std::uint8_t> secondShot((std::istreambuf_iterator<char>(secondFile)), {});
+    ASSERT_EQ(secondShot.size(), 54u + 3u * width * height);
+    const MenuLayout layout = scene->englishMenu->layout();
+    const int frameTop = 600 - 16 * layout.topRow;
+    int inFrame = 0, inShot = 0;
+    for (int y = frameTop; y < frameTop + 16; ++y)
+        for (int x = 11 * layout.textColumn; x < 11 * layout.rightColumn; ++x) {
+            inFrame += menuShown[(y * width + x) * 4] > 100 ? 1 : 0;
+            inShot += secondShot[54 + (y * width + x) * 3 + 2] > 100 ? 1 : 0;
+        }
+    EXPECT_GT(inFrame, 0) << "the menu's top frame row";
+    EXPECT_EQ(inShot, 0) << "the menu's top frame row";
+}
+
+// The number in the top-left corner is the frame rate averaged over about 0.2 s, as drawn
+// text: at uneven frame times (12 and 32 ms in turn) it reads 45.45 (10 frames in 0.22 s),
+// never one frame's own rate. The corner is compared with "45.45" printed alone.
+TEST_F(SettingsMenusTest, FrameRateTextShowsTheAverage) {
+    build(0);
+    scene->drawMode = DrawPoints;
+    Camera& camera = *scene->camera;
+    camera.orbitCenter = Vector3(0.0f, 0.0f, 0.0f);  // looking straight up: a black picture
+    camera.orbitDistance = 0.0f;
+    camera.forward = Vector3(0.0f, 1.0f, 0.0f);
+    camera.up = Vector3(0.0f, 0.0f, 1.0f);
+    camera.right = Vector3(1.0f, 0.0f, 0.0f);
+    for (int i = 0; i < 10; ++i) frame(i % 2 == 0 ? 0.012 : 0.032);
+    EXPECT_STREQ(scene->fpsText, "45.45");
+    const auto corner = [] {
+        const std::vector<std::uint8_t> pixels = fake::glContext()->readPixels();
+        std::vector<std::uint8_t> part;
+        for (int y = 584; y < 600; ++y)
+            for (int x = 0; x < 88; ++x) part.push_back(pixels[(y * width + x) * 4]);
+        return part;
+    };
+    const std::vector<std::uint8_t> drawn = corner();
+    const auto printed = [&](const char* text) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        scene->font->beginText();
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        scene->font->print(0, 0, text, 0);
+        scene->font->endText();
+        return corner();
+    };
+    EXPECT_TRUE(drawn == printed("45.45"));
+    EXPECT_FALSE(drawn == printed("31.25"));  // the last frame's own rate looks otherwise
+}
+
+// While the help page shows, the menu is not drawn: its bottom rows, below the page's last
+// line, stay dark, and its selection waits untouched; with H let go it is back as it was.
+TEST_F(SettingsMenusTest, HelpPageHidesTheMenuWhileHeld) {
+    build(1);
+    scene->drawMode = DrawPoints;  // a black picture but for a few points in the middle
+    scene->gridDivision = 10;
+    pointAt(24);
+    frame();
+    const MenuLayout layout = scene->englishMenu->layout();
+    const int count = static_cast<int>(scene->englishMenu->items.size());
+    // Rows 27 to the bottom frame row: the help page prints nothing there.
+    const int y0 = 584 - 16 * (layout.topRow + count), y1 = 584 - 16 * 27 + 16;
+    const auto menuInk = [&] {
+        const std::vector<std::uint8_t> pixels = fake::glContext()->readPixels();
+        int ink = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 11 * (layout.textColumn - 1); x < 11 * (layout.rightColumn + 1); ++x)
+                ink += pixels[(y * width + x) * 4] > 100 ? 1 : 0;
+        return ink;
+    };
+    ASSERT_GT(menuInk(), 0);
+    keyState['H'] = 1;
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        EXPECT_EQ(menuInk(), 0) << "frame " << i;
+    }
+    keyState['H'] = 0;
+    frame();
+    EXPECT_GT(menuInk(), 0);
+    EXPECT_EQ(scene->englishMenu->selectedIndex, 24);
 }
 
 // ---- A driver without cube maps (own process, see HiddenExtensions.cmake) ----

@@ -75,8 +75,12 @@ TEST_F(TextOverlaysTest, HelpPageLinesInBothLanguages) {
         {2, 20, 1, "Shift - slow moving"},
         {2, 21, 1, "R - reset camera"},
         {2, 22, 1, "Middle mouse button - drop where you point, held - a trail"},
-        {2, 23, 1, "Space - pause the water and the rain, again - go on"},
-        {2, 24, 1, "C - caustics: light of the waves on the pool floor, on/off"},
+        {2, 23, 1, "Keypad +,- - farther from and nearer to the centre"},
+        {2, 24, 1, "K - next drawing mode, B - one drop"},
+        {2, 25, 1, "N (held) - flat water, J (held) - pool without water in mode 5"},
+        {2, 26, 1, "Control+L - switch language, Escape - quit"},
+        {2, 27, 1, "Space - pause the water and the rain, again - go on"},
+        {2, 28, 1, "C - caustics: light of the waves on the pool floor, on/off"},
     };
     const HelpLine slovak[] = {
         {15, 1, 0, "Program: Lumora"},
@@ -89,6 +93,7 @@ TEST_F(TextOverlaysTest, HelpPageLinesInBothLanguages) {
         {2, 9, 1, "V programe, klavesov zvysovanie, shift+klav. znizovanie"},
         {2, 10, 1, "F4 - prepne do okna"},
         {2, 11, 1, "F12 - urobi screenshot"},
+        {2, 12, 1, "H - pomoc"},
         {2, 13, 0, "Ovladanie kamery:"},
         {2, 15, 1, "A,D,Delete,Insert - pohyb do boka vlavo vpravo"},
         {2, 16, 1, "Home,End - pohyb hore, dole"},
@@ -97,16 +102,20 @@ TEST_F(TextOverlaysTest, HelpPageLinesInBothLanguages) {
         {2, 19, 1, "Shift - pomalsi pohyb"},
         {2, 20, 1, "R - reset kamery"},
         {2, 21, 1, "Stredne tlacitko mysi - kvapka kam ukazujes, drzane - stopa"},
-        {2, 22, 1, "Medzernik - zastavi vodu a dazd, znova - pokracuje"},
-        {2, 24, 1, "C - kaustiky: svetlo vln na dne bazena, zap/vyp"},
+        {2, 22, 1, "Numericka klavesnica +,- - dalej od stredu, blizsie k nemu"},
+        {2, 23, 1, "K - dalsi sposob kreslenia, B - jedna kvapka"},
+        {2, 24, 1, "N (drzane) - rovna hladina, J (drzane) - bazen bez vody v mode 5"},
+        {2, 25, 1, "Control+L - prepne jazyk, Escape - koniec"},
+        {2, 26, 1, "Medzernik - zastavi vodu a dazd, znova - pokracuje"},
+        {2, 27, 1, "C - kaustiky: svetlo vln na dne bazena, zap/vyp"},
     };
     struct Page {
         bool english;
         const HelpLine* lines;
         std::size_t count;
-        int emptyRow;  // the row between the key list and the camera block
+        int emptyRow;  // a row left empty: between the key list and the camera block, or below the page
     };
-    for (const Page& page : {Page{true, english, std::size(english), 13}, Page{false, slovak, std::size(slovak), 12}}) {
+    for (const Page& page : {Page{true, english, std::size(english), 13}, Page{false, slovak, std::size(slovak), 26}}) {
         SCOPED_TRACE(page.english ? "English" : "Slovak");
         drawHelp(page.english);
         for (std::size_t i = 0; i < page.count; ++i) {
@@ -118,7 +127,57 @@ TEST_F(TextOverlaysTest, HelpPageLinesInBothLanguages) {
         }
         EXPECT_EQ(screen->textAt(0, page.emptyRow, 72), std::string(72, ' '));
         EXPECT_EQ(screen->textAt(0, 0, 72), std::string(72, ' '));  // the frame-rate row is left free
-        EXPECT_EQ(screen->textAt(0, 25, 72), std::string(72, ' '));  // nothing below the last line
+        EXPECT_EQ(screen->textAt(0, 29, 72), std::string(72, ' '));  // nothing below the last line
+    }
+}
+
+// Every key the README's key tables name is on the help page in both languages, under the
+// name the page gives it. Each row is read back in both character sets.
+TEST_F(TextOverlaysTest, HelpPageNamesEveryKeyOfTheReadme) {
+    struct Key {
+        const char* readme;   // as the README's tables name it
+        const char* english;  // as the pages print it
+        const char* slovak;
+    };
+    const Key keys[] = {
+        {"Escape", "Escape", "Escape"},
+        {"F4", "F4 -", "F4 -"},
+        {"F1", "F1 -", "F1 -"},
+        {"F12", "F12 -", "F12 -"},
+        {"Control+L", "Control+L", "Control+L"},
+        {"H", "H - help", "H - pomoc"},
+        {"K", "K - ", "K - "},
+        {"B", "B - ", "B - "},
+        {"N", "N (held)", "N (drzane)"},
+        {"J", "J (held)", "J (drzane)"},
+        {"middle mouse button", "Middle mouse button", "Stredne tlacitko mysi"},
+        {"W, S, Up, Down", "W,S,arrow up,down", "W,S,sipka hore,dole"},
+        {"A, D, Delete, Insert", "A,D,Delete,Insert", "A,D,Delete,Insert"},
+        {"Home, End", "Home,End", "Home,End"},
+        {"keypad +, keypad -", "Keypad +,-", "Numericka klavesnica +,-"},
+        {"right and left mouse button", "left and right button", "lave a prave tlacitko"},
+        {"Left, Right, mouse left and right", "arrow right,left and moving mouse", "sipka vpravo,vlavo a pohyb mysov"},
+        {"Page Up, Page Down, mouse up and down", "Page Up, Page Down a moving mouse", "Page Up, Page Down a pohyb mysov"},
+        {"Shift", "Shift -", "Shift -"},
+        {"R", "R - reset", "R - reset"},
+        {"Space", "Space - pause", "Medzernik - zastavi"},
+        {"C", "C - caustics", "C - kaustiky"},
+    };
+    for (bool english : {true, false}) {
+        SCOPED_TRACE(english ? "English" : "Slovak");
+        drawHelp(english);
+        std::string page;
+        for (int row = 1; row < 37; ++row) page += screen->textAt(0, row, 72, 0) + "\n" + screen->textAt(0, row, 72, 1) + "\n";
+        // The condensed camera line, its cells 0.94 of the usual pitch apart from column 2.
+        const int condensedRow = english ? 15 : 14;
+        for (int i = 0; i < 70; ++i) {
+            const int glyph = screen->gl.pixel(static_cast<int>(22 + 0.94 * (11 * i + 8)), 584 - 16 * condensedRow + 8).r;
+            page += glyph == 0 ? ' ' : static_cast<char>(glyph - 96);
+        }
+        for (const Key& key : keys) {
+            const char* needle = english ? key.english : key.slovak;
+            EXPECT_NE(page.find(needle), std::string::npos) << key.readme << ": no \"" << needle << "\"";
+        }
     }
 }
 

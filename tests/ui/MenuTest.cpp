@@ -385,7 +385,7 @@ TEST_F(MenuTest, HoverSelectsThenArrowsMoveAndWrap) {
     EXPECT_EQ(keyState[vk::Down], 0);
     keyState[vk::Down] = 1;
     draw();
-    EXPECT_EQ(menu->selectedIndex, 0);
+    EXPECT_EQ(menu->selectedIndex, 1);  // wrapped, over the caption of row 0
     keyState[vk::Up] = 1;
     draw();
     EXPECT_EQ(menu->selectedIndex, 5);
@@ -397,6 +397,47 @@ TEST_F(MenuTest, HoverSelectsThenArrowsMoveAndWrap) {
     draw();
     EXPECT_EQ(menu->selectedIndex, 2);
     EXPECT_EQ(keyState[vk::Up], 1);
+    draw();
+    EXPECT_EQ(menu->selectedIndex, 1);
+}
+
+// Up and Down stop only on rows that do something: captions and blank lines are passed over,
+// at the ends too, and hovering one leaves the selection where it was.
+TEST_F(MenuTest, ArrowsAndHoverPassOverCaptionsAndBlankRows) {
+    menu = std::make_unique<Menu>(screen->font.get());
+    menu->addLabel("Caption");                  // 0
+    menu->addToggle("Flag", -1, &toggle, 0);    // 1
+    menu->addLabel("");                         // 2
+    menu->addLabel("    Heading");              // 3
+    menu->addSlider("Level", -1, &slider, 0.0f, 10.0f, 5.0f);  // 4
+    menu->addLabel("");                         // 5
+    draw();
+    struct Step {
+        int key, from, to;
+    };
+    const Step steps[] = {{vk::Down, 0, 1}, {vk::Down, 1, 4}, {vk::Down, 4, 1}, {vk::Up, 1, 4}, {vk::Up, 4, 1}};
+    for (const Step& step : steps) {
+        menu->selectedIndex = step.from;
+        keyState[step.key] = 1;
+        draw();
+        EXPECT_EQ(menu->selectedIndex, step.to) << (step.key == vk::Down ? "Down" : "Up") << " from " << step.from;
+        EXPECT_EQ(keyState[step.key], 0);
+    }
+    menu->selectedIndex = 4;
+    for (int k : {0, 2, 3, 5}) {
+        pointAt(k, 2);
+        draw();
+        EXPECT_EQ(menu->selectedIndex, 4) << "hovering row " << k;
+        EXPECT_TRUE(screen->redAt(menu->layout().textColumn, menu->layout().topRow + 4));
+    }
+    pointAt(1, 2);
+    draw();
+    EXPECT_EQ(menu->selectedIndex, 1);
+
+    // A menu of nothing but labels still steps row by row.
+    buildLabels(3);
+    draw();
+    keyState[vk::Down] = 1;
     draw();
     EXPECT_EQ(menu->selectedIndex, 1);
 }
@@ -570,15 +611,86 @@ TEST_F(MenuTest, KeysPressedOnTheSelectedItemBecomeItsHotkey) {
     EXPECT_EQ(menu->items[3].hotkey, 'Z');
     EXPECT_EQ(keyState['5'] + keyState['Z'] + keyState['C'], 0);
     keyState['0'] = 1;
-    menu->selectedIndex = 0;  // labels take hotkeys too
+    menu->selectedIndex = 0;  // a caption operates nothing and takes no key
     draw();
-    EXPECT_EQ(menu->items[0].hotkey, '0');
+    EXPECT_EQ(menu->items[0].hotkey, -1);
+    EXPECT_EQ(keyState['0'], 1);
+}
+
+// Every digit and every letter that is neither a row's hotkey nor one of the program's own
+// (the camera's A, D, R, S, W and J) becomes the selected row's hotkey and shows at its right.
+TEST_F(MenuTest, EveryFreeDigitAndLetterBinds) {
+    buildMixedMenu();
+    std::string codes;
+    for (char c = '0'; c <= '9'; ++c) codes += c;
+    for (char c = 'A'; c <= 'Z'; ++c) codes += c;
+    for (char code : codes) {
+        const bool free = std::strchr("ADRSWJGQ", code) == nullptr;  // G, Q: the button's and the key state's
+        const unsigned char key = static_cast<unsigned char>(code);
+        menu->items[3].hotkey = -1;
+        menu->selectedIndex = 3;
+        keyState[key] = 1;
+        draw();
+        EXPECT_EQ(menu->items[3].hotkey, free ? code : -1) << code;
+        EXPECT_EQ(keyState[key], free ? 0 : 1) << code;
+        EXPECT_EQ(suffixText(3, 10, 1), std::string(1, free ? code : '-')) << code;
+        keyState[key] = 0;
+    }
+}
+
+// A key that is already a row's hotkey keeps acting as that hotkey, whatever row is selected:
+// it is neither moved nor consumed, so a key-state row sees it held frame after frame and the
+// selected slider does not move. Backspace frees a row's key; then it binds elsewhere.
+TEST_F(MenuTest, AnotherRowsHotkeyActsAndIsNeverRebound) {
+    buildMixedMenu();
+    menu->items[1].hotkey = 'H';  // the toggle's
+    menu->selectedIndex = 3;      // the slider
+    keyState['Q'] = 1;
+    for (int i = 0; i < 3; ++i) {
+        menu->handleHotkeys(stepFactor);
+        draw();
+        EXPECT_EQ(held, 1) << "frame " << i;
+        EXPECT_EQ(keyState['Q'], 1);
+    }
+    keyState['Q'] = 0;
+    EXPECT_EQ(menu->items[3].hotkey, -1);
+    EXPECT_EQ(menu->items[5].hotkey, 'Q');
+    EXPECT_FLOAT_EQ(slider, 5.0f);
+
+    // The toggle's H: its own press flips the toggle, the selection does not take it.
+    keyState['H'] = 1;
+    draw();
+    EXPECT_EQ(menu->items[3].hotkey, -1);
+    EXPECT_EQ(keyState['H'], 1);
+    menu->handleHotkeys(stepFactor);
+    EXPECT_EQ(toggle, 1);
+
+    // The selected slider's own key is not consumed by the menu either: it moves every frame.
+    menu->items[3].hotkey = 'M';
+    keyState['M'] = 1;
+    for (int i = 0; i < 3; ++i) {
+        menu->handleHotkeys(stepFactor);
+        draw();
+    }
+    keyState['M'] = 0;
+    EXPECT_NEAR(menu->items[3].position, 0.5f + 3 * 0.1f * stepFactor, 1e-6f);
+
+    // Backspace on the key-state row frees Q, which then binds to the slider.
+    menu->selectedIndex = 5;
+    keyState[vk::Back] = 1;
+    draw();
+    EXPECT_EQ(menu->items[5].hotkey, -1);
+    menu->selectedIndex = 3;
+    keyState['Q'] = 1;
+    draw();
+    EXPECT_EQ(menu->items[3].hotkey, 'Q');
+    EXPECT_EQ(keyState['Q'], 0);
 }
 
 TEST_F(MenuTest, CameraLettersAreNeverAssigned) {
     buildMixedMenu();
     menu->selectedIndex = 1;
-    for (char letter : {'A', 'D', 'R', 'S', 'W'}) {
+    for (char letter : {'A', 'D', 'R', 'S', 'W', 'J'}) {
         keyState[static_cast<unsigned char>(letter)] = 1;
         draw();
         EXPECT_EQ(menu->items[1].hotkey, -1) << letter;
