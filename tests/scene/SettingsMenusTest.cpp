@@ -470,8 +470,8 @@ TEST_F(SettingsMenusTest, HelpPageHidesTheMenuWhileHeld) {
     frame();
     const MenuLayout layout = scene->englishMenu->layout();
     const int count = static_cast<int>(scene->englishMenu->items.size());
-    // Rows 27 to the bottom frame row: the help page prints nothing there.
-    const int y0 = 584 - 16 * (layout.topRow + count), y1 = 584 - 16 * 27 + 16;
+    // Rows 29 to the bottom frame row: the help page prints nothing there.
+    const int y0 = 584 - 16 * (layout.topRow + count), y1 = 584 - 16 * 29 + 16;
     const auto menuInk = [&] {
         const std::vector<std::uint8_t> pixels = fake::glContext()->readPixels();
         int ink = 0;

@@ -115,7 +115,7 @@ TEST_F(TextOverlaysTest, HelpPageLinesInBothLanguages) {
         std::size_t count;
         int emptyRow;  // a row left empty: between the key list and the camera block, or below the page
     };
-    for (const Page& page : {Page{true, english, std::size(english), 13}, Page{false, slovak, std::size(slovak), 26}}) {
+    for (const Page& page : {Page{true, english, std::size(english), 13}, Page{false, slovak, std::size(slovak), 28}}) {
         SCOPED_TRACE(page.english ? "English" : "Slovak");
         drawHelp(page.english);
         for (std::size_t i = 0; i < page.count; ++i) {
