@@ -74,6 +74,25 @@ protected:
             EXPECT_GE(counts.loopVertices, c.mode == 0 ? 900 : c.mode == 1 ? 1800 : 1740);
             EXPECT_LE(counts.loopVertices, counts.vertices);
             EXPECT_GE(counts.calls, counts.loopVertices * c.callsPerVertex);
+
+            // The surface from client arrays, in bands narrower than a strip: the same picture,
+            // every grid point once per pass in the arrays. Without it: another picture.
+            tape.prepareArrays(8);
+            const GlTape::ArrayCounts arrays = tape.arrayCounts();
+            EXPECT_GE(arrays.batches, 1);
+            EXPECT_EQ(arrays.uniqueVertices % 900, 0);
+            EXPECT_EQ(arrays.vertices, counts.loopVertices);
+            if (c.mode != 0) {
+                EXPECT_LT(arrays.uniqueVertices, arrays.vertices);  // strips share their rows
+            }
+            clearToMagenta();
+            tape.replay(GlTape::Batches::Arrays);
+            glFinish();
+            EXPECT_TRUE(pixels() == drawn);
+            clearToMagenta();
+            tape.replay(GlTape::Batches::Skip);
+            glFinish();
+            EXPECT_FALSE(pixels() == drawn);
         }
     }
 };
