@@ -50,6 +50,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -356,6 +357,31 @@ std::vector<std::uint8_t> replayed(const GlTape& tape, GlTape::Batches batches) 
     return fake::glContext()->readPixels();
 }
 
+// Vertex-program runs of one replay, as the driver's pipeline statistics count them; -1 where
+// the driver offers no such query.
+long long vertexProgramRuns(const GlTape& tape, GlTape::Batches batches) {
+    static const bool has = [] {
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        return extensions && std::strstr(extensions, "GL_ARB_pipeline_statistics_query") != nullptr;
+    }();
+    const auto gen = reinterpret_cast<PFNGLGENQUERIESPROC>(platform::getGlProcAddress("glGenQueries"));
+    const auto begin = reinterpret_cast<PFNGLBEGINQUERYPROC>(platform::getGlProcAddress("glBeginQuery"));
+    const auto end = reinterpret_cast<PFNGLENDQUERYPROC>(platform::getGlProcAddress("glEndQuery"));
+    const auto get = reinterpret_cast<PFNGLGETQUERYOBJECTUI64VPROC>(
+        platform::getGlProcAddress("glGetQueryObjectui64v"));
+    const auto remove = reinterpret_cast<PFNGLDELETEQUERIESPROC>(platform::getGlProcAddress("glDeleteQueries"));
+    if (!has || !gen || !begin || !end || !get || !remove) return -1;
+    GLuint query = 0;
+    gen(1, &query);
+    begin(GL_VERTEX_SHADER_INVOCATIONS_ARB, query);
+    tape.replay(batches);
+    end(GL_VERTEX_SHADER_INVOCATIONS_ARB);
+    GLuint64 runs = 0;
+    get(query, GL_QUERY_RESULT, &runs);
+    remove(1, &query);
+    return static_cast<long long>(runs);
+}
+
 // Records frames of a mode at a size, one after another, and checks for each that both
 // references draw its picture and that the replay without the surface does not (else the
 // check could not see a reference that lost the surface). The last frame's tape is kept for
@@ -379,6 +405,8 @@ bool recordMode(int mode, int sideIndex) {
     }
     const GlTape::Counts counts = tape.counts();
     const GlTape::ArrayCounts arrays = tape.arrayCounts();
+    const long long floorRuns = tape.problem().empty() ? vertexProgramRuns(tape, GlTape::Batches::Calls) : -1;
+    const long long bestRuns = tape.problem().empty() ? vertexProgramRuns(tape, GlTape::Batches::Arrays) : -1;
     std::printf("mode %d at %d: %ld GL calls, %ld vertices (%ld of them in %d of %d glBegin runs sent by a "
                 "pattern loop); arrays: %d batches, %ld distinct vertices, %ld indices\n",
                 mode, side, counts.calls, counts.vertices, counts.loopVertices, counts.loopRuns, counts.runs,
@@ -391,6 +419,10 @@ bool recordMode(int mode, int sideIndex) {
                 floorDiffers == 0 ? "draws the frame's picture" : "DIFFERS from the frame's picture",
                 bestDiffers == 0 ? "draws it too" : "DIFFERS from it",
                 controlSame == 0 ? "the picture differs (the check sees it)" : "the picture is the SAME");
+    if (floorRuns >= 0 && bestRuns >= 0) {
+        std::printf("  vertex-program runs of the driver: %lld for the floor, %lld for the driver's best\n",
+                    floorRuns, bestRuns);
+    }
     if (floorDiffers != 0 || bestDiffers != 0) {
         std::printf("  pixels differing: %ld (floor), %ld (driver's best)\n", floorDiffers, bestDiffers);
     }
