@@ -1,8 +1,10 @@
 // The GL tape (support/GlTape) on the program's own frames: a recorded frame of every draw
 // mode, cube maps and sphere maps (and, with the extensions hidden, the old driver's paths),
 // replayed onto a framebuffer filled with magenta, draws the frame's picture to the pixel,
-// with the surface's strips sent by the pattern loops; calls that make objects are reported
-// as not replayable; nothing is recorded outside record/stop.
+// with the surface's strips sent by the pattern loops, and again with the surface from client
+// vertex arrays in column bands (every grid point once), while the replay without the surface
+// draws another picture; calls that make objects are reported as not replayable; nothing is
+// recorded outside record/stop.
 // Its own executable, because the tape needs every GL call of the program wrapped at link time.
 #include "support/GlTape.h"
 #include "support/SceneFixture.h"
