@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -74,6 +75,35 @@ bool printRatios(const std::map<std::string, double>& seconds, const std::vector
 }
 
 }  // namespace
+
+Spread spreadOf(std::vector<double> values) {
+    Spread spread;
+    if (values.empty()) return spread;
+    std::sort(values.begin(), values.end());
+    const auto at = [&values](double fraction) {
+        const double position = fraction * static_cast<double>(values.size() - 1);
+        const std::size_t below = static_cast<std::size_t>(position);
+        const std::size_t above = std::min(below + 1, values.size() - 1);
+        return values[below] + (position - static_cast<double>(below)) * (values[above] - values[below]);
+    };
+    spread.lower = at(0.25);
+    spread.median = at(0.5);
+    spread.upper = at(0.75);
+    return spread;
+}
+
+void printSpreadHeader(const char* title) {
+    std::printf("\n%-44s %7s %7s %7s  %s\n", title, "q1", "median", "q3", "target");
+}
+
+bool printSpread(const char* label, const Spread& spread, double limit) {
+    std::printf("%-44s %7.2f %7.2f %7.2f", label, spread.lower, spread.median, spread.upper);
+    const bool met = !(limit > 0.0) || spread.lower <= limit;
+    if (limit > 0.0) std::printf("  q1 <= %.2f %s", limit, met ? "met" : "MISSED");
+    std::printf("\n");
+    std::fflush(stdout);
+    return met;
+}
 
 int runBenchmarks(int argc, char** argv, const std::vector<Ratio>& ratios) {
     benchmark::Initialize(&argc, argv);

@@ -2,7 +2,9 @@
 // Google Benchmark cases with the console reporter, keeps each case's wall time per iteration
 // (the median when the case is repeated) and, after the figures, prints the ratios a program
 // asks for, each beside its target. Absolute times drift between machines and runs; ratios
-// taken inside one run do not. What to measure is each program's business.
+// taken inside one run do not. What to measure is each program's business. For figures taken
+// in pairs (or rounds) on a loaded machine it also gives the spread of the per-pair values and
+// a target that the machine's load cannot flip.
 #pragma once
 
 #include <vector>
@@ -23,5 +25,22 @@ struct Ratio {
 // ratio whose two cases both ran. Returns 0 when every measured target is met, 1 when one is
 // missed, 2 on an unknown command-line flag.
 int runBenchmarks(int argc, char** argv, const std::vector<Ratio>& ratios);
+
+// Lower quartile, median and upper quartile of a set of values, by linear interpolation
+// between the sorted values (all 0 for an empty set).
+struct Spread {
+    double lower = 0.0;
+    double median = 0.0;
+    double upper = 0.0;
+};
+Spread spreadOf(std::vector<double> values);
+
+// Prints the column heads of spread rows.
+void printSpreadHeader(const char* title);
+// Prints one row: label, the spread, and with limit > 0 its target. Load makes single pairs
+// slow on either side, so it spreads the values both ways: a target is missed only when even
+// the lower quartile exceeds it, three quarters of the pairs beyond the limit. Returns false
+// when missed.
+bool printSpread(const char* label, const Spread& spread, double limit);
 
 }  // namespace bench

@@ -6,6 +6,7 @@
 #include <GL/glext.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cstring>
 
 // The driver's own entry points, which the linker's --wrap names __real_*.
@@ -353,7 +354,207 @@ void swapEntryPoints(bool toRecorders) {
     if (c.glMultiTexCoord3fvARB) c.glMultiTexCoord3fvARB = recordMultiTexCoord3fv;
 }
 
+// --- Batches from client arrays.
+
+// The floats one pattern call takes.
+int patternFloats(int call) {
+    switch (call) {
+        case MultiTexCoord2f: return Send<MultiTexCoord2f>::floats;
+        case MultiTexCoord3fv: return Send<MultiTexCoord3fv>::floats;
+        default: return floatsOf(call);
+    }
+}
+
+bool batchable(unsigned primitive) {
+    return primitive == GL_POINTS || primitive == GL_LINE_STRIP || primitive == GL_TRIANGLE_STRIP;
+}
+
+// Gives every distinct vertex (its floats, bit for bit) one index, in order of first sight.
+// Open addressing over a power-of-two table at most half full.
+class VertexTable {
+public:
+    VertexTable(int stride, std::size_t expected) : stride_(stride) {
+        std::size_t size = 16;
+        while (size < 2 * expected) size *= 2;
+        slots_.assign(size, empty);
+        floats.reserve(expected * static_cast<std::size_t>(stride));
+    }
+    unsigned add(const float* vertex) {
+        const std::size_t mask = slots_.size() - 1;
+        const std::size_t bytes = static_cast<std::size_t>(stride_) * sizeof(float);
+        for (std::size_t slot = hash(vertex) & mask;; slot = (slot + 1) & mask) {
+            const unsigned index = slots_[slot];
+            if (index == empty) {
+                slots_[slot] = count_;
+                floats.insert(floats.end(), vertex, vertex + stride_);
+                return count_++;
+            }
+            if (std::memcmp(&floats[static_cast<std::size_t>(index) * stride_], vertex, bytes) == 0) return index;
+        }
+    }
+    std::vector<float> floats;  // the distinct vertices, stride floats each
+
+private:
+    static constexpr unsigned empty = ~0u;
+    std::size_t hash(const float* vertex) const {
+        std::uint64_t h = 1469598103934665603ull;
+        for (int k = 0; k < stride_; ++k) h = (h ^ word(vertex[k])) * 1099511628211ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+    int stride_;
+    unsigned count_ = 0;
+    std::vector<unsigned> slots_;
+};
+
+// The batch of ops_[first, first + count), all pattern runs of one pattern and primitive.
+GlTape::Batch buildBatch(const GlTape& tape, std::size_t first, std::size_t count, int bandQuads) {
+    const GlTape::Run& head = tape.runs_[tape.ops_[first].at];
+    GlTape::Batch batch{};
+    batch.firstOp = first;
+    batch.opCount = count;
+    batch.pattern = head.pattern;
+    batch.unit = head.unit;
+    const int stride = patterns()[head.pattern].floats;
+    for (std::size_t k = 0; k < count; ++k) batch.vertices += tape.runs_[tape.ops_[first + k].at].vertices;
+    VertexTable table(stride, static_cast<std::size_t>(batch.vertices));
+    std::vector<std::vector<unsigned>> runs(count);  // each run's vertices as array indices
+    for (std::size_t k = 0; k < count; ++k) {
+        const GlTape::Run& run = tape.runs_[tape.ops_[first + k].at];
+        for (int v = 0; v < run.vertices; ++v) {
+            runs[k].push_back(table.add(&tape.floats_[run.first + static_cast<std::size_t>(v) * stride]));
+        }
+    }
+    std::vector<unsigned>& out = batch.indices;
+    if (head.primitive == GL_POINTS) {
+        batch.primitive = GL_POINTS;
+        for (const auto& run : runs) out.insert(out.end(), run.begin(), run.end());
+    } else if (head.primitive == GL_LINE_STRIP) {
+        batch.primitive = GL_LINES;
+        for (const auto& run : runs) {
+            for (std::size_t v = 0; v + 1 < run.size(); ++v) {
+                out.push_back(run[v]);
+                out.push_back(run[v + 1]);
+            }
+        }
+    } else {
+        // Triangle t of a strip is (t, t + 1, t + 2), its odd ones turned round to
+        // (t + 1, t, t + 2), so that every triangle keeps its winding and last vertex.
+        batch.primitive = GL_TRIANGLES;
+        std::size_t longest = 0;
+        for (const auto& run : runs) longest = std::max(longest, run.size());
+        const std::size_t band = 2 * static_cast<std::size_t>(std::max(bandQuads, 1));  // triangles
+        for (std::size_t from = 0; from + 2 < longest; from += band) {
+            for (const auto& run : runs) {
+                for (std::size_t t = from; t < from + band && t + 2 < run.size(); ++t) {
+                    out.push_back(run[t % 2 ? t + 1 : t]);
+                    out.push_back(run[t % 2 ? t : t + 1]);
+                    out.push_back(run[t + 2]);
+                }
+            }
+        }
+    }
+    batch.floats = std::move(table.floats);
+    return batch;
+}
+
+// Points the array of one pattern call at data, or switches it off again (data null).
+void setArray(int call, const float* data, GLsizei stride, const GlTape::Batch& batch, const GlCapabilities& gl) {
+    GLenum array = GL_TEXTURE_COORD_ARRAY;
+    GLenum unit = GL_TEXTURE0_ARB;
+    switch (call) {
+        case Vertex3fv:
+            array = GL_VERTEX_ARRAY;
+            if (data) glVertexPointer(3, GL_FLOAT, stride, data);
+            break;
+        case Normal3fv:
+            array = GL_NORMAL_ARRAY;
+            if (data) glNormalPointer(GL_FLOAT, stride, data);
+            break;
+        case Color3f:
+        case Color4f:
+            array = GL_COLOR_ARRAY;
+            if (data) glColorPointer(patternFloats(call), GL_FLOAT, stride, data);
+            break;
+        default:  // texture coordinates, of unit 0 or of the multitexture calls' unit
+            if (call == MultiTexCoord2f || call == MultiTexCoord3fv) unit = batch.unit;
+            if (gl.glClientActiveTextureARB) gl.glClientActiveTextureARB(unit);
+            if (data) glTexCoordPointer(patternFloats(call), GL_FLOAT, stride, data);
+            break;
+    }
+    if (data) {
+        glEnableClientState(array);
+    } else {
+        glDisableClientState(array);
+    }
+    if (unit != GL_TEXTURE0_ARB && gl.glClientActiveTextureARB) gl.glClientActiveTextureARB(GL_TEXTURE0_ARB);
+}
+
+// One pattern call's attribute, outside glBegin/glEnd: it becomes the current value.
+void setCurrent(int call, const float* a, const MultiTex& m) {
+    switch (call) {
+        case Normal3fv: Send<Normal3fv>::call(a, m); break;
+        case Color3f: Send<Color3f>::call(a, m); break;
+        case Color4f: Send<Color4f>::call(a, m); break;
+        case TexCoord2f: Send<TexCoord2f>::call(a, m); break;
+        case TexCoord2fv: Send<TexCoord2fv>::call(a, m); break;
+        case TexCoord3fv: Send<TexCoord3fv>::call(a, m); break;
+        case MultiTexCoord2f: Send<MultiTexCoord2f>::call(a, m); break;
+        case MultiTexCoord3fv: Send<MultiTexCoord3fv>::call(a, m); break;
+        default: break;  // the vertex itself is no current value
+    }
+}
+
+void drawBatch(const GlTape& tape, const GlTape::Batch& batch, const GlCapabilities& gl) {
+    const Pattern& pattern = patterns()[batch.pattern];
+    const GLsizei stride = static_cast<GLsizei>(pattern.floats * sizeof(float));
+    int offset = 0;
+    for (int call : pattern.calls) {
+        setArray(call, batch.floats.data() + offset, stride, batch, gl);
+        offset += patternFloats(call);
+    }
+    glDrawElements(batch.primitive, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT,
+                   batch.indices.data());
+    for (int call : pattern.calls) setArray(call, nullptr, 0, batch, gl);
+    // What the immediate-mode runs leave current: the last vertex's attributes.
+    const GlTape::Run& last = tape.runs_[tape.ops_[batch.firstOp + batch.opCount - 1].at];
+    const float* vertex = &tape.floats_[last.first + static_cast<std::size_t>(last.vertices - 1) * pattern.floats];
+    const MultiTex multi{gl.glMultiTexCoord2fARB, gl.glMultiTexCoord3fvARB, batch.unit};
+    for (int call : pattern.calls) {
+        setCurrent(call, vertex, multi);
+        vertex += patternFloats(call);
+    }
+}
+
 }  // namespace
+
+void GlTape::prepareArrays(int bandQuads) {
+    batches_.clear();
+    for (std::size_t i = 0; i < ops_.size();) {
+        if (ops_[i].call != PatternRun || !batchable(runs_[ops_[i].at].primitive)) {
+            ++i;
+            continue;
+        }
+        const Run& head = runs_[ops_[i].at];
+        std::size_t end = i + 1;
+        for (; end < ops_.size() && ops_[end].call == PatternRun; ++end) {
+            const Run& run = runs_[ops_[end].at];
+            if (run.primitive != head.primitive || run.pattern != head.pattern || run.unit != head.unit) break;
+        }
+        batches_.push_back(buildBatch(*this, i, end - i, bandQuads));
+        i = end;
+    }
+}
+
+GlTape::ArrayCounts GlTape::arrayCounts() const {
+    ArrayCounts counts;
+    for (const Batch& batch : batches_) {
+        ++counts.batches;
+        counts.vertices += batch.vertices;
+        counts.uniqueVertices += static_cast<long>(batch.floats.size() / patterns()[batch.pattern].floats);
+        counts.indices += static_cast<long>(batch.indices.size());
+    }
+    return counts;
+}
 
 void GlTape::record() {
     *this = GlTape();
@@ -370,11 +571,19 @@ void GlTape::stop() {
     updateActive();
 }
 
-void GlTape::replay() const {
+void GlTape::replay(Batches batches) const {
     const GlCapabilities& gl = glCapabilities;
     float scratch[16];
     GLint integers[16];
-    for (const Op& op : ops_) {
+    auto batch = batches_.begin();
+    for (std::size_t i = 0; i < ops_.size(); ++i) {
+        if (batches != Batches::Calls && batch != batches_.end() && batch->firstOp == i) {
+            if (batches == Batches::Arrays) drawBatch(*this, *batch, gl);
+            i += batch->opCount - 1;
+            ++batch;
+            continue;
+        }
+        const Op& op = ops_[i];
         const std::uint32_t* w = words_.data() + op.at;
         const auto f = [w](int i) { return real(w[i]); };
         const auto d = [w](int i) {

@@ -1,8 +1,10 @@
 // The GL tape (support/GlTape) on the program's own frames: a recorded frame of every draw
 // mode, cube maps and sphere maps (and, with the extensions hidden, the old driver's paths),
 // replayed onto a framebuffer filled with magenta, draws the frame's picture to the pixel,
-// with the surface's strips sent by the pattern loops; calls that make objects are reported
-// as not replayable; nothing is recorded outside record/stop.
+// with the surface's strips sent by the pattern loops, and again with the surface from client
+// vertex arrays in column bands (every grid point once), while the replay without the surface
+// draws another picture; calls that make objects are reported as not replayable; nothing is
+// recorded outside record/stop.
 // Its own executable, because the tape needs every GL call of the program wrapped at link time.
 #include "support/GlTape.h"
 #include "support/SceneFixture.h"
@@ -74,6 +76,25 @@ protected:
             EXPECT_GE(counts.loopVertices, c.mode == 0 ? 900 : c.mode == 1 ? 1800 : 1740);
             EXPECT_LE(counts.loopVertices, counts.vertices);
             EXPECT_GE(counts.calls, counts.loopVertices * c.callsPerVertex);
+
+            // The surface from client arrays, in bands narrower than a strip: the same picture,
+            // every grid point once per pass in the arrays. Without it: another picture.
+            tape.prepareArrays(8);
+            const GlTape::ArrayCounts arrays = tape.arrayCounts();
+            EXPECT_GE(arrays.batches, 1);
+            EXPECT_EQ(arrays.uniqueVertices % 900, 0);
+            EXPECT_EQ(arrays.vertices, counts.loopVertices);
+            if (c.mode != 0) {
+                EXPECT_LT(arrays.uniqueVertices, arrays.vertices);  // strips share their rows
+            }
+            clearToMagenta();
+            tape.replay(GlTape::Batches::Arrays);
+            glFinish();
+            EXPECT_TRUE(pixels() == drawn);
+            clearToMagenta();
+            tape.replay(GlTape::Batches::Skip);
+            glFinish();
+            EXPECT_FALSE(pixels() == drawn);
         }
     }
 };
