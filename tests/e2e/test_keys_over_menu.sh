@@ -7,8 +7,8 @@
 # left end): the picture is nearly black, so white is text and red the selected row.
 source "$(dirname "$0")/lib.sh"
 ITEM_HELP=1 ITEM_VELOCITY=19 ITEM_RESET=22
-# Text rows 27 to 31 (items 22 to 25 and the bottom frame): the help page prints nothing there.
-below_help=640x80+70+432
+# Text rows 29 to 32 (items 24 to 26 and the bottom frame): the help page prints nothing there.
+below_help=640x64+70+464
 help_page=760x340+20+16
 start_x 800x600
 start_lumora
