@@ -4,6 +4,7 @@
 #include "app/BenchmarkRun.h"
 #include "app/CommandLine.h"
 #include "app/Shell.h"
+#include "common/StandardStreams.h"
 
 #include <cstdio>
 #include <string>
@@ -46,6 +47,7 @@ void findDataFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    openMissingStandardStreams();  // before anything opens a file or a connection
     const CommandLine options = parseCommandLine(argc, argv, stdout, stderr);
     if (options.action == CommandLine::Exit) return options.exitStatus;
     findDataFolder();

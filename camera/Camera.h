@@ -27,17 +27,21 @@ public:
     static constexpr std::uint8_t noKey = 255;      // an unused binding slot
     static constexpr int controlOrbitLevel = 0x101; // orbit movement (0x100) with level turning (1)
 
-    // Captures the mouse (cursor saved, hidden, pinned to the home point), binds the default
-    // keys and resets the pose.
+    // Captures the mouse (cursor saved; hidden and pinned to the home point while the window
+    // has the focus), binds the default keys and resets the pose. The home point is the middle
+    // of the program's window on the screen.
     Camera();
-    // Puts a captured cursor back where it was and shows it.
+    // Puts a held cursor back where it was and shows it.
     ~Camera();
     Camera(const Camera&) = delete;
     Camera& operator=(const Camera&) = delete;
 
     // One frame of control, then applyView. framesPerSecond is 1 / the last frame's duration:
     // keys move 5 units (turn 1.5 rad) per second, a fifth of that while slow is held; the
-    // mouse turns 0.005 rad per pixel whatever the frame rate. Only controlMode 0x101 exists.
+    // mouse turns 0.005 rad per pixel whatever the frame rate. With mouse look on, the pointer
+    // is held (hidden, put home every frame) only while the window has the focus: it is given
+    // back and shown when the focus goes, and taken again, without a turn, when it returns.
+    // Only controlMode 0x101 exists.
     // Needs a current OpenGL context with the model-view matrix selected.
     void update(float framesPerSecond, int controlMode);
     // Loads the view matrix of position and the frame (right, up, -forward as rows) into the
@@ -47,10 +51,10 @@ public:
     // The default pose: eye (0, 0.5, 0), forward -z, up +y, right +x, centre at the origin,
     // distance 10. Re-centres a captured cursor.
     void reset();
-    // Mouse-look on: saves and hides the cursor unless already captured, pins it to the home
-    // point, binds the mouse buttons to the distance and clears their key states.
+    // Mouse-look on: saves the cursor unless already captured, binds the mouse buttons to the
+    // distance and clears their key states; with the focus, hides the cursor and puts it home.
     void captureMouse();
-    // Free cursor: puts a captured cursor back and shows it, unbinds the mouse buttons and
+    // Free cursor: puts a held cursor back and shows it, unbinds the mouse buttons and
     // clears their key states (the menu gets the cursor and the buttons).
     void releaseMouse();
     // The default bindings; the mouse buttons are bound only while mouseLook is set.
@@ -71,9 +75,12 @@ public:
     float orbitDistance = 10.0f;          // world units from orbitCenter back to the eye, >= 0
     std::uint8_t keyBindings[ActionCount][slotsPerAction] = {};  // virtual-key codes, noKey unused
     ScreenPoint savedCursor;              // cursor position when the mouse was captured
-    bool mouseLook = false;               // cursor captured: hidden, pinned, turns the camera
+    bool mouseLook = false;               // cursor captured: the mouse turns the camera
+    bool pointerHeld = false;             // mouseLook with the focus: hidden, pinned to the home point
 
 private:
     bool active(Action action) const;
+    void homePoint(int& x, int& y) const;
     void homeCursor() const;
+    void followFocus();
 };

@@ -13,11 +13,13 @@
 #undef None  // an Xlib macro; the seam has an enumerator of that name
 #endif
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +72,48 @@ private:
     std::FILE* file_ = nullptr;
     int saved_ = -1;
 };
+
+// Termination signals. The handler only records the signal, except while a message box waits
+// for an answer: then it ends the process itself, since the main thread is held inside SDL
+// until someone answers, and there may be nobody (a kiosk, a virtual screen).
+volatile std::sig_atomic_t caughtSignal = 0;
+volatile std::sig_atomic_t boxShown = 0;
+
+// Kills the processes this one started: SDL shows its X11 boxes from a child process, which
+// would otherwise stay on the screen after the program has gone. Only async-signal-safe calls.
+void killChildren() {
+    char path[64] = "/proc/self/task/";
+    // The children of the main thread (the one that forks the box), by its id: the process id.
+    char digits[16];
+    int length = 0;
+    for (long pid = static_cast<long>(getpid()); pid > 0 && length < 15; pid /= 10) digits[length++] = char('0' + pid % 10);
+    std::size_t at = std::strlen(path);
+    while (length > 0) path[at++] = digits[--length];
+    const char tail[] = "/children";
+    for (const char* c = tail; *c; ++c) path[at++] = *c;
+    path[at] = '\0';
+    const int file = open(path, O_RDONLY);
+    if (file < 0) return;
+    char buffer[512];
+    const ssize_t count = read(file, buffer, sizeof buffer - 1);
+    close(file);
+    long child = 0;
+    for (ssize_t i = 0; i <= count; ++i) {
+        if (i < count && buffer[i] >= '0' && buffer[i] <= '9') {
+            child = child * 10 + (buffer[i] - '0');
+        } else if (child > 0) {
+            kill(static_cast<pid_t>(child), SIGKILL);
+            child = 0;
+        }
+    }
+}
+
+extern "C" void onTerminationSignal(int signalNumber) {
+    if (caughtSignal == 0) caughtSignal = signalNumber;
+    if (!boxShown) return;
+    killChildren();
+    _exit(1);
+}
 
 // The last non-empty line of `text`, without its line end.
 std::string lastLine(const std::string& text) {
@@ -181,6 +225,7 @@ void translate(const SDL_Event& event) {
                     message.height = event.window.data2;
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:  // unmapped: nobody sees its frames either
                     message.type = MessageType::Activate;
                     message.minimized = true;
                     break;
@@ -194,7 +239,7 @@ void translate(const SDL_Event& event) {
                     return;
             }
             break;
-        case SDL_QUIT:  // the window's close button (and SIGINT/SIGTERM)
+        case SDL_QUIT:  // the window's close button (the program catches SIGINT/SIGTERM itself)
             message.type = MessageType::Close;
             break;
         default:
@@ -230,7 +275,12 @@ BoxAnswer messageBox(const char* text, const char* caption, BoxButtons buttons, 
     data.numbuttons = buttons == BoxButtons::YesNo ? 2 : 1;
     data.buttons = buttons == BoxButtons::YesNo ? yesNo : ok;
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    boxShown = 1;
+    // A signal that came just before the box: the main loop would never see it in time.
+    if (caughtSignal != 0) onTerminationSignal(caughtSignal);
+    const int shown = SDL_ShowMessageBox(&data, &pressed);
+    boxShown = 0;
+    if (shown != 0) {
         // No box can be shown (no display): say it on standard error and take the safe answer.
         std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
         return buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
@@ -420,6 +470,13 @@ void swapBuffers() {
     if (window) SDL_GL_SwapWindow(window);
 }
 
+bool setVerticalSync(bool on) {
+    if (!on) return SDL_GL_SetSwapInterval(0) == 0;
+    if (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0) return true;
+    reportSdlFailure("vertical sync is not available");
+    return false;
+}
+
 void* getGlProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
 
 bool peekMessage(Message& message) {
@@ -442,6 +499,31 @@ void postQuitMessage(int code) {
     quit.code = code;
     pending.push_back(quit);
 }
+
+void waitMessage(int timeoutMs) {
+    if (!pending.empty() || caughtSignal != 0) return;
+    SDL_Event event;
+    if (!videoUp) {
+        SDL_Delay(static_cast<Uint32>(timeoutMs));
+        return;
+    }
+    if (SDL_WaitEventTimeout(&event, timeoutMs)) translate(event);
+}
+
+bool windowHasFocus() { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+
+void catchTerminationSignals() {
+    // SDL's own handlers would turn the signals into a close request, which a box never sees.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int terminationSignal() { return caughtSignal; }
 
 void getCursorPos(int& x, int& y) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(LUMORA_HAVE_X11)
