@@ -25,6 +25,10 @@
 namespace {
 
 SDL_Window* window = nullptr;
+// Whether the last window had the keyboard focus when it went: its successor (the F4
+// rebuild) then takes the focus itself, so keys typed during the rebuild reach it, not
+// whichever window the desktop would focus meanwhile.
+bool focusToHandOn = false;
 SDL_GLContext context = nullptr;
 bool videoUp = false;
 SDL_DisplayMode requestedMode{};
@@ -218,6 +222,8 @@ void translate(const SDL_Event& event) {
             message.type = event.type == SDL_MOUSEBUTTONDOWN ? MessageType::MouseButtonDown : MessageType::MouseButtonUp;
             break;
         case SDL_WINDOWEVENT:
+            // A window kept over a rebuild reports its own hiding and size: not the shell's.
+            if (!window || event.window.windowID != SDL_GetWindowID(window)) return;
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     message.type = MessageType::Size;
@@ -246,6 +252,12 @@ void translate(const SDL_Event& event) {
             return;
     }
     pending.push_back(message);
+}
+
+// Translates every event SDL has read or can read now into `pending`.
+void drainEvents() {
+    SDL_Event event;
+    while (videoUp && SDL_PollEvent(&event)) translate(event);
 }
 
 }  // namespace
@@ -332,19 +344,26 @@ bool openDisplay() {
 bool registerWindowClass() { return openDisplay(); }
 
 bool unregisterWindowClass() {
+    // Closing the display drops every event not yet read, among them a key pressed while the
+    // window was being rebuilt (F4 twice): what came so far is kept, in order.
+    drainEvents();
     if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoUp = false;
-    pending.clear();
     // The next video layer starts knowing no key held, and drops the release of one it never
-    // saw go down: let go here of everything the shell was told is held. A key still held
-    // comes back with the keyboard's next repeat.
+    // saw go down: let go here of everything the shell holds down, counting what is still
+    // queued. A key still held comes back with the keyboard's next repeat.
+    bool down[256];
+    std::memcpy(down, handedDown, sizeof down);
+    for (const Message& message : pending) {
+        if (message.type == MessageType::KeyDown || message.type == MessageType::MouseButtonDown) down[message.code & 0xFF] = true;
+        if (message.type == MessageType::KeyUp || message.type == MessageType::MouseButtonUp) down[message.code & 0xFF] = false;
+    }
     for (int code = 1; code < 256; ++code) {
-        if (!handedDown[code]) continue;
+        if (!down[code]) continue;
         Message release;
         release.type = code == vk::LButton || code == vk::RButton ? MessageType::MouseButtonUp : MessageType::KeyUp;
         release.code = code;
         pending.push_back(release);
-        handedDown[code] = false;
     }
     return true;
 }
@@ -394,6 +413,10 @@ bool createWindow(const char* title, int clientWidth, int clientHeight, int colo
     SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    // OpenGL 1.1 is all the program needs; a driver gives its newest compatible version, and
+    // one that reports an older version than SDL's default (2.1) still gets a context.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     flags |= fullscreenFlag ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
@@ -410,6 +433,8 @@ bool createWindow(const char* title, int clientWidth, int clientHeight, int colo
 
 bool destroyWindow() {
     if (!window) return false;
+    drainEvents();  // SDL drops the events of a window it no longer knows
+    focusToHandOn = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     SDL_DestroyWindow(window);
     window = nullptr;
     return true;
@@ -419,6 +444,9 @@ void showWindow() {
     if (!window) return;
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
+    // The program had the focus: it hands it on to its new window itself.
+    if (focusToHandOn) SDL_SetWindowInputFocus(window);
+    focusToHandOn = false;
 }
 
 bool clientSize(int& width, int& height) {
@@ -473,7 +501,9 @@ void swapBuffers() {
 bool setVerticalSync(bool on) {
     if (!on) return SDL_GL_SetSwapInterval(0) == 0;
     if (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0) return true;
-    reportSdlFailure("vertical sync is not available");
+    static bool said = false;  // once a run, not at every F4
+    if (!said) reportSdlFailure("vertical sync (vsync = 1 in data/init.txt) is not available");
+    said = true;
     return false;
 }
 
