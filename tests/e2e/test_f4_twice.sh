@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# F4 pressed twice quickly under a window manager (openbox): the second press comes while the
+# first rebuild is under way, and is not lost. The window goes to full screen and straight
+# back, and stays a window.
+source "$(dirname "$0")/lib.sh"
+start_x 800x600
+start_wm
+settings fullscreen=n
+start_lumora
+wait_window Lumora
+wait_drawn
+focus_window
+xdotool key F4
+sleep 0.2
+xdotool key F4
+
+# The first press gives a full-screen window, shown while its scene is built; the second a
+# framed window again. Full screen is what the window manager is told (_NET_WM_STATE).
+# wait_state yes|no: waits until the program's window is shown and is (not) full screen; its
+# id in `id`.
+wait_state() {
+  local state
+  for _ in $(seq 1 $((E2E_TIMEOUT * 20))); do
+    id=$(window_id Lumora)
+    if [ -n "$id" ] && [ "$(xwininfo -id "$id" | awk '/Map State:/ { print $3 }')" = IsViewable ]; then
+      state=no
+      xprop -id "$id" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN && state=yes
+      [ "$state" = "$1" ] && return 0
+    fi
+    running || fail "lumora ended while waiting for full screen = $1"
+    sleep 0.05
+  done
+  fail "the window never became full screen = $1"
+}
+wait_state yes
+wait_state no
+WINDOW=$id
+wait_drawn
+# Settled: no third rebuild follows, and the window stays a window.
+frames_go_on || fail "no frames after the two presses"
+frames_go_on || fail "no frames after the two presses"
+wait_state no
+expect_eq "$id" "$WINDOW" "the window after the two presses"
+press Lumora Escape
+wait_exit
+expect_eq "$EXIT_STATUS" 0 "exit status"
+pass
