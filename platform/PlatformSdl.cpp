@@ -222,7 +222,7 @@ void translate(const SDL_Event& event) {
             message.type = event.type == SDL_MOUSEBUTTONDOWN ? MessageType::MouseButtonDown : MessageType::MouseButtonUp;
             break;
         case SDL_WINDOWEVENT:
-            // A window kept over a rebuild reports its own hiding and size: not the shell's.
+            // The events of a window gone (read just before its F4 rebuild) are not the shell's.
             if (!window || event.window.windowID != SDL_GetWindowID(window)) return;
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:

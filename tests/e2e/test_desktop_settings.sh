@@ -36,11 +36,14 @@ settings fullscreen=n vsync=0
 run_window
 expect_eq "$(grep -c 'vertical sync' "$WORK/lumora.log")" 0 "lines on vertical sync with vsync = 0"
 
-# --benchmark never asks for vertical sync, whatever the file says.
+# --benchmark never asks for vertical sync, whatever the file says (the window is asked
+# before it is shown; Escape then ends the run early, with status 3).
 settings fullscreen=n vsync=1
-(cd "$WORK" && exec "$LUMORA_BIN" --benchmark --benchmark-seconds 0.05 >"$WORK/lumora.log" 2>&1) &
-LUMORA_PID=$!
+start_lumora --benchmark
+wait_window Lumora
+wait_drawn
+press Lumora Escape
 wait_exit
-expect_eq "$EXIT_STATUS" 0 "benchmark exit status"
+expect_eq "$EXIT_STATUS" 3 "benchmark exit status after Escape"
 expect_eq "$(grep -c 'vertical sync' "$WORK/lumora.log")" 0 "lines on vertical sync in the benchmark"
 pass

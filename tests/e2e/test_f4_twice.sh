@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # F4 pressed twice quickly under a window manager (openbox): the second press comes while the
-# first rebuild is under way, and is not lost. The window goes to full screen and straight
-# back, and stays a window.
+# first rebuild is under way, and is not lost. The window goes to full screen and back, and
+# stays a window.
 source "$(dirname "$0")/lib.sh"
 start_x 800x600
 start_wm
@@ -11,7 +11,14 @@ wait_window Lumora
 wait_drawn
 focus_window
 xdotool key F4
-sleep 0.2
+# The second press as soon as the new window is up, full screen, while its scene is built:
+# never within the same pass as the first, however slow the machine (that would make the two
+# one tap).
+for _ in $(seq 1 $((E2E_TIMEOUT * 20))); do
+  id=$(window_id Lumora)
+  [ -n "$id" ] && xprop -id "$id" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN && break
+  sleep 0.02
+done
 xdotool key F4
 
 # The first press gives a full-screen window, shown while its scene is built; the second a
