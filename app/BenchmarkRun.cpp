@@ -208,6 +208,7 @@ long peakMemoryKilobytes() {
 int runBenchmark(double seconds, std::FILE* out) {
     if (!platform::openDisplay()) return 1;  // it has said why
     readStartupSettings("data/init.txt");  // the full-screen question is not asked
+    verticalSync = false;  // measured frames follow the machine, never the display's refresh
     if (!createGlWindow("Lumora", screenWidth, screenHeight, colorBits, false)) return 1;
     // The camera stays at its start pose: the menu hidden, the mouse not captured, and the
     // pump below keeps every key from the scene.

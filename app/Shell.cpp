@@ -20,6 +20,8 @@ const char* const windowTitle = "Lumora";
 // A window or scene that could not be built ends the program with this status (its box has
 // already told the user why), so scripts can tell a failed start from a normal exit.
 const int exitFailure = 1;
+// The longest sleep of a minimised window between two looks at the signals and the clock.
+const int hiddenWaitMs = 250;
 
 // What the window layer holds, so that teardown releases exactly what was built.
 struct WindowHandles {
@@ -50,6 +52,11 @@ void applyStartupKey(const char* lower, const char* value) {
             case 'N': case 'n': fullscreen = false; break;
             default: break;
         }
+    } else if (std::strcmp(lower, "vsync") == 0) {
+        // 0 or 1; any other value leaves vertical sync as it was.
+        const int sync = settings::integerValue(value);
+        if (sync == 0) verticalSync = false;
+        if (sync == 1) verticalSync = true;
     } else if (std::strcmp(lower, "language") == 0) {
         const int language = settings::integerValue(value);
         if (language == 0) englishLanguage = true;
@@ -118,6 +125,15 @@ bool readStartupSettingsStream(std::FILE* file) {
                 default: break;
             }
         }
+    }
+    // A negative size is no size: the default, with a word on standard error.
+    if (screenWidth < 0) {
+        std::fprintf(stderr, "lumora: width = %d in data/init.txt is negative; using the default width\n", screenWidth);
+        screenWidth = 0;
+    }
+    if (screenHeight < 0) {
+        std::fprintf(stderr, "lumora: height = %d in data/init.txt is negative; using the default height\n", screenHeight);
+        screenHeight = 0;
     }
     if (screenWidth == 0) screenWidth = 800;
     if (screenHeight == 0) screenHeight = 600;
@@ -192,6 +208,8 @@ bool createGlWindow(const char* title, int width, int height, int bits, bool ful
     handles.renderingContext = true;
     if (!platform::makeCurrent())
         return failWindow("The GL rendering context could not be activated.", "Nejde aktivovat GL Rendering Context.");
+    // Without vertical sync a still picture is drawn as fast as the processor goes.
+    platform::setVerticalSync(verticalSync);
 
     platform::showWindow();
 
@@ -305,8 +323,19 @@ int runMainLoop() {
             destroyGlWindow();
             return quitCode;
         }
+        if (const int signal = platform::terminationSignal()) {
+            destroyScene();
+            destroyGlWindow();
+            return exitStatusAfterSignal(signal);
+        }
 
-        if (appActive && scene) scene->frame();
+        // Minimised or hidden, nobody sees a frame: sleep until the window system has news
+        // (the restore among them) instead of drawing and swapping as fast as possible.
+        if (!appActive) {
+            platform::waitMessage(hiddenWaitMs);
+            continue;
+        }
+        if (scene) scene->frame();
 
         const bool leave = keyState[vk::Escape] != 0;
         if (!leave) platform::swapBuffers();
@@ -326,7 +355,10 @@ int runMainLoop() {
     }
 }
 
+int exitStatusAfterSignal(int signal) { return 128 + signal; }
+
 int runShell() {
+    platform::catchTerminationSignals();
     // Without a display nothing can be shown, the question neither; openDisplay has said why.
     if (!platform::openDisplay()) return exitFailure;
     if (readStartupSettings("data/init.txt")) askFullscreen();

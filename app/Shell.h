@@ -37,8 +37,16 @@ void destroyGlWindow();
 // Turns one window message into the shell state (keys, mouse buttons, size, activation, quit).
 void windowProcedure(const platform::Message& message);
 
-// The message/frame loop; returns the exit code.
+// The message/frame loop; returns the exit code: the quit message's, 0 after Escape, 1 when
+// an F4 rebuild failed, and 128 + the signal number after SIGINT or SIGTERM (the program
+// ends cleanly, but a script sees a killed run). While the window is minimised or hidden it
+// draws and swaps nothing and waits for messages instead.
 int runMainLoop();
 
-// The whole program after option parsing: settings, question, window, loop. Returns the exit code.
+// The exit status of a run ended by a termination signal: 128 + its number, as a shell
+// reports a killed process.
+int exitStatusAfterSignal(int signal);
+
+// The whole program after option parsing: catches SIGINT and SIGTERM, then settings, question,
+// window, loop. Returns the exit code.
 int runShell();

@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/DataSearch.h"
 #include "app/Shell.h"
+#include "common/StandardStreams.h"
 #include "platform/ShellState.h"
 
 #include <cstdio>
@@ -56,6 +57,7 @@ void enterDataFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    openMissingStandardStreams();  // before anything opens a file or a connection
     const CommandLine options = parseCommandLine(argc, argv, stdout, stderr);
     if (options.action == CommandLine::Exit) return options.exitStatus;
     enterDataFolder();

@@ -26,7 +26,7 @@ Camera::Camera() {
 }
 
 Camera::~Camera() {
-    if (mouseLook) {
+    if (pointerHeld) {
         platform::setCursorPos(savedCursor.x, savedCursor.y);
         platform::showCursor(true);
     }
@@ -39,8 +39,34 @@ bool Camera::active(Action action) const {
     return false;
 }
 
+void Camera::homePoint(int& x, int& y) const {
+    // The middle of the program's own window, wherever the window manager put it; the
+    // configured size stands in while there is no window.
+    int width = screenWidth, height = screenHeight, originX = 0, originY = 0;
+    platform::clientSize(width, height);
+    platform::clientOrigin(originX, originY);
+    x = originX + width / 2;
+    y = originY + height / 2;
+}
+
 void Camera::homeCursor() const {
-    platform::setCursorPos(screenWidth / 2, screenHeight / 2);
+    int x = 0, y = 0;
+    homePoint(x, y);
+    platform::setCursorPos(x, y);
+}
+
+void Camera::followFocus() {
+    // The pointer is the desktop's: held only while the menu is hidden and the window has the
+    // focus, given back (shown, where it is) as soon as another program has the focus.
+    const bool hold = mouseLook && platform::windowHasFocus();
+    if (hold && !pointerHeld) {
+        platform::showCursor(false);
+        homeCursor();
+        pointerHeld = true;
+    } else if (!hold && pointerHeld) {
+        platform::showCursor(true);
+        pointerHeld = false;
+    }
 }
 
 void Camera::bindDefaultKeys() {
@@ -72,7 +98,7 @@ void Camera::bindDefaultKeys() {
 }
 
 void Camera::reset() {
-    if (mouseLook) homeCursor();
+    if (pointerHeld) homeCursor();
     position = Vector3(0.0f, 0.5f, 0.0f);
     forward = Vector3(0.0f, 0.0f, -1.0f);
     up = Vector3(0.0f, 1.0f, 0.0f);
@@ -88,23 +114,22 @@ void Camera::fitToBox() {
 }
 
 void Camera::captureMouse() {
-    if (!mouseLook) {
-        platform::getCursorPos(savedCursor.x, savedCursor.y);
-        platform::showCursor(false);
-    }
-    homeCursor();
+    if (!mouseLook) platform::getCursorPos(savedCursor.x, savedCursor.y);
     keyBindings[ActionFarther][mouseSlot] = vk::RButton;
     keyBindings[ActionNearer][mouseSlot] = vk::LButton;
     // The click that may be held now belongs to whoever had the mouse before.
     keyState[vk::LButton] = 0;
     keyState[vk::RButton] = 0;
     mouseLook = true;
+    if (pointerHeld) homeCursor();
+    followFocus();
 }
 
 void Camera::releaseMouse() {
-    if (mouseLook) {
+    if (pointerHeld) {
         platform::setCursorPos(savedCursor.x, savedCursor.y);
         platform::showCursor(true);
+        pointerHeld = false;
     }
     keyBindings[ActionFarther][mouseSlot] = noKey;
     keyBindings[ActionNearer][mouseSlot] = noKey;
@@ -143,12 +168,16 @@ void Camera::update(float framesPerSecond, int /*controlMode: only orbit + level
     if (active(ActionLookUp)) pitch = turnStep;
     if (active(ActionLookDown)) pitch -= turnStep;
 
-    // The mouse turns by pixels: neither the frame time nor the slow key scales it.
-    if (mouseLook) {
-        int x = 0, y = 0;
+    // The mouse turns by pixels: neither the frame time nor the slow key scales it. A pointer
+    // taken back this frame (the focus returned) is only put home: it turns from the next.
+    const bool heldBefore = pointerHeld;
+    followFocus();
+    if (pointerHeld && heldBefore) {
+        int x = 0, y = 0, homeX = 0, homeY = 0;
         platform::getCursorPos(x, y);
-        yaw -= static_cast<float>(x - screenWidth / 2) * mouseRadiansPerPixel;
-        pitch -= static_cast<float>(y - screenHeight / 2) * mouseRadiansPerPixel;
+        homePoint(homeX, homeY);
+        yaw -= static_cast<float>(x - homeX) * mouseRadiansPerPixel;
+        pitch -= static_cast<float>(y - homeY) * mouseRadiansPerPixel;
         homeCursor();
     }
 

@@ -28,17 +28,21 @@ public:
     static constexpr std::uint8_t noKey = 255;      // an unused binding slot
     static constexpr int controlOrbitLevel = 0x101; // orbit movement (0x100) with level turning (1)
 
-    // Captures the mouse (cursor saved, hidden, pinned to the home point), binds the default
-    // keys and resets the pose.
+    // Captures the mouse (cursor saved; hidden and pinned to the home point while the window
+    // has the focus), binds the default keys and resets the pose. The home point is the middle
+    // of the program's window on the screen.
     Camera();
-    // Puts a captured cursor back where it was and shows it.
+    // Puts a held cursor back where it was and shows it.
     ~Camera();
     Camera(const Camera&) = delete;
     Camera& operator=(const Camera&) = delete;
 
     // One frame of control, then applyView. framesPerSecond is 1 / the last frame's duration:
     // keys move 5 units (turn 1.5 rad) per second, a fifth of that while slow is held; the
-    // mouse turns 0.005 rad per pixel whatever the frame rate. Only controlMode 0x101 exists.
+    // mouse turns 0.005 rad per pixel whatever the frame rate. With mouse look on, the pointer
+    // is held (hidden, put home every frame) only while the window has the focus: it is given
+    // back and shown when the focus goes, and taken again, without a turn, when it returns.
+    // Only controlMode 0x101 exists.
     // Needs a current OpenGL context with the model-view matrix selected.
     void update(float framesPerSecond, int controlMode);
     // Places the eye orbitDistance behind orbitCenter along forward, nearer where the box's
@@ -57,10 +61,10 @@ public:
     // as the distance set, so that moving the centre moves the eye with it from the start
     // instead of leaving it held at the wall until the surplus is made up.
     void fitToBox();
-    // Mouse-look on: saves and hides the cursor unless already captured, pins it to the home
-    // point, binds the mouse buttons to the distance and clears their key states.
+    // Mouse-look on: saves the cursor unless already captured, binds the mouse buttons to the
+    // distance and clears their key states; with the focus, hides the cursor and puts it home.
     void captureMouse();
-    // Free cursor: puts a captured cursor back and shows it, unbinds the mouse buttons and
+    // Free cursor: puts a held cursor back and shows it, unbinds the mouse buttons and
     // clears their key states (the menu gets the cursor and the buttons).
     void releaseMouse();
     // The default bindings; the mouse buttons are bound only while mouseLook is set.
@@ -86,9 +90,12 @@ public:
     static constexpr float boxMargin = 0.25f;  // world units kept from every face: more than
                                                // the near plane's corners reach, any window
     ScreenPoint savedCursor;              // cursor position when the mouse was captured
-    bool mouseLook = false;               // cursor captured: hidden, pinned, turns the camera
+    bool mouseLook = false;               // cursor captured: the mouse turns the camera
+    bool pointerHeld = false;             // mouseLook with the focus: hidden, pinned to the home point
 
 private:
     bool active(Action action) const;
+    void homePoint(int& x, int& y) const;
     void homeCursor() const;
+    void followFocus();
 };

@@ -15,10 +15,17 @@ std::FILE* openSettingsFile(const char* path) {
     const bool failed = std::ferror(source) != 0;
     std::fclose(source);
     if (failed) return nullptr;
+    // Editors that save UTF-8 may put a byte-order mark first; it is no part of the first key.
+    std::size_t start = 0;
+    if (length >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF && static_cast<unsigned char>(bytes[1]) == 0xBB &&
+        static_cast<unsigned char>(bytes[2]) == 0xBF) {
+        start = 3;
+    }
     // A stream over a buffer of its own (freed by fclose) holding exactly the bytes read.
-    std::FILE* file = fmemopen(nullptr, length > 0 ? length : 1, "w+b");
+    const std::size_t kept = length - start;
+    std::FILE* file = fmemopen(nullptr, kept > 0 ? kept : 1, "w+b");
     if (!file) return nullptr;
-    if (std::fwrite(bytes.data(), 1, length, file) != length) {
+    if (std::fwrite(bytes.data() + start, 1, kept, file) != kept) {
         std::fclose(file);
         return nullptr;
     }

@@ -15,7 +15,8 @@ constexpr int bufferSize = 100;  // 99 characters and the terminating NUL
 constexpr long maxFileBytes = 256 * 1024;
 
 // Opens the settings file at `path` for parseSettingsLine: its first maxFileBytes bytes,
-// read at once into a stream of their own. Null when `path` names no regular file (missing,
+// read at once into a stream of their own, without the UTF-8 byte-order mark some editors
+// write first. Null when `path` names no regular file (missing,
 // a FIFO, a device, a directory: see openRegularFile) or it cannot be read; the caller closes
 // the stream.
 std::FILE* openSettingsFile(const char* path);

@@ -70,6 +70,13 @@ void readVersionFlags(GlCapabilities& caps, const char* version) {
     if (!versionAtLeast(version, 1, 2)) return;
     caps.hasEdgeClamp = true;
     caps.hasSeparateSpecular = true;
+    if (!versionAtLeast(version, 1, 3)) return;
+    // 1.3 took multitexture, texture-environment combine and cube maps into the core with the
+    // same enumerants; some drivers of that version no longer list the extensions.
+    caps.hasMultitexture = true;
+    caps.hasEnvCombine = true;
+    caps.hasCubeMap = true;
+    caps.hasCoreMultitexture = true;
 }
 
 namespace {
@@ -87,22 +94,25 @@ void queryLimits(GlCapabilities& caps) {
     caps.maxAnisotropy = caps.hasAnisotropic ? queryInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) : 1;
 }
 
-// Stores the entry point `name` in `function`; an empty one marks the record.
+// Stores the entry point `name` in `function` (the extension's name; with multitexture in the
+// core, the core name where the driver has no function of the extension's name, the two
+// being the same function); an empty one marks the record.
 template <typename Function>
-void fetch(GlCapabilities& caps, Function& function, const char* name) {
+void fetch(GlCapabilities& caps, Function& function, const char* name, const char* coreName) {
     function = reinterpret_cast<Function>(platform::getGlProcAddress(name));
+    if (!function && caps.hasCoreMultitexture) function = reinterpret_cast<Function>(platform::getGlProcAddress(coreName));
     if (!function) caps.entryPointMissing = true;
 }
 
 void fetchMultitextureEntryPoints(GlCapabilities& caps) {
-    fetch(caps, caps.glActiveTextureARB, "glActiveTextureARB");
-    fetch(caps, caps.glClientActiveTextureARB, "glClientActiveTextureARB");
-    fetch(caps, caps.glMultiTexCoord1fARB, "glMultiTexCoord1fARB");
-    fetch(caps, caps.glMultiTexCoord1fvARB, "glMultiTexCoord1fvARB");
-    fetch(caps, caps.glMultiTexCoord2fARB, "glMultiTexCoord2fARB");
-    fetch(caps, caps.glMultiTexCoord2fvARB, "glMultiTexCoord2fvARB");
-    fetch(caps, caps.glMultiTexCoord3fARB, "glMultiTexCoord3fARB");
-    fetch(caps, caps.glMultiTexCoord3fvARB, "glMultiTexCoord3fvARB");
+    fetch(caps, caps.glActiveTextureARB, "glActiveTextureARB", "glActiveTexture");
+    fetch(caps, caps.glClientActiveTextureARB, "glClientActiveTextureARB", "glClientActiveTexture");
+    fetch(caps, caps.glMultiTexCoord1fARB, "glMultiTexCoord1fARB", "glMultiTexCoord1f");
+    fetch(caps, caps.glMultiTexCoord1fvARB, "glMultiTexCoord1fvARB", "glMultiTexCoord1fv");
+    fetch(caps, caps.glMultiTexCoord2fARB, "glMultiTexCoord2fARB", "glMultiTexCoord2f");
+    fetch(caps, caps.glMultiTexCoord2fvARB, "glMultiTexCoord2fvARB", "glMultiTexCoord2fv");
+    fetch(caps, caps.glMultiTexCoord3fARB, "glMultiTexCoord3fARB", "glMultiTexCoord3f");
+    fetch(caps, caps.glMultiTexCoord3fvARB, "glMultiTexCoord3fvARB", "glMultiTexCoord3fv");
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 
 // Flags are only ever set, never cleared, so they accumulate across probes of one driver.
 struct GlCapabilities {
-    bool hasMultitexture = false;        // GL_ARB_multitexture
+    bool hasMultitexture = false;        // GL_ARB_multitexture, or core from OpenGL 1.3
     bool hasTextureCompression = false;  // GL_ARB_texture_compression
-    bool hasCubeMap = false;             // GL_ARB_texture_cube_map or GL_EXT_texture_cube_map
+    bool hasCubeMap = false;             // GL_ARB_texture_cube_map or GL_EXT_texture_cube_map, or core from 1.3
     bool hasEnvAdd = false;              // GL_ARB_texture_env_add
-    bool hasEnvCombine = false;          // GL_ARB_texture_env_combine
+    bool hasEnvCombine = false;          // GL_ARB_texture_env_combine, or core from 1.3
     bool hasEnvDot3 = false;             // GL_ARB_texture_env_dot3
     bool hasBgra = false;                // GL_EXT_bgra
     bool hasSeparateSpecular = false;    // GL_EXT_separate_specular_color, or core from OpenGL 1.2
@@ -26,6 +26,7 @@ struct GlCapabilities {
     int maxCubeMapSize = 1;   // texels per face side with cube maps, else 1
     int maxAnisotropy = 1;    // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT with anisotropic filtering, else 1
 
+    bool hasCoreMultitexture = false;  // OpenGL 1.3 or later: the entry points also by their core names
     bool entryPointMissing = false;  // the last fetch found an entry point missing
 
     // Multitexture entry points, fetched only with hasMultitexture (else nullptr).
@@ -54,12 +55,14 @@ void readExtensionFlags(GlCapabilities& capabilities, const char* extensions);
 bool versionAtLeast(const char* version, int major, int minor);
 
 // Sets the flags of what OpenGL 1.2 made core (edge clamping, separate specular colour) when
-// `version` names 1.2 or later: a driver of that version need not list the extensions. Flags
-// already set stay set; a null version sets nothing.
+// `version` names 1.2 or later, and of what 1.3 did (multitexture, texture-environment
+// combine, cube maps; hasCoreMultitexture) from 1.3 on: a driver of that version need not list
+// the extensions. Flags already set stay set; a null version sets nothing.
 void readVersionFlags(GlCapabilities& capabilities, const char* version);
 
 // Reads the current context's extension list and version, sets the flags of the names present
 // and of what the version has in its core, queries the four limits and, with multitexture,
-// fetches the eight entry points. Needs a current context.
-// False only when the driver lists GL_ARB_multitexture and an entry point cannot be fetched.
+// fetches the eight entry points (by the extension's names, else by the core names from 1.3
+// on). Needs a current context. False only when the driver has multitexture (listed, or by
+// its version) and an entry point cannot be fetched by either name.
 bool probeGlCapabilities();

@@ -72,6 +72,10 @@ bool makeCurrent();
 bool makeNoneCurrent();
 bool deleteContext();
 void swapBuffers();
+// Vertical sync for the current context: `on` asks for adaptive sync (swap interval -1) where
+// the driver offers it, else for interval 1; off is interval 0. False when the driver refuses
+// (the swap then runs at whatever pace the driver keeps).
+bool setVerticalSync(bool on);
 // Address of an OpenGL entry point, nullptr when the driver has none.
 void* getGlProcAddress(const char* name);
 
@@ -100,6 +104,22 @@ struct Message {
 bool peekMessage(Message& message);
 // Queues the quit message with `code`.
 void postQuitMessage(int code);
+// Sleeps until a message is waiting, a termination signal arrived or `timeoutMs` milliseconds
+// have passed; the message stays for peekMessage. What a minimised or hidden window does
+// instead of drawing frames nobody sees.
+void waitMessage(int timeoutMs);
+
+// ---- Focus ----
+// True while the program's window has the keyboard focus; false when there is no window.
+bool windowHasFocus();
+
+// ---- Termination signals (SIGINT, SIGTERM) ----
+// From now on SIGINT and SIGTERM are caught. Outside a message box they are only recorded,
+// for the main loop to end the program cleanly; while a box waits for an answer the process
+// ends at once with status 1 and takes the box with it, since nobody may be there to answer.
+void catchTerminationSignals();
+// The number of the first termination signal caught, 0 while none was.
+int terminationSignal();
 
 // ---- Cursor (GetCursorPos, SetCursorPos, ShowCursor), in screen pixels ----
 void getCursorPos(int& x, int& y);

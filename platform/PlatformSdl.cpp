@@ -13,16 +13,22 @@
 #undef None  // an Xlib macro; the seam has an enumerator of that name
 #endif
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 SDL_Window* window = nullptr;
+// Whether the last window had the keyboard focus when it went: its successor (the F4
+// rebuild) then takes the focus itself, so keys typed during the rebuild reach it, not
+// whichever window the desktop would focus meanwhile.
+bool focusToHandOn = false;
 SDL_GLContext context = nullptr;
 bool videoUp = false;
 SDL_DisplayMode requestedMode{};
@@ -71,6 +77,48 @@ private:
     std::FILE* file_ = nullptr;
     int saved_ = -1;
 };
+
+// Termination signals. The handler only records the signal, except while a message box waits
+// for an answer: then it ends the process itself, since the main thread is held inside SDL
+// until someone answers, and there may be nobody (a kiosk, a virtual screen).
+volatile std::sig_atomic_t caughtSignal = 0;
+volatile std::sig_atomic_t boxShown = 0;
+
+// Kills the processes this one started: SDL shows its X11 boxes from a child process, which
+// would otherwise stay on the screen after the program has gone. Only async-signal-safe calls.
+void killChildren() {
+    char path[64] = "/proc/self/task/";
+    // The children of the main thread (the one that forks the box), by its id: the process id.
+    char digits[16];
+    int length = 0;
+    for (long pid = static_cast<long>(getpid()); pid > 0 && length < 15; pid /= 10) digits[length++] = char('0' + pid % 10);
+    std::size_t at = std::strlen(path);
+    while (length > 0) path[at++] = digits[--length];
+    const char tail[] = "/children";
+    for (const char* c = tail; *c; ++c) path[at++] = *c;
+    path[at] = '\0';
+    const int file = open(path, O_RDONLY);
+    if (file < 0) return;
+    char buffer[512];
+    const ssize_t count = read(file, buffer, sizeof buffer - 1);
+    close(file);
+    long child = 0;
+    for (ssize_t i = 0; i <= count; ++i) {
+        if (i < count && buffer[i] >= '0' && buffer[i] <= '9') {
+            child = child * 10 + (buffer[i] - '0');
+        } else if (child > 0) {
+            kill(static_cast<pid_t>(child), SIGKILL);
+            child = 0;
+        }
+    }
+}
+
+extern "C" void onTerminationSignal(int signalNumber) {
+    if (caughtSignal == 0) caughtSignal = signalNumber;
+    if (!boxShown) return;
+    killChildren();
+    _exit(1);
+}
 
 // The last non-empty line of `text`, without its line end.
 std::string lastLine(const std::string& text) {
@@ -175,6 +223,8 @@ void translate(const SDL_Event& event) {
             message.type = event.type == SDL_MOUSEBUTTONDOWN ? MessageType::MouseButtonDown : MessageType::MouseButtonUp;
             break;
         case SDL_WINDOWEVENT:
+            // The events of a window gone (read just before its F4 rebuild) are not the shell's.
+            if (!window || event.window.windowID != SDL_GetWindowID(window)) return;
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     message.type = MessageType::Size;
@@ -182,6 +232,7 @@ void translate(const SDL_Event& event) {
                     message.height = event.window.data2;
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:  // unmapped: nobody sees its frames either
                     message.type = MessageType::Activate;
                     message.minimized = true;
                     break;
@@ -195,13 +246,19 @@ void translate(const SDL_Event& event) {
                     return;
             }
             break;
-        case SDL_QUIT:  // the window's close button (and SIGINT/SIGTERM)
+        case SDL_QUIT:  // the window's close button (the program catches SIGINT/SIGTERM itself)
             message.type = MessageType::Close;
             break;
         default:
             return;
     }
     pending.push_back(message);
+}
+
+// Translates every event SDL has read or can read now into `pending`.
+void drainEvents() {
+    SDL_Event event;
+    while (videoUp && SDL_PollEvent(&event)) translate(event);
 }
 
 }  // namespace
@@ -231,7 +288,12 @@ BoxAnswer messageBox(const char* text, const char* caption, BoxButtons buttons, 
     data.numbuttons = buttons == BoxButtons::YesNo ? 2 : 1;
     data.buttons = buttons == BoxButtons::YesNo ? yesNo : ok;
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    boxShown = 1;
+    // A signal that came just before the box: the main loop would never see it in time.
+    if (caughtSignal != 0) onTerminationSignal(caughtSignal);
+    const int shown = SDL_ShowMessageBox(&data, &pressed);
+    boxShown = 0;
+    if (shown != 0) {
         // No box can be shown (no display): say it on standard error and take the safe answer.
         std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
         return buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
@@ -283,19 +345,26 @@ bool openDisplay() {
 bool registerWindowClass() { return openDisplay(); }
 
 bool unregisterWindowClass() {
+    // Closing the display drops every event not yet read, among them a key pressed while the
+    // window was being rebuilt (F4 twice): what came so far is kept, in order.
+    drainEvents();
     if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoUp = false;
-    pending.clear();
     // The next video layer starts knowing no key held, and drops the release of one it never
-    // saw go down: let go here of everything the shell was told is held. A key still held
-    // comes back with the keyboard's next repeat.
+    // saw go down: let go here of everything the shell holds down, counting what is still
+    // queued. A key still held comes back with the keyboard's next repeat.
+    bool down[256];
+    std::memcpy(down, handedDown, sizeof down);
+    for (const Message& message : pending) {
+        if (message.type == MessageType::KeyDown || message.type == MessageType::MouseButtonDown) down[message.code & 0xFF] = true;
+        if (message.type == MessageType::KeyUp || message.type == MessageType::MouseButtonUp) down[message.code & 0xFF] = false;
+    }
     for (int code = 1; code < 256; ++code) {
-        if (!handedDown[code]) continue;
+        if (!down[code]) continue;
         Message release;
         release.type = code == vk::LButton || code == vk::RButton ? MessageType::MouseButtonUp : MessageType::KeyUp;
         release.code = code;
         pending.push_back(release);
-        handedDown[code] = false;
     }
     return true;
 }
@@ -358,6 +427,10 @@ bool createWindow(const char* title, int clientWidth, int clientHeight, int colo
     SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    // OpenGL 1.1 is all the program needs; a driver gives its newest compatible version, and
+    // one that reports an older version than SDL's default (2.1) still gets a context.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (fullscreenFlag && desktopFullscreen) {
@@ -385,6 +458,8 @@ bool createWindow(const char* title, int clientWidth, int clientHeight, int colo
 
 bool destroyWindow() {
     if (!window) return false;
+    drainEvents();  // SDL drops the events of a window it no longer knows
+    focusToHandOn = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     SDL_DestroyWindow(window);
     window = nullptr;
     return true;
@@ -394,6 +469,9 @@ void showWindow() {
     if (!window) return;
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
+    // The program had the focus: it hands it on to its new window itself.
+    if (focusToHandOn) SDL_SetWindowInputFocus(window);
+    focusToHandOn = false;
 }
 
 bool clientSize(int& width, int& height) {
@@ -445,6 +523,15 @@ void swapBuffers() {
     if (window) SDL_GL_SwapWindow(window);
 }
 
+bool setVerticalSync(bool on) {
+    if (!on) return SDL_GL_SetSwapInterval(0) == 0;
+    if (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0) return true;
+    static bool said = false;  // once a run, not at every F4
+    if (!said) reportSdlFailure("vertical sync (vsync = 1 in data/init.txt) is not available");
+    said = true;
+    return false;
+}
+
 void* getGlProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
 
 bool peekMessage(Message& message) {
@@ -467,6 +554,31 @@ void postQuitMessage(int code) {
     quit.code = code;
     pending.push_back(quit);
 }
+
+void waitMessage(int timeoutMs) {
+    if (!pending.empty() || caughtSignal != 0) return;
+    SDL_Event event;
+    if (!videoUp) {
+        SDL_Delay(static_cast<Uint32>(timeoutMs));
+        return;
+    }
+    if (SDL_WaitEventTimeout(&event, timeoutMs)) translate(event);
+}
+
+bool windowHasFocus() { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+
+void catchTerminationSignals() {
+    // SDL's own handlers would turn the signals into a close request, which a box never sees.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int terminationSignal() { return caughtSignal; }
 
 void getCursorPos(int& x, int& y) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(LUMORA_HAVE_X11)

@@ -8,6 +8,7 @@ bool appActive = true;
 int screenWidth = 800;
 int screenHeight = 600;
 int colorBits = 16;
+bool verticalSync = true;
 bool englishLanguage = true;
 int viewportWidth = 0;
 int viewportHeight = 0;
@@ -21,6 +22,7 @@ void resetShellState() {
     screenWidth = 800;
     screenHeight = 600;
     colorBits = 16;
+    verticalSync = true;
     englishLanguage = true;
     viewportWidth = 0;
     viewportHeight = 0;

@@ -24,6 +24,7 @@ extern bool appActive;              // false while the window is minimised: no s
 extern int screenWidth;             // requested client width and full-screen mode width (800)
 extern int screenHeight;            // requested client height (600)
 extern int colorBits;               // requested colour depth (16)
+extern bool verticalSync;           // swaps wait for the display's refresh (vsync key; true)
 extern bool englishLanguage;        // true English, false Slovak; the scene flips it at run time
 extern int viewportWidth;           // last client size given to Scene::resize (0 until then)
 extern int viewportHeight;

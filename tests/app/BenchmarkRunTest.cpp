@@ -92,6 +92,8 @@ TEST_F(BenchmarkRunTest, RunsTheModesInRoundsAndPrintsMediansAndRatiosToModeTwo)
     ASSERT_EQ(run(0.1, text), 0) << text;
     EXPECT_TRUE(fake::state.boxes.empty());
     EXPECT_FALSE(fake::state.windowFullscreen);
+    EXPECT_EQ(fake::state.verticalSyncCalls, 1);
+    EXPECT_FALSE(fake::state.verticalSync) << "measured frames never wait for the display";
 
     std::vector<std::pair<int, int>> order;
     for (const auto& frame : seen) {

@@ -51,7 +51,10 @@ TEST_F(StartupSettings, AppliesKeysByTheirRules) {
         {"width 0 is 800", "width = 0\nheight=\ncolorbit=x\n", false, 800, 600, 16, true, true},
         {"scene keys ignored", "filterForTexture = 1\nshowMenu = 0\n", false, 800, 600, 16, true, true},
         {"last value wins", "width=1\nwidth=2\n", false, 2, 600, 16, true, true},
-        {"negative kept", "width=-3\n", false, -3, 600, 16, true, true},
+        {"negative size is the default", "width=-3\nheight = -5\n", false, 800, 600, 16, true, true},
+        {"byte-order mark before the first key", "\xEF\xBB\xBFwidth = 640\n", false, 640, 600, 16, true, true},
+        {"byte-order mark, CR-LF", "\xEF\xBB\xBFheight=480\r\nwidth=320\r\n", false, 320, 480, 16, true, true},
+        {"a lone byte-order mark", "\xEF\xBB\xBF", false, 800, 600, 16, true, true},
         {"CR-LF lines", "width = 640\r\nfullscreen = n\r\nlanguage = 1\r\n", false, 640, 600, 16, false, false},
         {"m, then a value of no meaning, still asks", "fullscreen = m\nfullscreen = 1\n", true, 800, 600, 16, true, true},
         {"m, then an empty value, still asks", "fullscreen = maybe\nfullscreen =\n", true, 800, 600, 16, true, true},
@@ -68,6 +71,31 @@ TEST_F(StartupSettings, AppliesKeysByTheirRules) {
         EXPECT_EQ(fullscreen, c.fullscreen) << c.what;
         EXPECT_EQ(englishLanguage, c.english) << c.what;
     }
+}
+
+// vsync: 0 off, 1 on (the default), anything else leaves it as it was.
+TEST_F(StartupSettings, VsyncTakesZeroOrOne) {
+    const struct {
+        const char* file;
+        bool sync;
+    } cases[] = {{"", true}, {"vsync = 0\n", false}, {"VSync=1\n", true}, {"vsync = 0\nvsync = 2\n", false},
+                 {"vsync = 0\nvsync = y\n", false}, {"vsync=0\nvsync=1\n", true}};
+    for (const auto& c : cases) {
+        resetShellState();
+        read(c.file);
+        EXPECT_EQ(verticalSync, c.sync) << c.file;
+    }
+}
+
+// A negative size is said on standard error, naming the key and the value.
+TEST_F(StartupSettings, NegativeSizeIsReported) {
+    testing::internal::CaptureStderr();
+    read("width = -640\nheight = 480\n");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(screenWidth, 800);
+    EXPECT_EQ(screenHeight, 480);
+    EXPECT_NE(said.find("width = -640"), std::string::npos) << said;
+    EXPECT_EQ(said.find("height"), std::string::npos) << said;
 }
 
 // Only the first maxFileBytes bytes of the file count: a key beyond them is never read.

@@ -210,7 +210,7 @@ TEST_F(ShellTest, EachFailingWindowStepShowsItsBoxAndTearsDown) {
          "Nejde vytvorit GL Rendering Context."},
         {[] { fake::state.failMakeCurrent = true; }, "The GL rendering context could not be activated.",
          "Nejde aktivovat GL Rendering Context."},
-        {[] { fake::state.missingGlProcs = {"glActiveTextureARB"}; }, "The scene cannot be built.",
+        {[] { fake::state.missingGlProcs = {"glActiveTextureARB", "glActiveTexture"}; }, "The scene cannot be built.",
          "Chyba pri vytvarani sceny."},
     };
     for (const bool english : {true, false}) {
@@ -296,28 +296,93 @@ TEST_F(ShellTest, EscapeInSamePassAsF4EndsAfterTheRebuild) {
     EXPECT_EQ(scene, nullptr);
 }
 
-// A minimised window runs no frames but the loop keeps presenting.
-TEST_F(ShellTest, MinimisedWindowRunsNoFramesButKeepsSwapping) {
+// A minimised (or hidden) window runs no frames and swaps nothing: each pass waits for the
+// window system instead, with a timeout, and frames resume with the restore.
+TEST_F(ShellTest, MinimisedWindowWaitsInsteadOfDrawing) {
     ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, false));
     Message minimise;
     minimise.type = MessageType::Activate;
     minimise.minimized = true;
     fake::state.messages = {minimise};
     float frameTimeWhileMinimised = -1.0f;
-    fake::state.onSwap = [&](int swaps) {
+    fake::state.onWait = [&](int waits) {
         fake::state.counter += 10000;  // 10 ms per pass at 1 MHz
-        if (swaps == 5) {
+        EXPECT_EQ(fake::state.swaps, 0) << "no swap while minimised";
+        if (waits == 5) {
             frameTimeWhileMinimised = scene->frameTime;
             Message restore;
             restore.type = MessageType::Activate;
             fake::state.messages.push_back(restore);
         }
-        if (swaps == 8) keyState[vk::Escape] = 1;
+    };
+    fake::state.onSwap = [&](int swaps) {
+        if (swaps == 3) keyState[vk::Escape] = 1;
     };
     EXPECT_EQ(runMainLoop(), 0);
     EXPECT_FLOAT_EQ(frameTimeWhileMinimised, 0.005f) << "no frame ran while minimised";
-    EXPECT_EQ(fake::state.swaps, 8);
+    EXPECT_EQ(fake::state.waits, 5);
+    EXPECT_GT(fake::state.lastWaitMs, 0) << "a wait with a timeout, so signals are seen";
+    EXPECT_LE(fake::state.lastWaitMs, 1000);
+    EXPECT_EQ(fake::state.swaps, 3);
     EXPECT_TRUE(appActive);
+}
+
+// SIGINT or SIGTERM ends the loop at its next pass, drawing or minimised: scene and window
+// are torn down as after Escape, and the status is the one of a killed run.
+TEST_F(ShellTest, TerminationSignalEndsCleanlyWithTheKilledStatus) {
+    struct Case {
+        const char* what;
+        bool minimised;
+        int signal;
+    };
+    const Case cases[] = {{"SIGTERM while drawing", false, 15}, {"SIGINT while drawing", false, 2},
+                          {"SIGTERM while minimised", true, 15}};
+    for (const Case& c : cases) {
+        fake::reset();
+        resetShellState();
+        ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, false)) << c.what;
+        if (c.minimised) {
+            Message minimise;
+            minimise.type = MessageType::Activate;
+            minimise.minimized = true;
+            fake::state.messages = {minimise};
+        }
+        fake::state.onSwap = [&](int swaps) {
+            if (swaps == 2) fake::state.signal = c.signal;
+        };
+        fake::state.onWait = [&](int waits) {
+            if (waits == 2) fake::state.signal = c.signal;
+        };
+        EXPECT_EQ(runMainLoop(), 128 + c.signal) << c.what;
+        EXPECT_EQ(fake::state.swaps + fake::state.waits, 2) << c.what << ": ends at the next pass";
+        EXPECT_EQ(scene, nullptr) << c.what;
+        EXPECT_FALSE(fake::state.windowExists) << c.what;
+        EXPECT_EQ(fake::glContext(), nullptr) << c.what;
+    }
+}
+
+// The whole shell catches the signals before it opens the display or asks anything.
+TEST_F(ShellTest, ShellCatchesSignalsAndEndsOnOne) {
+    fake::state.onSwap = [&](int swaps) {
+        EXPECT_TRUE(fake::state.signalsCaught);
+        if (swaps == 1) fake::state.signal = 2;
+    };
+    EXPECT_EQ(runShell(), 130);
+    EXPECT_EQ(exitStatusAfterSignal(15), 143);
+}
+
+// Every window asks for vertical sync unless the settings turned it off.
+TEST_F(ShellTest, WindowAsksForVerticalSyncAsSet) {
+    ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, false));
+    EXPECT_EQ(fake::state.verticalSyncCalls, 1);
+    EXPECT_TRUE(fake::state.verticalSync);
+    delete scene;
+    scene = nullptr;
+    destroyGlWindow();
+    verticalSync = false;
+    ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, false));
+    EXPECT_EQ(fake::state.verticalSyncCalls, 2);
+    EXPECT_FALSE(fake::state.verticalSync);
 }
 
 // Window events become shell state: keys, mouse buttons, sizes; a close request ends with 0.

@@ -298,6 +298,86 @@ TEST_F(CameraControl, FreeCursorDoesNotTurn) {
     EXPECT_EQ(fake::state.cursorX, 500);
 }
 
+// The pointer is held at the middle of the program's own window, wherever the window manager
+// put it, and turns by the same 0.005 rad per pixel from there.
+TEST_F(CameraControl, HomeIsTheMiddleOfTheWindow) {
+    camera.reset();
+    fake::state.windowExists = true;
+    fake::state.clientOriginX = 300;
+    fake::state.clientOriginY = 150;
+    fake::state.clientWidth = 640;
+    fake::state.clientHeight = 480;
+    fake::state.cursorMoves.clear();
+    camera = std::make_unique<Camera>();
+    EXPECT_EQ(fake::state.cursorX, 620);
+    EXPECT_EQ(fake::state.cursorY, 390);
+    fake::state.cursorX = 620 + 100;
+    fake::state.cursorY = 390 - 60;
+    frame();
+    expectNear(camera->forward, Vector3(std::sin(0.5f) * std::cos(0.3f), std::sin(0.3f), -std::cos(0.5f) * std::cos(0.3f)),
+               1e-5f, "turned from the window's middle");
+    EXPECT_EQ(fake::state.cursorX, 620);
+    EXPECT_EQ(fake::state.cursorY, 390);
+    for (const auto& move : fake::state.cursorMoves) {
+        EXPECT_EQ(move, std::make_pair(620, 390)) << "never the screen point of the configured size";
+    }
+    fake::state.windowExists = false;
+}
+
+// With the focus on another program the pointer is the user's: shown, never moved, turning
+// nothing. When the focus returns it is hidden and put home again, and only movement after
+// that turns the view.
+TEST_F(CameraControl, PointerIsHeldOnlyWithTheFocus) {
+    fake::state.windowFocused = false;
+    frame();
+    EXPECT_EQ(fake::state.cursorCounter, 0) << "shown on focus loss";
+    EXPECT_FALSE(camera->pointerHeld);
+    EXPECT_TRUE(camera->mouseLook) << "the menu is still hidden";
+    fake::state.cursorMoves.clear();
+    for (int x : {50, 700, 1200}) {
+        fake::state.cursorX = x;
+        fake::state.cursorY = 20;
+        frame();
+        EXPECT_EQ(fake::state.cursorX, x);
+    }
+    EXPECT_TRUE(fake::state.cursorMoves.empty());
+    EXPECT_EQ(camera->forward, Vector3(0.0f, 0.0f, -1.0f));
+
+    fake::state.windowFocused = true;
+    frame();
+    EXPECT_EQ(fake::state.cursorCounter, -1) << "hidden again";
+    EXPECT_EQ(fake::state.cursorX, 400);
+    EXPECT_EQ(fake::state.cursorY, 300);
+    EXPECT_EQ(camera->forward, Vector3(0.0f, 0.0f, -1.0f)) << "the way back home is no turn";
+    moveMouse(100, 0);
+    frame();
+    EXPECT_NEAR(camera->forward.x, std::sin(0.5f), 1e-6f);
+
+    // Released by the menu while unfocused, destroyed while unfocused: the pointer stays put.
+    fake::state.windowFocused = false;
+    frame();
+    fake::state.cursorX = 5;
+    camera->releaseMouse();
+    camera->captureMouse();
+    EXPECT_EQ(fake::state.cursorX, 5);
+    EXPECT_EQ(fake::state.cursorCounter, 0);
+    camera.reset();
+    EXPECT_EQ(fake::state.cursorX, 5);
+    EXPECT_EQ(fake::state.cursorCounter, 0);
+}
+
+// A camera built while another program has the focus leaves the pointer alone.
+TEST_F(CameraControl, BuiltWithoutTheFocusTakesNothing) {
+    camera.reset();
+    fake::state.cursorCounter = 0;
+    fake::state.cursorMoves.clear();
+    fake::state.windowFocused = false;
+    camera = std::make_unique<Camera>();
+    EXPECT_TRUE(camera->mouseLook);
+    EXPECT_EQ(fake::state.cursorCounter, 0);
+    EXPECT_TRUE(fake::state.cursorMoves.empty());
+}
+
 // The start pose is slightly too long; the first still update normalises it.
 TEST_F(CameraControl, FirstUpdateFromTheStartPose) {
     startPose();

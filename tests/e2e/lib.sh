@@ -10,12 +10,16 @@ E2E_NAME=$(basename "${BASH_SOURCE[1]:-$0}" .sh)
 E2E_OUT=${LUMORA_E2E_OUT:-/tmp/lumora-e2e}/$E2E_NAME
 E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 XVFB_PID=
+WM_PID=
+OTHER_PID=
 LUMORA_PID=
 WORK=$(mktemp -d "/tmp/lumora-$E2E_NAME.XXXXXX")
 cp -r "$LUMORA_DATA" "$WORK/data"
 
 e2e_cleanup() {
   [ -n "$LUMORA_PID" ] && kill "$LUMORA_PID" 2>/dev/null
+  [ -n "$OTHER_PID" ] && kill "$OTHER_PID" 2>/dev/null
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$WORK"
@@ -508,4 +512,69 @@ plain_pool_walls() {
     read -r r g b <<< "${colour[$wall]}"
     convert -size 32x32 "xc:rgb($r,$g,$b)" -quality 95 "$WORK/data/bazen/$wall.jpg"
   done
+}
+
+# start_wm: openbox on the private X server, as users run the program: it frames, places and
+# focuses windows. Waits until it manages the screen (its check window is named on the root).
+start_wm() {
+  HOME="$WORK" openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start"
+}
+
+# other_window GEOMETRY: another program's window (xmessage titled "other"), at +X+Y; its
+# id is left in OTHER.
+OTHER=
+other_window() {
+  xmessage -name other -title other -geometry "$1" "another program" >/dev/null 2>&1 &
+  OTHER_PID=$!
+  local id
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    id=$(window_id other)
+    if [ -n "$id" ] && [ "$(xwininfo -id "$id" 2>/dev/null | awk '/Map State:/ { print $3 }')" = IsViewable ]; then
+      OTHER=$id
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "no other window"
+}
+
+# window_origin ID / window_centre ID: "X Y" of a window's top-left corner / middle on the screen.
+window_origin() { xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x, y }'; }
+window_centre() {
+  xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+    /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x + int(w / 2), y + int(h / 2) }'
+}
+
+# pointer: "X Y" of the pointer on the screen.
+pointer() { xdotool getmouselocation 2>/dev/null | sed -E 's/x:([0-9]+) y:([0-9]+).*/\1 \2/'; }
+
+# focused: the id of the window with the keyboard focus, in decimal.
+focused() { xdotool getwindowfocus 2>/dev/null; }
+
+# frames_go_on: waits until the program's window (WINDOW) shows a new frame (its picture
+# changes: the rain keeps the water moving), so whatever the program does every frame has
+# been done by now. False after the timeout.
+frames_go_on() {
+  import -window "$WINDOW" "BMP3:$WORK/frame-a.bmp" 2>/dev/null
+  for _ in $(seq 1 $((E2E_TIMEOUT * 4))); do
+    sleep 0.25
+    import -window "$WINDOW" "BMP3:$WORK/frame-b.bmp" 2>/dev/null
+    [ "$(differing_pixels frame-a frame-b 1)" -gt 50 ] && return 0
+  done
+  return 1
+}
+
+# cpu_ticks PID: user + system time of a process so far, in clock ticks.
+cpu_ticks() {
+  local line
+  read -r line < "/proc/$1/stat"
+  line=${line##*) }
+  set -- $line
+  echo $(( ${12} + ${13} ))
 }

@@ -11,6 +11,7 @@ water=400x300+200+150
 start_x 800x600
 plain_pool_walls
 export MESA_EXTENSION_OVERRIDE="-GL_ARB_multitexture -GL_ARB_texture_env_combine -GL_ARB_texture_cube_map -GL_EXT_texture_cube_map -GL_EXT_bgra"
+export MESA_GL_VERSION_OVERRIDE=1.2  # 1.3 would have multitexture and combine in its core
 
 start_lumora
 answer_box ERROR  # cube maps

@@ -124,6 +124,28 @@ TEST(VersionString, OnePointTwoSetsItsCoreFlagsOnly) {
     EXPECT_TRUE(old.hasEdgeClamp);
 }
 
+// OpenGL 1.3 made multitexture, texture-environment combine and cube maps core: a driver of
+// that version or later has them even when its list omits the names.
+TEST(VersionString, OnePointThreeSetsMultitextureCombineAndCubeMaps) {
+    const struct {
+        const char* version;
+        bool core;
+    } cases[] = {{"1.2.1", false}, {"1.3", true}, {"1.5 Vendor 7", true}, {"2.1 Mesa", true},
+                 {"4.5 (Compatibility Profile) Mesa 22.3.6", true}, {"", false}, {nullptr, false}};
+    for (const auto& c : cases) {
+        GlCapabilities caps;
+        readVersionFlags(caps, c.version);
+        const char* what = c.version ? c.version : "(null)";
+        EXPECT_EQ(caps.hasMultitexture, c.core) << what;
+        EXPECT_EQ(caps.hasEnvCombine, c.core) << what;
+        EXPECT_EQ(caps.hasCubeMap, c.core) << what;
+        EXPECT_EQ(caps.hasCoreMultitexture, c.core) << what;
+        EXPECT_FALSE(caps.hasBgra || caps.hasGenerateMipmap || caps.hasTextureCompression || caps.hasAnisotropic ||
+                     caps.hasEnvAdd || caps.hasEnvDot3)
+            << what << ": only what 1.2 and 1.3 made core";
+    }
+}
+
 class ProbeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -178,18 +200,31 @@ TEST_F(ProbeTest, FullDriverGivesFlagsLimitsAndEntryPoints) {
     EXPECT_NE(glCapabilities.glMultiTexCoord3fvARB, nullptr);
 }
 
-// Any one of the eight entry points missing fails the probe; the next probe starts afresh.
+// Any one of the eight entry points missing by both its names fails the probe; the next
+// probe starts afresh. Missing by the extension's name only, the core name serves (llvmpipe
+// reports a version past 1.3).
 TEST_F(ProbeTest, AnyMissingEntryPointFailsProbe) {
-    const char* names[] = {"glActiveTextureARB",    "glClientActiveTextureARB", "glMultiTexCoord1fARB",
-                           "glMultiTexCoord1fvARB", "glMultiTexCoord2fARB",     "glMultiTexCoord2fvARB",
-                           "glMultiTexCoord3fARB",  "glMultiTexCoord3fvARB"};
-    for (const char* name : names) {
-        fake::state.missingGlProcs = {name};
-        EXPECT_FALSE(probeGlCapabilities()) << name;
-        EXPECT_TRUE(glCapabilities.entryPointMissing) << name;
+    const char* names[][2] = {{"glActiveTextureARB", "glActiveTexture"},
+                              {"glClientActiveTextureARB", "glClientActiveTexture"},
+                              {"glMultiTexCoord1fARB", "glMultiTexCoord1f"},
+                              {"glMultiTexCoord1fvARB", "glMultiTexCoord1fv"},
+                              {"glMultiTexCoord2fARB", "glMultiTexCoord2f"},
+                              {"glMultiTexCoord2fvARB", "glMultiTexCoord2fv"},
+                              {"glMultiTexCoord3fARB", "glMultiTexCoord3f"},
+                              {"glMultiTexCoord3fvARB", "glMultiTexCoord3fv"}};
+    for (const auto& name : names) {
+        fake::state.missingGlProcs = {name[0], name[1]};
+        EXPECT_FALSE(probeGlCapabilities()) << name[0];
+        EXPECT_TRUE(glCapabilities.entryPointMissing) << name[0];
+        fake::state.missingGlProcs = {name[0]};
+        EXPECT_TRUE(probeGlCapabilities()) << name[0] << " by its core name";
+        EXPECT_EQ(reinterpret_cast<void*>(glCapabilities.glActiveTextureARB),
+                  platform::getGlProcAddress(name[0] == std::string("glActiveTextureARB") ? "glActiveTexture"
+                                                                                          : "glActiveTextureARB"))
+            << name[0];
         fake::state.missingGlProcs.clear();
-        EXPECT_TRUE(probeGlCapabilities()) << name;
-        EXPECT_FALSE(glCapabilities.entryPointMissing) << name;
+        EXPECT_TRUE(probeGlCapabilities()) << name[0];
+        EXPECT_FALSE(glCapabilities.entryPointMissing) << name[0];
     }
 }
 
@@ -237,6 +272,30 @@ TEST_F(GlCapabilitiesHiddenOldDriver, EarlierFlagsSurviveTheProbe) {
     EXPECT_TRUE(probeGlCapabilities());
     EXPECT_TRUE(glCapabilities.hasCubeMap);
     EXPECT_GE(glCapabilities.maxCubeMapSize, 64);  // queried again since the flag is set
+}
+
+// A driver past OpenGL 1.3 whose list omits multitexture, combine and cube maps still has
+// them in its core: every flag from the version, the entry points by their core names (the
+// extension's names are not there), the real limits.
+using GlCapabilitiesHiddenCoreOnly = HiddenProbeTest;
+
+TEST_F(GlCapabilitiesHiddenCoreOnly, MultitextureCombineAndCubeMapsFromTheVersion) {
+    ASSERT_FALSE(listed("GL_ARB_multitexture"));
+    ASSERT_FALSE(listed("GL_ARB_texture_env_combine"));
+    ASSERT_FALSE(listed("GL_ARB_texture_cube_map") || listed("GL_EXT_texture_cube_map"));
+    ASSERT_TRUE(versionAtLeast(reinterpret_cast<const char*>(glGetString(GL_VERSION)), 1, 3));
+    fake::state.missingGlProcs = {"glActiveTextureARB",    "glClientActiveTextureARB", "glMultiTexCoord1fARB",
+                                  "glMultiTexCoord1fvARB", "glMultiTexCoord2fARB",     "glMultiTexCoord2fvARB",
+                                  "glMultiTexCoord3fARB",  "glMultiTexCoord3fvARB"};
+    ASSERT_TRUE(probeGlCapabilities());
+    EXPECT_TRUE(glCapabilities.hasMultitexture);
+    EXPECT_TRUE(glCapabilities.hasEnvCombine);
+    EXPECT_TRUE(glCapabilities.hasCubeMap);
+    EXPECT_EQ(reinterpret_cast<void*>(glCapabilities.glActiveTextureARB), platform::getGlProcAddress("glActiveTexture"));
+    EXPECT_EQ(reinterpret_cast<void*>(glCapabilities.glMultiTexCoord3fvARB),
+              platform::getGlProcAddress("glMultiTexCoord3fv"));
+    EXPECT_GE(glCapabilities.maxTextureUnits, 2);
+    EXPECT_GE(glCapabilities.maxCubeMapSize, 64);
 }
 
 // An OpenGL 1.1 driver that lists neither edge clamping nor separate specular colour has

@@ -19,8 +19,8 @@
 
 namespace {
 
-// The cursor starts at (123, 45); the home point is (400, 300). Every frame advances the fake
-// counter by `frameSeconds`.
+// The cursor starts at (123, 45); the home point is the middle of the 160 x 120 window at the
+// screen's corner, (80, 60). Every frame advances the fake counter by `frameSeconds`.
 struct SceneWiring : SceneFixture<160, 120> {
     void SetUp() override {
         SceneFixture::SetUp();
@@ -74,8 +74,8 @@ TEST_F(SceneWiring, MenuShownAtStartFreesTheMouse) {
 TEST_F(SceneWiring, MenuHiddenAtStartCapturesTheMouse) {
     build(0);
     EXPECT_TRUE(scene->camera->mouseLook);
-    EXPECT_EQ(fake::state.cursorX, 400);
-    EXPECT_EQ(fake::state.cursorY, 300);
+    EXPECT_EQ(fake::state.cursorX, 80);
+    EXPECT_EQ(fake::state.cursorY, 60);
     EXPECT_EQ(fake::state.cursorCounter, -1);
     scene.reset();  // the camera gives the cursor back
     EXPECT_EQ(fake::state.cursorX, 123);

@@ -52,9 +52,9 @@ TEST_F(SceneCapabilitiesTest, LightModelSeparatesSpecularWhereTheDriverHasIt) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-// A listed multitexture extension without its entry points stops construction at once.
+// Multitexture without its entry points (by either name) stops construction at once.
 TEST_F(SceneCapabilitiesTest, MissingEntryPointFailsSceneBeforeAnyWarning) {
-    fake::state.missingGlProcs = {"glClientActiveTextureARB"};
+    fake::state.missingGlProcs = {"glClientActiveTextureARB", "glClientActiveTexture"};
     construct();
     EXPECT_TRUE(sceneBuildFailed);
     EXPECT_TRUE(fake::state.boxes.empty());
@@ -151,6 +151,24 @@ TEST_F(SceneHiddenOldDriver, WarnsOnlyAboutWhatIsMissing) {
         EXPECT_EQ(fake::boxTexts(), c.texts);
         EXPECT_EQ(scene->useCubeMap, c.useCubeMap);
     }
+}
+
+// A driver past OpenGL 1.3 whose list omits multitexture, combine and cube maps: they are in
+// its core, so no warning is shown, cube maps are used and mode 6 draws without an error.
+using SceneHiddenCoreOnly = HiddenSceneTest;
+
+TEST_F(SceneHiddenCoreOnly, NoWarningsAndCubeMapsFromTheVersion) {
+    construct();
+    ASSERT_FALSE(sceneBuildFailed);
+    EXPECT_TRUE(fake::state.boxes.empty()) << ::testing::PrintToString(fake::boxTexts());
+    EXPECT_EQ(scene->useCubeMap, 1);
+    scene->drawMode = DrawReflectionRefraction;
+    scene->frame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GlContext* gl = fake::glContext();
+    ASSERT_NE(gl, nullptr);
+    const Rgba centre = gl->pixel(width / 2, height / 2);
+    EXPECT_GT(centre.r + centre.g + centre.b, 30);
 }
 
 // An OpenGL 1.1 driver without the separate specular colour extension: the light model keeps

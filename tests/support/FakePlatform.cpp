@@ -146,6 +146,12 @@ void swapBuffers() {
     if (state.onSwap) state.onSwap(state.swaps);
 }
 
+bool setVerticalSync(bool on) {
+    state.verticalSyncCalls++;
+    state.verticalSync = on;
+    return true;
+}
+
 void* getGlProcAddress(const char* name) {
     for (const std::string& missing : state.missingGlProcs) {
         if (missing == name) return nullptr;
@@ -166,6 +172,17 @@ void postQuitMessage(int code) {
     quit.code = code;
     state.messages.push_back(quit);
 }
+
+void waitMessage(int timeoutMs) {
+    state.waits++;
+    state.lastWaitMs = timeoutMs;
+    if (state.onWait) state.onWait(state.waits);
+}
+
+bool windowHasFocus() { return state.windowFocused; }
+
+void catchTerminationSignals() { state.signalsCaught = true; }
+int terminationSignal() { return state.signal; }
 
 void getCursorPos(int& x, int& y) {
     x = state.cursorX;

@@ -53,6 +53,16 @@ struct State {
     int clientOriginX = 0, clientOriginY = 0;
     bool contextCurrent = false;
     int swaps = 0;
+    int verticalSyncCalls = 0;
+    bool verticalSync = false;  // the last setVerticalSync request
+    bool windowFocused = true;  // what windowHasFocus answers
+    int waits = 0;              // waitMessage calls
+    int lastWaitMs = 0;
+    // The termination signal terminationSignal reports (0: none); onWait runs in every
+    // waitMessage (it may queue messages), as onSwap does after a swap.
+    int signal = 0;
+    bool signalsCaught = false;
+    std::function<void(int waitCount)> onWait;
 
     // The message queue peekMessage drains; onSwap runs after every swapBuffers (it may queue
     // messages or press keys), so a test can script a whole run of the main loop.

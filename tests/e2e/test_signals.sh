@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# SIGINT and SIGTERM end the program at any moment. With a message box up (the start
+# question, a missing picture) nobody may be there to answer: the program ends with status 1
+# and its box goes with it. In a normal run it ends cleanly, its window closed, with the status
+# of a killed run (128 + the signal number: 130 for SIGINT, 143 for SIGTERM).
+source "$(dirname "$0")/lib.sh"
+start_x 800x600
+
+# signal_box CAPTION SIGNAL: the box with this caption is up; the signal ends the program and
+# the box, with status 1.
+signal_box() {
+  wait_window "$1"
+  local box=$WINDOW shower
+  shower=$(child_of "$LUMORA_PID")
+  kill -"$2" "$LUMORA_PID"
+  wait_exit
+  expect_eq "$EXIT_STATUS" 1 "exit status after SIG$2 with \"$1\" up"
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    box_gone "$box" "$shower" && [ -z "$(window_id "$1")" ] && return 0
+    sleep 0.1
+  done
+  fail "the box \"$1\" stayed after SIG$2"
+}
+
+settings fullscreen=m
+start_lumora
+signal_box "Start FullScreen?" TERM
+
+start_lumora
+signal_box "Start FullScreen?" INT
+
+settings fullscreen=n
+rm "$WORK/data/bazen/front.jpg"
+start_lumora
+signal_box "Nenájdený súbor" TERM
+cp "$LUMORA_DATA/bazen/front.jpg" "$WORK/data/bazen/front.jpg"
+
+for signal in INT:130 TERM:143; do
+  start_lumora
+  wait_window Lumora
+  wait_drawn
+  kill -"${signal%%:*}" "$LUMORA_PID"
+  wait_exit
+  expect_eq "$EXIT_STATUS" "${signal##*:}" "exit status after SIG${signal%%:*} in a normal run"
+  [ -z "$(window_id Lumora)" ] || fail "the window stayed after SIG${signal%%:*}"
+done
+
+# Minimised (no frames drawn), the signal ends it all the same.
+settings fullscreen=n
+start_lumora
+wait_window Lumora
+wait_drawn
+xdotool windowunmap "$WINDOW"
+sleep 0.5
+kill -TERM "$LUMORA_PID"
+wait_exit
+expect_eq "$EXIT_STATUS" 143 "exit status after SIGTERM with the window hidden"
+pass
