@@ -32,7 +32,7 @@ signal_box "Start FullScreen?" INT
 settings fullscreen=n
 rm "$WORK/data/bazen/front.jpg"
 start_lumora
-signal_box "Nenájdený súbor" TERM
+signal_box "Picture not loaded" TERM
 cp "$LUMORA_DATA/bazen/front.jpg" "$WORK/data/bazen/front.jpg"
 
 for signal in INT:130 TERM:143; do
