@@ -13,6 +13,7 @@
 #undef None  // an Xlib macro; the seam has an enumerator of that name
 #endif
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -459,6 +460,13 @@ bool createWindow(const char* title, int clientWidth, int clientHeight, int colo
 bool destroyWindow() {
     if (!window) return false;
     drainEvents();  // SDL drops the events of a window it no longer knows
+    // Keys and buttons carry over to the next window; this window's own size and activation
+    // do not (a full screen's size would otherwise be taken for the window that follows it).
+    pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                 [](const Message& message) {
+                                     return message.type == MessageType::Size || message.type == MessageType::Activate;
+                                 }),
+                  pending.end());
     focusToHandOn = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     SDL_DestroyWindow(window);
     window = nullptr;
