@@ -49,10 +49,9 @@ void Camera::homePoint(int& x, int& y) const {
     y = originY + height / 2;
 }
 
-void Camera::homeCursor() const {
-    int x = 0, y = 0;
-    homePoint(x, y);
-    platform::setCursorPos(x, y);
+void Camera::homeCursor() {
+    homePoint(placedCursor.x, placedCursor.y);
+    platform::setCursorPos(placedCursor.x, placedCursor.y);
 }
 
 void Camera::followFocus() {
@@ -173,11 +172,10 @@ void Camera::update(float framesPerSecond, int /*controlMode: only orbit + level
     const bool heldBefore = pointerHeld;
     followFocus();
     if (pointerHeld && heldBefore) {
-        int x = 0, y = 0, homeX = 0, homeY = 0;
+        int x = 0, y = 0;
         platform::getCursorPos(x, y);
-        homePoint(homeX, homeY);
-        yaw -= static_cast<float>(x - homeX) * mouseRadiansPerPixel;
-        pitch -= static_cast<float>(y - homeY) * mouseRadiansPerPixel;
+        yaw -= static_cast<float>(x - placedCursor.x) * mouseRadiansPerPixel;
+        pitch -= static_cast<float>(y - placedCursor.y) * mouseRadiansPerPixel;
         homeCursor();
     }
 

@@ -92,10 +92,13 @@ public:
     ScreenPoint savedCursor;              // cursor position when the mouse was captured
     bool mouseLook = false;               // cursor captured: the mouse turns the camera
     bool pointerHeld = false;             // mouseLook with the focus: hidden, pinned to the home point
+    ScreenPoint placedCursor;             // where the held pointer was last put: the mouse's
+                                          // movement is read from there, so a window moved
+                                          // (its middle with it) turns nothing
 
 private:
     bool active(Action action) const;
     void homePoint(int& x, int& y) const;
-    void homeCursor() const;
+    void homeCursor();
     void followFocus();
 };

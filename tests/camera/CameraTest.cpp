@@ -324,6 +324,30 @@ TEST_F(CameraControl, HomeIsTheMiddleOfTheWindow) {
     fake::state.windowExists = false;
 }
 
+// A window moved by the user (its middle with it) turns nothing: the mouse's movement is read
+// from where the pointer was put, and the pointer then goes to the new middle.
+TEST_F(CameraControl, MovingTheWindowTurnsNothing) {
+    camera.reset();
+    fake::state.windowExists = true;
+    fake::state.clientOriginX = 0;
+    fake::state.clientOriginY = 0;
+    fake::state.clientWidth = 640;
+    fake::state.clientHeight = 480;
+    camera = std::make_unique<Camera>();
+    ASSERT_EQ(fake::state.cursorX, 320);
+    const Vector3 before = camera->forward;
+    fake::state.clientOriginX = 600;
+    fake::state.clientOriginY = 400;
+    frame();
+    expectNear(camera->forward, before, 1e-6f, "after the window moved");
+    EXPECT_EQ(fake::state.cursorX, 920);
+    EXPECT_EQ(fake::state.cursorY, 640);
+    fake::state.cursorX = 920 + 100;
+    frame();
+    expectNear(camera->forward, Vector3(std::sin(0.5f), 0.0f, -std::cos(0.5f)), 1e-5f, "turned from the new middle");
+    fake::state.windowExists = false;
+}
+
 // With the focus on another program the pointer is the user's: shown, never moved, turning
 // nothing. When the focus returns it is hidden and put home again, and only movement after
 // that turns the view.
