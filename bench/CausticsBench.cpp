@@ -8,6 +8,7 @@
 // that the driver's part counts too. Target: the caustics' whole cost at 500 at most 15 % of
 // the mode-5 frame.
 #include "harness/BenchRatios.h"
+#include "harness/HeadlessScene.h"
 
 #include "image/EnvironmentMap.h"
 #include "image/Texture.h"
@@ -115,24 +116,15 @@ void registerCases() {
     timed(benchmark::RegisterBenchmark("CausticsUpload/500", CausticsUpload));
 }
 
-// The fake window and its context, then the scene in a working folder holding data/.
+// The scene, with the caustics' floor light and rain that keeps the water rippling.
 bool buildScene() {
-    fake::reset();
-    resetShellState();
-    fullscreen = false;
-    screenWidth = frameWidth;
-    screenHeight = frameHeight;
-    if (!platform::createWindow("Lumora", frameWidth, frameHeight, 32, false) ||
-        !platform::createContext() || !platform::makeCurrent()) {
-        std::fprintf(stderr, "no headless OpenGL context\n");
+    benchScene = bench::buildHeadlessScene(frameWidth, frameHeight);
+    if (!benchScene) return false;
+    if (!benchScene->floorLight) {
+        std::fprintf(stderr, "the scene has no floor light\n");
         return false;
     }
-    benchScene = new Scene();
-    if (sceneBuildFailed || !benchScene->floorLight) {
-        std::fprintf(stderr, "the scene could not be built\n");
-        return false;
-    }
-    benchScene->raindropsPerSecond = 10.0f;  // the water keeps rippling
+    benchScene->raindropsPerSecond = 10.0f;
     return true;
 }
 

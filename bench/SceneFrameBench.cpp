@@ -8,6 +8,7 @@
 // per-round ratios, whose lower quartiles have the targets (a loaded machine slows single
 // frames, not three rounds in four). Last, the process's peak resident memory over the run.
 #include "harness/BenchRatios.h"
+#include "harness/HeadlessScene.h"
 
 #include "app/BenchmarkRun.h"
 #include "platform/Platform.h"
@@ -98,24 +99,9 @@ void registerCases() {
         ->Iterations(rounds);
 }
 
-// The fake window and its context, then the scene in a working folder holding data/.
 bool buildScene() {
-    fake::reset();
-    resetShellState();
-    fullscreen = false;
-    screenWidth = frameWidth;
-    screenHeight = frameHeight;
-    if (!platform::createWindow("Lumora", frameWidth, frameHeight, 32, false) ||
-        !platform::createContext() || !platform::makeCurrent()) {
-        std::fprintf(stderr, "no headless OpenGL context\n");
-        return false;
-    }
-    benchScene = new Scene();
-    if (sceneBuildFailed) {
-        std::fprintf(stderr, "the scene could not be built\n");
-        return false;
-    }
-    return true;
+    benchScene = bench::buildHeadlessScene(frameWidth, frameHeight);
+    return benchScene != nullptr;
 }
 
 }  // namespace
