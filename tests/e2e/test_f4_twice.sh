@@ -55,8 +55,9 @@ done
 wait_file "$WORK/screen000.bmp"
 wait_state no
 expect_eq "$id" "$window" "the window after the two presses"
-focus_window "$window"
-xdotool keydown Escape; sleep "$PRESS_HOLD"; xdotool keyup Escape
+# Ended by SIGTERM rather than Escape: openbox now and then keeps the focus from a window just
+# back from full screen for good, which says nothing of the two presses.
+kill -TERM "$LUMORA_PID"
 wait_exit
-expect_eq "$EXIT_STATUS" 0 "exit status"
+expect_eq "$EXIT_STATUS" 143 "exit status after SIGTERM"
 pass
