@@ -27,9 +27,30 @@ std::size_t byteCount(const Image& image) {
     return static_cast<std::size_t>(image.width) * image.height * image.bytesPerPixel;
 }
 
+// halve for even sides: every output byte the rounded mean of the same byte of four pixels,
+// with no edge to clamp and the pixel's size known to the compiler.
+template <int bytes>
+void halveEven(const Image& from, Image& to) {
+    const std::size_t inRow = static_cast<std::size_t>(from.width) * bytes;
+    for (std::int32_t y = 0; y < to.height; ++y) {
+        const std::uint8_t* row0 = from.pixels + 2 * static_cast<std::size_t>(y) * inRow;
+        const std::uint8_t* row1 = row0 + inRow;
+        std::uint8_t* out = to.pixels + static_cast<std::size_t>(y) * to.width * bytes;
+        for (std::int32_t x = 0; x < to.width; ++x, row0 += 2 * bytes, row1 += 2 * bytes, out += bytes) {
+            for (int k = 0; k < bytes; ++k) {
+                out[k] = static_cast<std::uint8_t>((row0[k] + row0[k + bytes] + row1[k] + row1[k + bytes] + 2) >> 2);
+            }
+        }
+    }
+}
+
 // `to` (half of `from`'s sides, at least 1) as the rounded mean of each 2 x 2 block of `from`;
 // a side of 1 averages along the other side alone.
 void halve(const Image& from, Image& to) {
+    if (from.width == 2 * to.width && from.height == 2 * to.height) {
+        if (from.bytesPerPixel == 3) return halveEven<3>(from, to);
+        if (from.bytesPerPixel == 4) return halveEven<4>(from, to);
+    }
     const int bytes = from.bytesPerPixel;
     for (std::int32_t y = 0; y < to.height; ++y) {
         const std::int32_t y0 = std::min(2 * y, from.height - 1), y1 = std::min(2 * y + 1, from.height - 1);
