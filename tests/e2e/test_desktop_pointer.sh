@@ -3,7 +3,7 @@
 # while Lumora's window has the focus, and at the middle of that window, wherever it stands.
 # With the menu hidden from the start: the pointer sits at the window's middle (not at the
 # screen point of the configured size); the mouse turns the view there; once the other window
-# has the focus (a click on it), the pointer moved over it stays where it was put while
+# has the focus (and a click), the pointer moved over it stays where it was put while
 # Lumora keeps drawing frames; with the focus back the pointer is taken to the middle again
 # and turns the view again.
 source "$(dirname "$0")/lib.sh"
@@ -46,15 +46,18 @@ echo "outline change after turning: $moved pixels"
 [ "$moved" -gt 3000 ] || fail "the mouse did not turn the camera in the moved window ($moved pixels)"
 wait_pointer_at "$centre"
 
-# The other program takes the focus with a click; the pointer moved over it stays there.
+# The other program takes the focus (the window manager is asked, as a taskbar would), then
+# gets a click; the pointer moved over it stays there. The pointer is moved only once the
+# focus has gone: a jump of the pointer while Lumora holds it is a mouse movement like any
+# other, and would turn the view.
 read -r ox oy <<< "$(window_centre "$OTHER")"
-xdotool mousemove "$ox" "$oy" click 1
 for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
   [ "$(focused)" = "$((OTHER))" ] && break
   xdotool windowactivate "$OTHER" 2>/dev/null
   sleep 0.1
 done
 expect_eq "$(focused)" "$((OTHER))" "focus on the other window"
+xdotool mousemove "$ox" "$oy" click 1
 xdotool mousemove $((ox + 30)) $((oy + 10))
 frames_go_on || fail "lumora drew no frames with the focus elsewhere"
 frames_go_on || fail "lumora drew no frames with the focus elsewhere"
