@@ -131,11 +131,7 @@ bool buildScene() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Repetitions run in random order, so that a change in the machine's load weighs on the
-    // frames and the caustics alike (a later flag overrides).
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
+    std::vector<char*> arguments = bench::withRandomInterleaving(argc, argv);
     int count = static_cast<int>(arguments.size());
 
     DataFolder folder;

@@ -10,6 +10,7 @@
 #include "support/FakePlatform.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace bench {
 
@@ -32,6 +33,15 @@ inline Scene* buildHeadlessScene(int width, int height) {
         return nullptr;
     }
     return scene;
+}
+
+// argv with Google Benchmark's random interleaving of repetitions asked for first (a later flag
+// overrides), so that a change in the machine's load during the run weighs on every case alike.
+inline std::vector<char*> withRandomInterleaving(int argc, char** argv) {
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.insert(arguments.begin() + 1, interleave);
+    return arguments;
 }
 
 }  // namespace bench
