@@ -48,6 +48,10 @@ fail() {
     echo "--- where lumora is:" >&2
     gdb -p "$LUMORA_PID" -batch -ex "bt 15" 2>/dev/null | grep -E '^#' >&2
   fi
+  if [ -s "$WORK/openbox.log" ]; then
+    echo "--- openbox output:" >&2
+    tail -n 20 "$WORK/openbox.log" >&2
+  fi
   echo "--- lumora output:" >&2
   cat "$WORK/lumora.log" >&2 2>/dev/null
   echo "kept in $E2E_OUT" >&2
@@ -532,16 +536,23 @@ OTHER=
 other_window() {
   xmessage -name other -title other -geometry "$1" "another program" >/dev/null 2>&1 &
   OTHER_PID=$!
-  local id
+  local id tries=0
   for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
     id=$(window_id other)
     if [ -n "$id" ] && [ "$(xwininfo -id "$id" 2>/dev/null | awk '/Map State:/ { print $3 }')" = IsViewable ]; then
       OTHER=$id
       return 0
     fi
+    # Now and then the window manager, just started, drops xmessage's request to map its
+    # window: the window stays unmapped and unframed. Asking again every 2 s maps it.
+    tries=$((tries + 1))
+    if [ -n "$id" ] && [ $((tries % 20)) -eq 0 ]; then
+      echo "the other window is still unmapped after $((tries / 10)) s: asking to map it again" >&2
+      xdotool windowmap "$id" 2>/dev/null
+    fi
     sleep 0.1
   done
-  fail "no other window"
+  fail "no other window${id:+ (window $id: $(xwininfo -id "$id" 2>/dev/null | awk '/Map State:/ { print $3 }'))}"
 }
 
 # window_origin ID / window_centre ID: "X Y" of a window's top-left corner / middle on the screen.
