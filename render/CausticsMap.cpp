@@ -1,5 +1,6 @@
 #include "render/CausticsMap.h"
 
+#include "common/VectorKernel.h"
 #include "render/RefractionRays.h"
 
 #include <algorithm>
@@ -66,35 +67,72 @@ inline void spreadWideTent(float* light, float u, float v, const CausticsMap::Te
     }
 }
 
-// Adds `amount` of light, spread as a tent of half-widths w across and d down (both at most
-// half a texel) around (u, v), to the texels it covers, each by its share of the tent's area.
-// Tents at a flat surface's spacing sum to an even floor, and their smooth shape leaves next
-// to no beat with the texels where the light crowds or spreads. Light whose centre lands off
-// the map (or is not a number) is lost; of a tent centred on the map, the share past the
-// edge goes to the edge texel, its mirror image, which keeps a flat surface's floor even up
-// to the edge.
-inline void spreadTent(float* light, float u, float v, const CausticsMap::Tent& tent) {
+// Light whose tent is not on the map at all: its centre landed off the map (or is not a number).
+constexpr int offMap = -1000;
+
+// Adds the four shares of a tent whose top-left texel (i, j) has a share past the map's edge
+// (i or j is -1, or i + 1 or j + 1 is side): that share goes to the edge texel, its mirror
+// image, which keeps a flat surface's floor even up to the edge.
+inline void spreadAtEdge(float* light, int i, int j, float topLeft, float topRight, float bottomLeft,
+                         float bottomRight) {
     constexpr int n = CausticsMap::side;
-    if (!(u >= 0.0f && u < n && v >= 0.0f && v < n)) return;
-    float left, top;
-    const int i = tentShare(u, tent.w, tent.inverseW, left), j = tentShare(v, tent.d, tent.inverseD, top);
-    const float right = 1.0f - left, bottom = 1.0f - top;
-    const float upper = tent.amount * top, lower = tent.amount * bottom;
-    if (i >= 0 && i + 1 < n && j >= 0 && j + 1 < n) {
-        float* texel = light + static_cast<std::ptrdiff_t>(j) * n + i;
-        texel[0] += upper * left;
-        texel[1] += upper * right;
-        texel[n] += lower * left;
-        texel[n + 1] += lower * right;
-        return;
-    }
     const int i0 = std::max(i, 0), i1 = std::min(i + 1, n - 1);
     float* row0 = light + static_cast<std::ptrdiff_t>(std::max(j, 0)) * n;
     float* row1 = light + static_cast<std::ptrdiff_t>(std::min(j + 1, n - 1)) * n;
-    row0[i0] += upper * left;
-    row0[i1] += upper * right;
-    row1[i0] += lower * left;
-    row1[i1] += lower * right;
+    row0[i0] += topLeft;
+    row0[i1] += topRight;
+    row1[i0] += bottomLeft;
+    row1[i1] += bottomRight;
+}
+
+// CausticsMap::trace on plain arrays: x, y, z of each point and normal in turn.
+VECTOR_KERNEL void traceRow(int count, const float* __restrict points, const float* __restrict normals, float eta,
+                            float* __restrict columns, float* __restrict rows) {
+    constexpr float half = CausticsMap::poolHalfSize;
+    for (int k = 0; k < count; ++k) {
+        const float px = points[3 * k], py = points[3 * k + 1], pz = points[3 * k + 2];
+        const float nx = normals[3 * k], ny = normals[3 * k + 1], nz = normals[3 * k + 2];
+        const float root = 1.0f - eta * eta * (1.0f - ny * ny);
+        const float g = eta * ny - std::sqrt(std::max(root, 0.0f));
+        const float down = eta - g * ny;  // -T.y
+        const bool enters = (root >= 0.0f) & (down > 1.0e-3f);
+        const float along = g * (py + half) / (enters ? down : 1.0f);
+        const float column = (px + along * nx + half) * texelsPerUnit;
+        const float row = (half - (pz + along * nz)) * texelsPerUnit;
+        // Light that does not enter is moved out to nowhere by an addition rather than
+        // chosen instead of its floor point: nowhere swallows any point within reach, and
+        // the loop keeps no branch, so that it runs on whole vectors of points.
+        const float lost = enters ? 0.0f : nowhere;
+        columns[k] = column + lost;
+        rows[k] = row + lost;
+    }
+}
+
+// shareRow's work on plain arrays that overlap none of the others, which the compiler needs to
+// know to run the loop on vectors.
+VECTOR_KERNEL void shareCells(int cells, const CausticsMap::Tent& tent, const float* __restrict columns0,
+                              const float* __restrict rows0, const float* __restrict columns1,
+                              const float* __restrict rows1, int* __restrict cornerI, int* __restrict cornerJ,
+                              float* __restrict topLeft, float* __restrict topRight, float* __restrict bottomLeft,
+                              float* __restrict bottomRight) {
+    constexpr float n = CausticsMap::side;
+    const float w = tent.w, d = tent.d, inverseW = tent.inverseW, inverseD = tent.inverseD, amount = tent.amount;
+    for (int j = 0; j < cells; ++j) {
+        const float u = 0.25f * (columns0[j] + columns0[j + 1] + columns1[j] + columns1[j + 1]);
+        const float v = 0.25f * (rows0[j] + rows0[j + 1] + rows1[j] + rows1[j + 1]);
+        // Light whose centre lands off the map (or is not a number) is lost; its texel is
+        // worked out at a harmless point and then marked.
+        const bool onMap = (u >= 0.0f) & (u < n) & (v >= 0.0f) & (v < n);
+        float left, top;
+        const int i = tentShare(onMap ? u : 0.5f, w, inverseW, left);
+        cornerJ[j] = tentShare(onMap ? v : 0.5f, d, inverseD, top);
+        cornerI[j] = onMap ? i : offMap;
+        const float upper = amount * top, lower = amount - upper;
+        topLeft[j] = upper * left;
+        topRight[j] = upper - upper * left;
+        bottomLeft[j] = lower * left;
+        bottomRight[j] = lower - lower * left;
+    }
 }
 
 }  // namespace
@@ -109,17 +147,22 @@ double CausticsMap::total() const {
 }
 
 void CausticsMap::reserve(int gridSide) {
-    const std::size_t count = static_cast<std::size_t>(gridSide) * gridSide;
-    if (hitColumn.size() >= count) return;
-    hitColumn.resize(count);
-    hitRow.resize(count);
+    const std::size_t count = static_cast<std::size_t>(std::max(gridSide, 0));
+    if (hitColumn[0].size() >= count) return;
+    for (int k = 0; k < 2; ++k) {
+        hitColumn[k].resize(count);
+        hitRow[k].resize(count);
+    }
+    for (std::vector<int>* each : {&cornerColumn, &cornerRow}) each->resize(count);
+    for (std::vector<float>* each : {&shareTopLeft, &shareTopRight, &shareBottomLeft, &shareBottomRight}) {
+        each->resize(count);
+    }
 }
 
 void CausticsMap::gather(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex) {
     if (gridSide < 2 || !points || !normals) return;
-    const int count = gridSide * gridSide;
     reserve(gridSide);
-    trace(count, points, normals, refractionEta(relativeIndex));
+    const float eta = refractionEta(relativeIndex);
 
     // The flat size of a cell in texels, from the grid's own spacing.
     const float cellWidth = std::fabs(points[1].x - points[0].x) * texelsPerUnit;
@@ -140,11 +183,19 @@ void CausticsMap::gather(int gridSide, const Vector3* points, const Vector3* nor
     tent.amount = partWidth * partDepth;
 
     std::fill(light.begin(), light.end(), 0.0f);
-    for (int i = 0; i + 1 < gridSide; ++i) {
+    const int cells = gridSide - 1;
+    trace(gridSide, points, normals, eta);
+    for (int i = 0; i < cells; ++i) {
+        // The row below the last cells becomes the row above these.
+        std::swap(hitColumn[0], hitColumn[1]);
+        std::swap(hitRow[0], hitRow[1]);
+        const std::size_t next = static_cast<std::size_t>(i + 1) * gridSide;
+        trace(gridSide, points + next, normals + next, eta);
         if (fine) {
-            spreadRow(i, gridSide, tent);
+            shareRow(cells, tent);
+            spreadRow(cells);
         } else {
-            for (int j = 0; j + 1 < gridSide; ++j) spreadCell(i, j, gridSide, parts, tent);
+            for (int j = 0; j < cells; ++j) spreadCell(j, parts, tent);
         }
     }
     blur();
@@ -153,48 +204,59 @@ void CausticsMap::gather(int gridSide, const Vector3* points, const Vector3* nor
 // Every point's light comes straight down, is bent by the point's normal and meets the floor.
 // For the incident ray (0, -1, 0) Snell's law (render/RefractionRays) comes to
 // T = (0, -eta, 0) + g N with g = eta N.y - sqrt(k), k = 1 - eta^2 (1 - N.y^2). Light the
-// surface reflects (k < 0, or a ray that does not go down) reaches nowhere.
+// surface reflects (k < 0, or a ray that does not go down) reaches nowhere. One grid row of
+// `count` points goes into hitColumn[1] and hitRow[1], the row below the cells to spread.
 void CausticsMap::trace(int count, const Vector3* points, const Vector3* normals, float eta) {
-    for (int k = 0; k < count; ++k) {
-        const Vector3& p = points[k];
-        const Vector3& n = normals[k];
-        const float root = 1.0f - eta * eta * (1.0f - n.y * n.y);
-        const float g = eta * n.y - std::sqrt(std::max(root, 0.0f));
-        const float down = eta - g * n.y;  // -T.y
-        const bool enters = root >= 0.0f && down > 1.0e-3f;
-        const float along = g * (p.y + poolHalfSize) / (enters ? down : 1.0f);
-        hitColumn[k] = enters ? (p.x + along * n.x + poolHalfSize) * texelsPerUnit : nowhere;
-        hitRow[k] = enters ? (poolHalfSize - (p.z + along * n.z)) * texelsPerUnit : nowhere;
-    }
+    static_assert(sizeof(Vector3) == 3 * sizeof(float), "a row of points is read as floats");
+    traceRow(count, &points[0].x, &normals[0].x, eta, hitColumn[1].data(), hitRow[1].data());
 }
 
-// The cells between grid rows i and i + 1, each one part: its light at the mean of its four
-// traced corners.
-void CausticsMap::spreadRow(int i, int gridSide, const Tent& tent) {
-    const float* columns0 = hitColumn.data() + static_cast<std::size_t>(i) * gridSide;
-    const float* rows0 = hitRow.data() + static_cast<std::size_t>(i) * gridSide;
-    const float* columns1 = columns0 + gridSide;
-    const float* rows1 = rows0 + gridSide;
+// The cells between the two traced rows, each one part: its light at the mean of its four
+// traced corners, spread as a tent of half-widths w across and d down (both at most half a
+// texel) over the texels it covers, each by its share of the tent's area. Tents at a flat
+// surface's spacing sum to an even floor, and their smooth shape leaves next to no beat with
+// the texels where the light crowds or spreads. This pass works out every cell's texel and
+// shares, with no branch and no store into the map, so that it runs on whole vectors of cells;
+// spreadRow then adds them.
+void CausticsMap::shareRow(int cells, const Tent& tent) {
+    shareCells(cells, tent, hitColumn[0].data(), hitRow[0].data(), hitColumn[1].data(), hitRow[1].data(),
+               cornerColumn.data(), cornerRow.data(), shareTopLeft.data(), shareTopRight.data(),
+               shareBottomLeft.data(), shareBottomRight.data());
+}
+
+// Adds the shares of shareRow's cells to the map.
+void CausticsMap::spreadRow(int cells) {
+    constexpr int n = side;
     float* map = light.data();
-    for (int j = 0; j + 1 < gridSide; ++j) {
-        const float u = 0.25f * (columns0[j] + columns0[j + 1] + columns1[j] + columns1[j + 1]);
-        const float v = 0.25f * (rows0[j] + rows0[j + 1] + rows1[j] + rows1[j + 1]);
-        spreadTent(map, u, v, tent);
+    for (int k = 0; k < cells; ++k) {
+        const int i = cornerColumn[k], j = cornerRow[k];
+        if (static_cast<unsigned>(i) < n - 1u && static_cast<unsigned>(j) < n - 1u) {
+            float* texel = map + static_cast<std::ptrdiff_t>(j) * n + i;
+            texel[0] += shareTopLeft[k];
+            texel[1] += shareTopRight[k];
+            texel[n] += shareBottomLeft[k];
+            texel[n + 1] += shareBottomRight[k];
+        } else if (i != offMap) {
+            spreadAtEdge(map, i, j, shareTopLeft[k], shareTopRight[k], shareBottomLeft[k], shareBottomRight[k]);
+        }
     }
 }
 
-// The cell between grid rows i, i + 1 and columns j, j + 1, as parts x parts parts whose floor
-// points are interpolated between the cell's four traced corners.
-void CausticsMap::spreadCell(int i, int j, int gridSide, int parts, const Tent& tent) {
-    const int k00 = i * gridSide + j, k01 = k00 + 1, k10 = k00 + gridSide, k11 = k10 + 1;
+// The cell between the two traced rows and columns j, j + 1, as parts x parts parts whose
+// floor points are interpolated between the cell's four traced corners.
+void CausticsMap::spreadCell(int j, int parts, const Tent& tent) {
+    const float* columns0 = hitColumn[0].data();
+    const float* rows0 = hitRow[0].data();
+    const float* columns1 = hitColumn[1].data();
+    const float* rows1 = hitRow[1].data();
     float* map = light.data();
     const float step = 1.0f / parts;
     for (int a = 0; a < parts; ++a) {
-        const float s = (a + 0.5f) * step;  // from row i towards row i + 1
-        const float leftU = hitColumn[k00] + s * (hitColumn[k10] - hitColumn[k00]);
-        const float leftV = hitRow[k00] + s * (hitRow[k10] - hitRow[k00]);
-        const float rightU = hitColumn[k01] + s * (hitColumn[k11] - hitColumn[k01]);
-        const float rightV = hitRow[k01] + s * (hitRow[k11] - hitRow[k01]);
+        const float s = (a + 0.5f) * step;  // from the upper row towards the lower
+        const float leftU = columns0[j] + s * (columns1[j] - columns0[j]);
+        const float leftV = rows0[j] + s * (rows1[j] - rows0[j]);
+        const float rightU = columns0[j + 1] + s * (columns1[j + 1] - columns0[j + 1]);
+        const float rightV = rows0[j + 1] + s * (rows1[j + 1] - rows0[j + 1]);
         for (int b = 0; b < parts; ++b) {
             const float t = (b + 0.5f) * step;  // from column j towards column j + 1
             spreadWideTent(map, leftU + t * (rightU - leftU), leftV + t * (rightV - leftV), tent);

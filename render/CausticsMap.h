@@ -59,13 +59,20 @@ public:
     };
 
 private:
-    // The floor point of every grid point's light, in texels (column, row); far outside the
-    // map where the light does not reach the floor.
-    std::vector<float> hitColumn, hitRow;
+    // The floor points of two grid rows' light, in texels (column, row), the row above the
+    // cells being spread and the row below; far outside the map where the light does not
+    // reach the floor. Traced a row at a time, so that each point is traced once.
+    std::vector<float> hitColumn[2], hitRow[2];
+    // One row of one-part cells as the spreading reads them: the texel holding the top-left
+    // corner of each cell's tent (column offMap where its light is lost) and the light that
+    // goes into it and into its right, lower and lower-right neighbours.
+    std::vector<int> cornerColumn, cornerRow;
+    std::vector<float> shareTopLeft, shareTopRight, shareBottomLeft, shareBottomRight;
     std::vector<float> blurred;  // side x side, the blur's first pass
 
     void trace(int count, const Vector3* points, const Vector3* normals, float eta);
-    void spreadRow(int i, int gridSide, const Tent& tent);
-    void spreadCell(int i, int j, int gridSide, int parts, const Tent& tent);
+    void shareRow(int cells, const Tent& tent);
+    void spreadRow(int cells);
+    void spreadCell(int j, int parts, const Tent& tent);
     void blur();
 };
