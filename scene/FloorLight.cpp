@@ -1,5 +1,6 @@
 #include "scene/FloorLight.h"
 
+#include "common/VectorKernel.h"
 #include "image/EnvironmentMap.h"
 #include "image/PoolBox.h"
 #include "image/Texture.h"
@@ -48,7 +49,6 @@ void halveEven(const Image& from, Image& to) {
 // a side of 1 averages along the other side alone.
 void halve(const Image& from, Image& to) {
     if (from.width == 2 * to.width && from.height == 2 * to.height) {
-        if (from.bytesPerPixel == 3) return halveEven<3>(from, to);
         if (from.bytesPerPixel == 4) return halveEven<4>(from, to);
     }
     const int bytes = from.bytesPerPixel;
@@ -66,6 +66,41 @@ void halve(const Image& from, Image& to) {
     }
 }
 
+// out = in x gain / 256 for `count` pixels of red, green, blue and alpha, each colour rounded
+// and limited to 255, alpha left as it is.
+VECTOR_KERNEL void lightPixels(int count, const std::uint32_t* __restrict gains, const std::uint8_t* __restrict in,
+                               std::uint8_t* __restrict out) {
+    for (int p = 0; p < count; ++p, in += 4, out += 4) {
+        const std::uint32_t gain = gains[p];
+        for (int k = 0; k < 3; ++k) {
+            out[k] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255u, (in[k] * gain + 128u) >> 8));
+        }
+        out[3] = in[3];
+    }
+}
+
+// Widens a picture of three bytes a pixel to four, alpha opaque: drivers take pictures of four
+// bytes (red, green, blue, alpha) into their textures far faster than three, even into a
+// texture without alpha (llvmpipe: half the time, and no conversion at all into one with
+// alpha). False, with no picture left, when there is no memory for it.
+bool addOpaqueAlpha(Image& image) {
+    if (image.bytesPerPixel != 3) return true;
+    const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+    std::uint8_t* wide = allocatePixels(count * 4);
+    if (!wide) {
+        releasePixels(image);
+        return false;
+    }
+    for (std::size_t p = 0; p < count; ++p) {
+        std::copy_n(image.pixels + 3 * p, 3, wide + 4 * p);
+        wide[4 * p + 3] = 255;
+    }
+    releasePixels(image);
+    image.pixels = wide;
+    image.bytesPerPixel = 4;
+    return true;
+}
+
 }  // namespace
 
 FloorLight::~FloorLight() {
@@ -76,7 +111,7 @@ FloorLight::~FloorLight() {
 bool FloorLight::load(const char* directory, const char* extension, int largestGrid) {
     for (Image& level : lit) releasePixels(level);
     lit.clear();
-    if (!readPoolFloor(directory, extension, picture)) return false;
+    if (!readPoolFloor(directory, extension, picture) || !addOpaqueAlpha(picture)) return false;
     // The chain, level 0 a copy of the picture (what a flat surface's light gives).
     Image level = picture;
     while (true) {
@@ -94,8 +129,8 @@ bool FloorLight::load(const char* directory, const char* extension, int largestG
     halveLevels();
     sampleTable(picture.width, CausticsMap::side, firstColumn, columnWeight);
     sampleTable(picture.height, CausticsMap::side, firstRow, rowWeight);
-    lightRow.resize(CausticsMap::side);
     gainRow.resize(picture.width);
+    stretchedRows.resize(2 * static_cast<std::size_t>(picture.width));
     map.reserve(largestGrid);
     return true;
 }
@@ -127,30 +162,41 @@ void FloorLight::halveLevels() {
 }
 
 void FloorLight::combine() {
-    if (!picture.pixels || lit.empty()) return;
+    if (!picture.pixels || picture.bytesPerPixel != 4 || lit.empty()) return;
     constexpr int n = CausticsMap::side;
-    const int bytes = picture.bytesPerPixel, colours = bytes < 3 ? bytes : 3;
+    const int width = picture.width;
     // Gains in 1/256: a flat surface's light of 1 gives 256, which leaves a byte as it is.
     constexpr float sun = 256.0f * (1.0f - ambientLight), sky = 256.0f * ambientLight + 0.5f;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    // The light map's rows stretched over the picture's columns, the two that the current
+    // picture row lies between (consecutive picture rows mostly share them).
+    float* upper = stretchedRows.data();
+    float* lower = upper + width;
+    int stretched = -1;  // the map row in upper
     for (int row = 0; row < picture.height; ++row) {
-        const float* upper = map.light.data() + static_cast<std::size_t>(firstRow[row]) * n;
-        const float* lower = upper + n;
+        const int first = firstRow[row];
+        if (first != stretched) {
+            if (stretched >= 0 && first == stretched + 1) {
+                std::swap(upper, lower);
+            } else {
+                stretchRow(map.light.data() + static_cast<std::size_t>(first) * n, upper);
+            }
+            stretchRow(map.light.data() + static_cast<std::size_t>(first + 1) * n, lower);
+            stretched = first;
+        }
         const float down = rowWeight[row];
-        for (int c = 0; c < n; ++c) lightRow[c] = upper[c] + down * (lower[c] - upper[c]);
-        // The row's gains first, in a loop of its own that the compiler can vectorise.
-        for (int column = 0; column < picture.width; ++column) {
-            const float* pair = lightRow.data() + firstColumn[column];
-            const float light = pair[0] + columnWeight[column] * (pair[1] - pair[0]);
+        for (int column = 0; column < width; ++column) {
+            const float light = upper[column] + down * (lower[column] - upper[column]);
             gainRow[column] = static_cast<std::uint32_t>(std::clamp(sky + sun * light, 0.0f, 65535.0f));
         }
-        const std::size_t offset = static_cast<std::size_t>(row) * picture.width * bytes;
-        const std::uint8_t* in = picture.pixels + offset;
-        std::uint8_t* out = lit[0].pixels + offset;
-        for (int column = 0; column < picture.width; ++column, in += bytes, out += bytes) {
-            const std::uint32_t gain = gainRow[column];
-            for (int k = 0; k < colours; ++k) {
-                out[k] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255u, (in[k] * gain + 128u) >> 8));
-            }
-        }
+        const std::size_t offset = static_cast<std::size_t>(row) * rowBytes;
+        lightPixels(width, gainRow.data(), picture.pixels + offset, lit[0].pixels + offset);
+    }
+}
+
+void FloorLight::stretchRow(const float* mapRow, float* out) const {
+    for (int column = 0; column < picture.width; ++column) {
+        const float* pair = mapRow + firstColumn[column];
+        out[column] = pair[0] + columnWeight[column] * (pair[1] - pair[0]);
     }
 }

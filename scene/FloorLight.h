@@ -51,7 +51,9 @@ public:
     void halveLevels();
 
     CausticsMap map;      // the light of the last update
-    Image picture;        // the floor as the pool box shows it without caustics, red-first
+    // The floor as the pool box shows it without caustics: red, green, blue and alpha (opaque
+    // where the file has none), four bytes a pixel, which the driver takes fastest.
+    Image picture;
     // The picture lit by map (lit[0], the same size and layout) and its mipmaps, each side
     // halved (at least 1) down to 1 x 1.
     std::vector<Image> lit;
@@ -59,11 +61,13 @@ public:
 
 private:
     void hand(const Image* chain, int length, Texture& floor, const Texture* cubeMap);
+    // One row of the light map stretched bilinearly over the picture's columns.
+    void stretchRow(const float* mapRow, float* out) const;
 
     // Where each picture column and row reads the light map: the first of its two texels and
     // the weight of the second.
     std::vector<int> firstColumn, firstRow;
     std::vector<float> columnWeight, rowWeight;
-    std::vector<float> lightRow;  // one picture row's light, between two map rows
+    std::vector<float> stretchedRows;  // two rows of the light map stretched over the picture's width
     std::vector<std::uint32_t> gainRow;  // one picture row's gains, in 1/256
 };

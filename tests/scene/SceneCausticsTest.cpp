@@ -15,6 +15,8 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -46,13 +48,14 @@ protected:
     std::vector<std::uint8_t> pixels() { return context()->readPixels(); }
     GlContext* context() { return fake::glContext(); }
 
-    // The floor face of the refraction cube map as the driver holds it, red-green-blue.
+    // The floor face of the refraction cube map as the driver holds it, in the floor picture's
+    // layout (red, green, blue, alpha).
     std::vector<std::uint8_t> cubeFloor() {
         const FloorLight& light = *scene->floorLight;
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(light.picture.width) * light.picture.height * 3);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(light.picture.width) * light.picture.height * 4);
         glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, scene->refractionCubeMap.glName);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_CUBE_MAP_NEGATIVE_Y_ARB, 0, GL_RGB, GL_UNSIGNED_BYTE, bytes.data());
+        glGetTexImage(GL_TEXTURE_CUBE_MAP_NEGATIVE_Y_ARB, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         return bytes;
     }
@@ -183,6 +186,58 @@ TEST_F(SceneCaustics, PoolBoxFloorMovesWithTheWaves) {
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_GT(differingPixels(pixels(), first), 50) << "the light moves as the waves spread";
     keyState['J'] = 0;
+}
+
+// The lit picture, pixel by pixel, against the picture times (ambient + sun x the light map
+// stretched bilinearly over it) worked out directly: a light that varies along both sides, up
+// to four times a flat surface's (so that bright colours saturate), and a dark stripe at the
+// first and last map rows, where the stretching starts and ends.
+TEST_F(SceneCaustics, LitFloorIsThePictureTimesTheStretchedLight) {
+    buildStill();
+    ASSERT_NE(scene->floorLight, nullptr);
+    FloorLight& light = *scene->floorLight;
+    constexpr int n = CausticsMap::side;
+    for (int row = 0; row < n; ++row) {
+        for (int column = 0; column < n; ++column) {
+            const bool stripe = row < 2 || row >= n - 2;
+            light.map.light[static_cast<std::size_t>(row) * n + column] =
+                stripe ? 3.5f : 2.0f + 2.0f * std::sin(0.07f * column) * std::cos(0.05f * row);
+        }
+    }
+    light.combine();
+
+    const Image& picture = light.picture;
+    const Image& lit = light.lit[0];
+    ASSERT_EQ(picture.bytesPerPixel, 4);
+    // Where pixel p of `count` reads the map: texel `first` and the weight of the next one.
+    const auto sample = [](int p, int count, int& first) {
+        const float at = (p + 0.5f) * n / count - 0.5f;
+        first = std::clamp(static_cast<int>(std::floor(at)), 0, n - 2);
+        return std::clamp(at - first, 0.0f, 1.0f);
+    };
+    int wrong = 0;
+    for (int y = 0; y < picture.height && wrong < 5; ++y) {
+        int j = 0;
+        const float down = sample(y, picture.height, j);
+        for (int x = 0; x < picture.width && wrong < 5; ++x) {
+            int i = 0;
+            const float across = sample(x, picture.width, i);
+            const auto at = [&](int column, int row) { return light.map.at(column, row); };
+            const float top = at(i, j) + across * (at(i + 1, j) - at(i, j));
+            const float bottom = at(i, j + 1) + across * (at(i + 1, j + 1) - at(i, j + 1));
+            const float gain = FloorLight::ambientLight + (1.0f - FloorLight::ambientLight) * (top + down * (bottom - top));
+            const std::size_t pixel = (static_cast<std::size_t>(y) * picture.width + x) * 4;
+            for (int k = 0; k < 4; ++k) {
+                const int in = picture.pixels[pixel + k];
+                const float expected = k == 3 ? in : std::min(255.0f, in * gain);
+                if (std::fabs(lit.pixels[pixel + k] - expected) > 1.0f) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") byte " << k << ": " << int(lit.pixels[pixel + k])
+                                  << ", not " << expected;
+                    ++wrong;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
