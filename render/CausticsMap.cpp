@@ -43,30 +43,6 @@ inline int wideTentShares(float c, float h, float inverseH, float (&share)[3]) {
     return first;
 }
 
-// spreadTent for tents up to a texel to each side, over three texels across and down.
-inline void spreadWideTent(float* light, float u, float v, const CausticsMap::Tent& tent) {
-    constexpr int n = CausticsMap::side;
-    if (!(u >= 0.0f && u < n && v >= 0.0f && v < n)) return;
-    float across[3], down[3];
-    const int i = wideTentShares(u, tent.w, tent.inverseW, across);
-    const int j = wideTentShares(v, tent.d, tent.inverseD, down);
-    if (i >= 0 && i + 2 < n && j >= 0 && j + 2 < n) {
-        float* texel = light + static_cast<std::ptrdiff_t>(j) * n + i;
-        for (int b = 0; b < 3; ++b, texel += n) {
-            const float row = tent.amount * down[b];
-            texel[0] += row * across[0];
-            texel[1] += row * across[1];
-            texel[2] += row * across[2];
-        }
-        return;
-    }
-    for (int b = 0; b < 3; ++b) {
-        float* texels = light + static_cast<std::ptrdiff_t>(std::clamp(j + b, 0, n - 1)) * n;
-        const float row = tent.amount * down[b];
-        for (int a = 0; a < 3; ++a) texels[std::clamp(i + a, 0, n - 1)] += row * across[a];
-    }
-}
-
 // Light whose tent is not on the map at all: its centre landed off the map (or is not a number).
 constexpr int offMap = -1000;
 
@@ -135,6 +111,43 @@ VECTOR_KERNEL void shareCells(int cells, const CausticsMap::Tent& tent, const fl
     }
 }
 
+// Floor points along a line across the cells between the two traced rows, at s of the way from
+// the upper row to the lower: `count` points, one for each grid column.
+VECTOR_KERNEL void interpolateRows(int count, float s, const float* __restrict columns0, const float* __restrict rows0,
+                                   const float* __restrict columns1, const float* __restrict rows1,
+                                   float* __restrict columns, float* __restrict rows) {
+    for (int j = 0; j < count; ++j) {
+        columns[j] = columns0[j] + s * (columns1[j] - columns0[j]);
+        rows[j] = rows0[j] + s * (rows1[j] - rows0[j]);
+    }
+}
+
+// One part of each of `cells` cells along such a line, at t of the way from column j to
+// column j + 1: its texel (the left and upper end of its tent), its tent's shares of the three
+// columns from there and its light's of the three rows.
+VECTOR_KERNEL void shareWideParts(int cells, float t, const CausticsMap::Tent& tent, const float* __restrict columns,
+                                  const float* __restrict rows, int* __restrict cornerI, int* __restrict cornerJ,
+                                  float* __restrict across0, float* __restrict across1, float* __restrict across2,
+                                  float* __restrict down0, float* __restrict down1, float* __restrict down2) {
+    constexpr float n = CausticsMap::side;
+    const float w = tent.w, d = tent.d, inverseW = tent.inverseW, inverseD = tent.inverseD, amount = tent.amount;
+    for (int j = 0; j < cells; ++j) {
+        const float u = columns[j] + t * (columns[j + 1] - columns[j]);
+        const float v = rows[j] + t * (rows[j + 1] - rows[j]);
+        const bool onMap = (u >= 0.0f) & (u < n) & (v >= 0.0f) & (v < n);
+        float across[3], down[3];
+        const int i = wideTentShares(onMap ? u : 0.5f, w, inverseW, across);
+        cornerJ[j] = wideTentShares(onMap ? v : 0.5f, d, inverseD, down);
+        cornerI[j] = onMap ? i : offMap;
+        across0[j] = across[0];
+        across1[j] = across[1];
+        across2[j] = across[2];
+        down0[j] = amount * down[0];
+        down1[j] = amount * down[1];
+        down2[j] = amount * down[2];
+    }
+}
+
 }  // namespace
 
 CausticsMap::CausticsMap()
@@ -153,10 +166,14 @@ void CausticsMap::reserve(int gridSide) {
         hitColumn[k].resize(count);
         hitRow[k].resize(count);
     }
-    for (std::vector<int>* each : {&cornerColumn, &cornerRow}) each->resize(count);
-    for (std::vector<float>* each : {&shareTopLeft, &shareTopRight, &shareBottomLeft, &shareBottomRight}) {
-        each->resize(count);
-    }
+    lineColumn.resize(count);
+    lineRow.resize(count);
+    // A line of parts across a grid that spans the pool: its cells are 2 x side / (gridSide
+    // - 1) texels wide, cut into parts at most a texel wide, so fewer than side + gridSide.
+    const std::size_t parts = std::max<std::size_t>(cornerColumn.size(), side + count);
+    cornerColumn.resize(parts);
+    cornerRow.resize(parts);
+    for (std::vector<float>& each : shares) each.resize(parts);
 }
 
 void CausticsMap::gather(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex) {
@@ -195,7 +212,7 @@ void CausticsMap::gather(int gridSide, const Vector3* points, const Vector3* nor
             shareRow(cells, tent);
             spreadRow(cells);
         } else {
-            for (int j = 0; j < cells; ++j) spreadCell(j, parts, tent);
+            spreadParts(cells, parts, tent);
         }
     }
     blur();
@@ -220,8 +237,8 @@ void CausticsMap::trace(int count, const Vector3* points, const Vector3* normals
 // spreadRow then adds them.
 void CausticsMap::shareRow(int cells, const Tent& tent) {
     shareCells(cells, tent, hitColumn[0].data(), hitRow[0].data(), hitColumn[1].data(), hitRow[1].data(),
-               cornerColumn.data(), cornerRow.data(), shareTopLeft.data(), shareTopRight.data(),
-               shareBottomLeft.data(), shareBottomRight.data());
+               cornerColumn.data(), cornerRow.data(), shares[0].data(), shares[1].data(), shares[2].data(),
+               shares[3].data());
 }
 
 // Adds the shares of shareRow's cells to the map.
@@ -232,34 +249,61 @@ void CausticsMap::spreadRow(int cells) {
         const int i = cornerColumn[k], j = cornerRow[k];
         if (static_cast<unsigned>(i) < n - 1u && static_cast<unsigned>(j) < n - 1u) {
             float* texel = map + static_cast<std::ptrdiff_t>(j) * n + i;
-            texel[0] += shareTopLeft[k];
-            texel[1] += shareTopRight[k];
-            texel[n] += shareBottomLeft[k];
-            texel[n + 1] += shareBottomRight[k];
+            texel[0] += shares[0][k];
+            texel[1] += shares[1][k];
+            texel[n] += shares[2][k];
+            texel[n + 1] += shares[3][k];
         } else if (i != offMap) {
-            spreadAtEdge(map, i, j, shareTopLeft[k], shareTopRight[k], shareBottomLeft[k], shareBottomRight[k]);
+            spreadAtEdge(map, i, j, shares[0][k], shares[1][k], shares[2][k], shares[3][k]);
         }
     }
 }
 
-// The cell between the two traced rows and columns j, j + 1, as parts x parts parts whose
-// floor points are interpolated between the cell's four traced corners.
-void CausticsMap::spreadCell(int j, int parts, const Tent& tent) {
-    const float* columns0 = hitColumn[0].data();
-    const float* rows0 = hitRow[0].data();
-    const float* columns1 = hitColumn[1].data();
-    const float* rows1 = hitRow[1].data();
+// The cells between the two traced rows, each as parts x parts parts whose floor points are
+// interpolated between the cell's four traced corners, spread as tents as wide as the parts
+// (up to a texel to each side) over three texels across and down: a line of parts across
+// every cell at a time, worked out on vectors as shareRow's are and then added.
+void CausticsMap::spreadParts(int cells, int parts, const Tent& tent) {
+    constexpr int n = side;
+    const std::size_t count = static_cast<std::size_t>(cells) * parts;
+    if (cornerColumn.size() < count) {
+        // Only for a grid far narrower than the pool: a grid across it has at most side +
+        // gridSide parts in a line, which reserve made room for.
+        cornerColumn.resize(count);
+        cornerRow.resize(count);
+        for (std::vector<float>& each : shares) each.resize(count);
+    }
     float* map = light.data();
     const float step = 1.0f / parts;
     for (int a = 0; a < parts; ++a) {
-        const float s = (a + 0.5f) * step;  // from the upper row towards the lower
-        const float leftU = columns0[j] + s * (columns1[j] - columns0[j]);
-        const float leftV = rows0[j] + s * (rows1[j] - rows0[j]);
-        const float rightU = columns0[j + 1] + s * (columns1[j + 1] - columns0[j + 1]);
-        const float rightV = rows0[j + 1] + s * (rows1[j + 1] - rows0[j + 1]);
+        interpolateRows(cells + 1, (a + 0.5f) * step, hitColumn[0].data(), hitRow[0].data(), hitColumn[1].data(),
+                        hitRow[1].data(), lineColumn.data(), lineRow.data());
         for (int b = 0; b < parts; ++b) {
-            const float t = (b + 0.5f) * step;  // from column j towards column j + 1
-            spreadWideTent(map, leftU + t * (rightU - leftU), leftV + t * (rightV - leftV), tent);
+            const std::size_t first = static_cast<std::size_t>(b) * cells;
+            shareWideParts(cells, (b + 0.5f) * step, tent, lineColumn.data(), lineRow.data(), cornerColumn.data() + first,
+                           cornerRow.data() + first, shares[0].data() + first, shares[1].data() + first,
+                           shares[2].data() + first, shares[3].data() + first, shares[4].data() + first,
+                           shares[5].data() + first);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const int i = cornerColumn[k], j = cornerRow[k];
+            if (i == offMap) continue;
+            const float across[3] = {shares[0][k], shares[1][k], shares[2][k]};
+            const float down[3] = {shares[3][k], shares[4][k], shares[5][k]};
+            if (static_cast<unsigned>(i) < n - 2u && static_cast<unsigned>(j) < n - 2u) {
+                float* texel = map + static_cast<std::ptrdiff_t>(j) * n + i;
+                for (int r = 0; r < 3; ++r, texel += n) {
+                    texel[0] += down[r] * across[0];
+                    texel[1] += down[r] * across[1];
+                    texel[2] += down[r] * across[2];
+                }
+                continue;
+            }
+            // Of a tent centred on the map, the shares past the edge go to the edge texels.
+            for (int r = 0; r < 3; ++r) {
+                float* texels = map + static_cast<std::ptrdiff_t>(std::clamp(j + r, 0, n - 1)) * n;
+                for (int c = 0; c < 3; ++c) texels[std::clamp(i + c, 0, n - 1)] += down[r] * across[c];
+            }
         }
     }
 }

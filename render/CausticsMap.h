@@ -63,16 +63,21 @@ private:
     // cells being spread and the row below; far outside the map where the light does not
     // reach the floor. Traced a row at a time, so that each point is traced once.
     std::vector<float> hitColumn[2], hitRow[2];
-    // One row of one-part cells as the spreading reads them: the texel holding the top-left
-    // corner of each cell's tent (column offMap where its light is lost) and the light that
-    // goes into it and into its right, lower and lower-right neighbours.
+    // Floor points along a line across the cells, between the two traced rows.
+    std::vector<float> lineColumn, lineRow;
+    // The cells (or parts of cells) of one row or line as the spreading reads them: the texel
+    // holding the top-left corner of each one's tent (column offMap where its light is lost),
+    // and the light it puts into the texels from there. A one-part cell: into that texel and
+    // its right, lower and lower-right neighbours (shares 0 to 3). A part of a wider cell: its
+    // tent's share of each of the three columns from there (0 to 2) and its light's of the
+    // three rows (3 to 5).
     std::vector<int> cornerColumn, cornerRow;
-    std::vector<float> shareTopLeft, shareTopRight, shareBottomLeft, shareBottomRight;
+    std::vector<float> shares[6];
     std::vector<float> blurred;  // side x side, the blur's first pass
 
     void trace(int count, const Vector3* points, const Vector3* normals, float eta);
     void shareRow(int cells, const Tent& tent);
     void spreadRow(int cells);
-    void spreadCell(int j, int parts, const Tent& tent);
+    void spreadParts(int cells, int parts, const Tent& tent);
     void blur();
 };
