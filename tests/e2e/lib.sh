@@ -308,6 +308,17 @@ outline_change() {
   differing_pixels "$1-mask" "$2-mask"
 }
 
+# view_change BEFORE AFTER COMMAND...: screenshots BEFORE and AFTER taken around COMMAND; the
+# pixels in which their outlines differ (outline_change) are printed and left in MOVED.
+MOVED=
+view_change() {
+  shot "$1"
+  "${@:3}"
+  shot "$2"
+  MOVED=$(outline_change "$1" "$2")
+  echo "$1 -> $2: outline change: $MOVED pixels"
+}
+
 # white_pixels NAME [GEOMETRY]: pixels of a capture that are (almost) pure white: text.
 white_pixels() {
   picture "$1" "${2:-}" -colorspace Gray -threshold 97% -format '%[fx:int(w*h*mean)]' info:
