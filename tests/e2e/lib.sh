@@ -406,6 +406,17 @@ wait_fullscreen() {
   fail "the window did not become full screen = $1"
 }
 
+# wait_size WIDTHxHEIGHT [WHAT]: waits until the program's window (rebuilt by F4) has that size;
+# WINDOW is then it. WHAT names the size in the failure.
+wait_size() {
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    wait_window Lumora
+    [ "$(window_geometry "$WINDOW")" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "${2:-window size}: the window is $(window_geometry "$WINDOW"), not $1"
+}
+
 # wait_menu NAME: captures the screen as NAME.bmp until the menu's text is on it (the first
 # frames of a new window may not be drawn yet). The part looked at lies inside the menu panel
 # of both languages, where the panel darkens the water below any white.
