@@ -113,13 +113,16 @@ window_geometry() {
   xwininfo -id "$1" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
 
+# map_state ID: a window's map state as xwininfo reports it (IsViewable, IsUnMapped, ...).
+map_state() { xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ { print $3 }'; }
+
 # wait_window TITLE: waits until the window exists and is shown; its id is left in WINDOW.
 WINDOW=
 wait_window() {
   local id
   for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
     id=$(window_id "$1")
-    if [ -n "$id" ] && [ "$(xwininfo -id "$id" 2>/dev/null | awk '/Map State:/ { print $3 }')" = IsViewable ]; then
+    if [ -n "$id" ] && [ "$(map_state "$id")" = IsViewable ]; then
       WINDOW=$id
       return 0
     fi
@@ -489,7 +492,7 @@ box_gone() {
   if [ -n "${2:-}" ]; then
     ! kill -0 "$2" 2>/dev/null
   else
-    [ "$(xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ { print $3 }')" != IsViewable ]
+    [ "$(map_state "$1")" != IsViewable ]
   fi
 }
 
@@ -561,7 +564,7 @@ other_window() {
   local id tries=0
   for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
     id=$(window_id other)
-    if [ -n "$id" ] && [ "$(xwininfo -id "$id" 2>/dev/null | awk '/Map State:/ { print $3 }')" = IsViewable ]; then
+    if [ -n "$id" ] && [ "$(map_state "$id")" = IsViewable ]; then
       OTHER=$id
       return 0
     fi
@@ -574,7 +577,7 @@ other_window() {
     fi
     sleep 0.1
   done
-  fail "no other window${id:+ (window $id: $(xwininfo -id "$id" 2>/dev/null | awk '/Map State:/ { print $3 }'))}"
+  fail "no other window${id:+ (window $id: $(map_state "$id"))}"
 }
 
 # window_origin ID / window_centre ID: "X Y" of a window's top-left corner / middle on the screen.

@@ -13,10 +13,10 @@ frames_go_on || fail "no frames before minimising"
 
 xdotool windowminimize "$WINDOW"
 for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
-  [ "$(xwininfo -id "$WINDOW" 2>/dev/null | awk '/Map State:/ { print $3 }')" = IsUnMapped ] && break
+  [ "$(map_state "$WINDOW")" = IsUnMapped ] && break
   sleep 0.1
 done
-expect_eq "$(xwininfo -id "$WINDOW" | awk '/Map State:/ { print $3 }')" IsUnMapped "map state after minimising"
+expect_eq "$(map_state "$WINDOW")" IsUnMapped "map state after minimising"
 sleep 1  # the frame under way when the window went ends
 hz=$(getconf CLK_TCK)
 before=$(cpu_ticks "$LUMORA_PID")
