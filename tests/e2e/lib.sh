@@ -376,7 +376,7 @@ red_pixels() {
 # The menu of an 800 x 600 window: 27 items, item 0 on text row 5, text row r covering
 # pixel rows 16r to 16r + 15; the English item texts start at x 77, the suffixes (":", value,
 # hotkey) of both languages lie between x 560 and 715.
-ITEM_NORMALS=9 ITEM_AMPLITUDE=14 ITEM_RAIN=15 ITEM_DAMPING=20
+ITEM_HELP=1 ITEM_NORMALS=9 ITEM_AMPLITUDE=14 ITEM_RAIN=15 ITEM_VELOCITY=19 ITEM_DAMPING=20 ITEM_RESET=22
 menu_y() { echo $((16 * (5 + $1) + 8)); }
 # menu_row ITEM: the geometry of an item's whole row; menu_suffix ITEM: of its value and hotkey.
 menu_row() { echo "630x16+77+$((16 * (5 + $1)))"; }

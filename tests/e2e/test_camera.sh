@@ -5,13 +5,13 @@
 # (K three times from mode 6) draws the lit surface, whose outline against the black
 # background shows where the camera looks while the water moves inside.
 # The rain is turned off first (its drops near the edge would move the outline too): the
-# "Raindrops per second" slider, item 16 on text row 20, dragged to its left end.
+# "Raindrops per second" slider dragged to its left end.
 source "$(dirname "$0")/lib.sh"
 start_x 800x600
 start_lumora
 wait_window Lumora
 press Lumora k k k
-drag_slider 20 -400
+drag_slider $((5 + ITEM_RAIN)) -400
 
 view_change shown1 shown2 hold Lumora w 1
 [ "$MOVED" -lt 3000 ] || fail "W moved the camera while the menu was shown ($MOVED pixels)"

@@ -6,7 +6,6 @@
 # which then binds to the slider. Mode 0 without rain (K once, the rain slider dragged to its
 # left end): the picture is nearly black, so white is text and red the selected row.
 source "$(dirname "$0")/lib.sh"
-ITEM_HELP=1 ITEM_VELOCITY=19 ITEM_RESET=22
 # Text rows 29 to 32 (items 24 to 26 and the bottom frame): the help page prints nothing there.
 below_help=640x64+70+464
 help_page=760x340+20+16

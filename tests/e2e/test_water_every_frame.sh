@@ -5,7 +5,6 @@
 # screenshots of which no two consecutive ones are equal. Frames that drew only whole sub-steps
 # repeated the picture until the next one fell.
 source "$(dirname "$0")/lib.sh"
-ITEM_VELOCITY=$((ITEM_DAMPING - 1))
 start_x 800x600
 start_lumora
 wait_window Lumora
