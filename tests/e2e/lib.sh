@@ -132,15 +132,6 @@ wait_window() {
   fail "no window \"$1\" after ${E2E_TIMEOUT}s"
 }
 
-# wait_no_window TITLE: waits until no window has this title.
-wait_no_window() {
-  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
-    [ -z "$(window_id "$1")" ] && return 0
-    sleep 0.1
-  done
-  fail "window \"$1\" still there after ${E2E_TIMEOUT}s"
-}
-
 # wait_drawn: waits until window WINDOW shows a drawn frame. The program shows each window
 # before it builds the scene (loading the pool pictures takes a while), and a key pressed and
 # released before the first frame would never be seen held. Checked before every press: X
@@ -162,7 +153,7 @@ focus_window() {
   local id=${1:-$WINDOW}
   for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
     xdotool windowfocus --sync "$id" >/dev/null 2>&1 || xdotool windowfocus "$id" >/dev/null 2>&1
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((id))" ] && return 0
+    [ "$(focused)" = "$((id))" ] && return 0
     sleep 0.1
   done
   fail "window $id never took the keyboard focus"
