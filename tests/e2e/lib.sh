@@ -97,9 +97,13 @@ settings() {
 }
 
 # start_lumora [ARGS]: starts the program in the working folder.
-start_lumora() {
+start_lumora() { start_in "$WORK" "$LUMORA_BIN" "$@"; }
+
+# start_in FOLDER PROGRAM [ARGS]: starts PROGRAM (lumora or a copy of it) with FOLDER as its
+# working directory; its output goes to the working folder's lumora.log all the same.
+start_in() {
   fail_on_gl_errors  # the output of a run before this one is about to be replaced
-  (cd "$WORK" && exec "$LUMORA_BIN" "$@" >"$WORK/lumora.log" 2>&1) &
+  (cd "$1" && exec "$2" "${@:3}" >"$WORK/lumora.log" 2>&1) &
   LUMORA_PID=$!
 }
 
@@ -235,12 +239,12 @@ pass() {
   exit 0
 }
 
-# shot NAME: F12 in the program, again every few seconds until the screenshot it writes (under
-# the first free name) appears (a press the program never saw held makes none); it is moved
-# to NAME.bmp.
+# shot NAME [FOLDER]: F12 in the program, again every few seconds until the screenshot it
+# writes (under the first free name, in FOLDER: the working folder unless given) appears (a
+# press the program never saw held makes none); it is moved to NAME.bmp of the working folder.
 shot() {
   local file index=0 attempt
-  while file=$(printf '%s/screen%03d.bmp' "$WORK" "$index"); [ -e "$file" ]; do index=$((index + 1)); done
+  while file=$(printf '%s/screen%03d.bmp' "${2:-$WORK}" "$index"); [ -e "$file" ]; do index=$((index + 1)); done
   for attempt in $(seq 1 $((E2E_TIMEOUT / 5))); do
     press Lumora F12
     for _ in $(seq 1 50); do
