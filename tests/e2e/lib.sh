@@ -467,6 +467,22 @@ answer_box() {
   fail "box \"$1\" still open after ${E2E_TIMEOUT}s"
 }
 
+# signal_box CAPTION SIGNAL: the box with this caption is up; the signal ends the program and
+# the box, with status 1 (nobody may be there to answer it).
+signal_box() {
+  wait_window "$1"
+  local box=$WINDOW shower
+  shower=$(child_of "$LUMORA_PID")
+  kill -"$2" "$LUMORA_PID"
+  wait_exit
+  expect_eq "$EXIT_STATUS" 1 "exit status after SIG$2 with \"$1\" up"
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    box_gone "$box" "$shower" && [ -z "$(window_id "$1")" ] && return 0
+    sleep 0.1
+  done
+  fail "the box \"$1\" stayed after SIG$2"
+}
+
 # child_of PID: the id of a child process of PID (empty when it has none), from /proc.
 child_of() {
   local parent=$1 stat line

@@ -5,7 +5,8 @@
 # window), reads its own installed data and settings and saves its screenshots in the folder
 # it was started from, never in the data folder; started from an empty folder it runs too.
 # A copy of the program beside a data/ folder, started elsewhere, finds that one; a copy
-# with no data anywhere near says on standard error where it looked.
+# with no data anywhere near says on standard error where it looked, and asks about full
+# screen (SIGTERM then ends it and the box with status 1).
 source "$(dirname "$0")/lib.sh"
 
 build=$(dirname "$LUMORA_BIN")
@@ -76,11 +77,7 @@ case $line in
   *"$WORK/lonely/bin/data, $WORK/lonely/share/lumora/data, $empty/data, $WORK/lonely/data, $WORK/data"*) ;;
   *) fail "the line does not name the folders looked at, nearest first: $line" ;;
 esac
-# Without its settings the program goes on to ask about full screen (a box); ended here, the
-# box's process first. SIGKILL, as the program takes SIGTERM for a close request.
-box=$(child_of "$LUMORA_PID")
-[ -n "$box" ] && kill -KILL "$box" 2>/dev/null
-kill -KILL "$LUMORA_PID" 2>/dev/null
-wait "$LUMORA_PID" 2>/dev/null
-LUMORA_PID=
+# Without its settings the program goes on to ask about full screen (a box); SIGTERM ends it
+# and its box.
+signal_box "Start FullScreen?" TERM
 pass
