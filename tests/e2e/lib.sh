@@ -120,6 +120,16 @@ window_geometry() {
 # map_state ID: a window's map state as xwininfo reports it (IsViewable, IsUnMapped, ...).
 map_state() { xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ { print $3 }'; }
 
+# wait_unmapped ID WHAT: waits until the window is unmapped (hidden, minimised); WHAT names the
+# moment in the failure.
+wait_unmapped() {
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    [ "$(map_state "$1")" = IsUnMapped ] && return 0
+    sleep 0.1
+  done
+  fail "map state $2: expected IsUnMapped, got '$(map_state "$1")'"
+}
+
 # wait_window TITLE: waits until the window exists and is shown; its id is left in WINDOW.
 WINDOW=
 wait_window() {

@@ -35,7 +35,7 @@ start_lumora
 wait_window Lumora
 wait_drawn
 xdotool windowunmap "$WINDOW"
-sleep 0.5
+wait_unmapped "$WINDOW" "after hiding the window"
 kill -TERM "$LUMORA_PID"
 wait_exit
 expect_eq "$EXIT_STATUS" 143 "exit status after SIGTERM with the window hidden"
