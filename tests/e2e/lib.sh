@@ -97,9 +97,13 @@ settings() {
 }
 
 # start_lumora [ARGS]: starts the program in the working folder.
-start_lumora() {
+start_lumora() { start_in "$WORK" "$LUMORA_BIN" "$@"; }
+
+# start_in FOLDER PROGRAM [ARGS]: starts PROGRAM (lumora or a copy of it) with FOLDER as its
+# working directory; its output goes to the working folder's lumora.log all the same.
+start_in() {
   fail_on_gl_errors  # the output of a run before this one is about to be replaced
-  (cd "$WORK" && exec "$LUMORA_BIN" "$@" >"$WORK/lumora.log" 2>&1) &
+  (cd "$1" && exec "$2" "${@:3}" >"$WORK/lumora.log" 2>&1) &
   LUMORA_PID=$!
 }
 
@@ -113,13 +117,26 @@ window_geometry() {
   xwininfo -id "$1" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
 
+# map_state ID: a window's map state as xwininfo reports it (IsViewable, IsUnMapped, ...).
+map_state() { xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ { print $3 }'; }
+
+# wait_unmapped ID WHAT: waits until the window is unmapped (hidden, minimised); WHAT names the
+# moment in the failure.
+wait_unmapped() {
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    [ "$(map_state "$1")" = IsUnMapped ] && return 0
+    sleep 0.1
+  done
+  fail "map state $2: expected IsUnMapped, got '$(map_state "$1")'"
+}
+
 # wait_window TITLE: waits until the window exists and is shown; its id is left in WINDOW.
 WINDOW=
 wait_window() {
   local id
   for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
     id=$(window_id "$1")
-    if [ -n "$id" ] && [ "$(xwininfo -id "$id" 2>/dev/null | awk '/Map State:/ { print $3 }')" = IsViewable ]; then
+    if [ -n "$id" ] && [ "$(map_state "$id")" = IsViewable ]; then
       WINDOW=$id
       return 0
     fi
@@ -127,15 +144,6 @@ wait_window() {
     sleep 0.1
   done
   fail "no window \"$1\" after ${E2E_TIMEOUT}s"
-}
-
-# wait_no_window TITLE: waits until no window has this title.
-wait_no_window() {
-  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
-    [ -z "$(window_id "$1")" ] && return 0
-    sleep 0.1
-  done
-  fail "window \"$1\" still there after ${E2E_TIMEOUT}s"
 }
 
 # wait_drawn: waits until window WINDOW shows a drawn frame. The program shows each window
@@ -159,7 +167,7 @@ focus_window() {
   local id=${1:-$WINDOW}
   for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
     xdotool windowfocus --sync "$id" >/dev/null 2>&1 || xdotool windowfocus "$id" >/dev/null 2>&1
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((id))" ] && return 0
+    [ "$(focused)" = "$((id))" ] && return 0
     sleep 0.1
   done
   fail "window $id never took the keyboard focus"
@@ -241,12 +249,12 @@ pass() {
   exit 0
 }
 
-# shot NAME: F12 in the program, again every few seconds until the screenshot it writes (under
-# the first free name) appears (a press the program never saw held makes none); it is moved
-# to NAME.bmp.
+# shot NAME [FOLDER]: F12 in the program, again every few seconds until the screenshot it
+# writes (under the first free name, in FOLDER: the working folder unless given) appears (a
+# press the program never saw held makes none); it is moved to NAME.bmp of the working folder.
 shot() {
   local file index=0 attempt
-  while file=$(printf '%s/screen%03d.bmp' "$WORK" "$index"); [ -e "$file" ]; do index=$((index + 1)); done
+  while file=$(printf '%s/screen%03d.bmp' "${2:-$WORK}" "$index"); [ -e "$file" ]; do index=$((index + 1)); done
   for attempt in $(seq 1 $((E2E_TIMEOUT / 5))); do
     press Lumora F12
     for _ in $(seq 1 50); do
@@ -308,6 +316,17 @@ outline_change() {
   differing_pixels "$1-mask" "$2-mask"
 }
 
+# view_change BEFORE AFTER COMMAND...: screenshots BEFORE and AFTER taken around COMMAND; the
+# pixels in which their outlines differ (outline_change) are printed and left in MOVED.
+MOVED=
+view_change() {
+  shot "$1"
+  "${@:3}"
+  shot "$2"
+  MOVED=$(outline_change "$1" "$2")
+  echo "$1 -> $2: outline change: $MOVED pixels"
+}
+
 # white_pixels NAME [GEOMETRY]: pixels of a capture that are (almost) pure white: text.
 white_pixels() {
   picture "$1" "${2:-}" -colorspace Gray -threshold 97% -format '%[fx:int(w*h*mean)]' info:
@@ -362,7 +381,7 @@ red_pixels() {
 # The menu of an 800 x 600 window: 27 items, item 0 on text row 5, text row r covering
 # pixel rows 16r to 16r + 15; the English item texts start at x 77, the suffixes (":", value,
 # hotkey) of both languages lie between x 560 and 715.
-ITEM_NORMALS=9 ITEM_AMPLITUDE=14 ITEM_RAIN=15 ITEM_DAMPING=20
+ITEM_HELP=1 ITEM_NORMALS=9 ITEM_AMPLITUDE=14 ITEM_RAIN=15 ITEM_VELOCITY=19 ITEM_DAMPING=20 ITEM_RESET=22
 menu_y() { echo $((16 * (5 + $1) + 8)); }
 # menu_row ITEM: the geometry of an item's whole row; menu_suffix ITEM: of its value and hotkey.
 menu_row() { echo "630x16+77+$((16 * (5 + $1)))"; }
@@ -393,6 +412,17 @@ wait_fullscreen() {
     sleep 0.1
   done
   fail "the window did not become full screen = $1"
+}
+
+# wait_size WIDTHxHEIGHT [WHAT]: waits until the program's window (rebuilt by F4) has that size;
+# WINDOW is then it. WHAT names the size in the failure.
+wait_size() {
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    wait_window Lumora
+    [ "$(window_geometry "$WINDOW")" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "${2:-window size}: the window is $(window_geometry "$WINDOW"), not $1"
 }
 
 # wait_menu NAME: captures the screen as NAME.bmp until the menu's text is on it (the first
@@ -447,6 +477,22 @@ answer_box() {
   fail "box \"$1\" still open after ${E2E_TIMEOUT}s"
 }
 
+# signal_box CAPTION SIGNAL: the box with this caption is up; the signal ends the program and
+# the box, with status 1 (nobody may be there to answer it).
+signal_box() {
+  wait_window "$1"
+  local box=$WINDOW shower
+  shower=$(child_of "$LUMORA_PID")
+  kill -"$2" "$LUMORA_PID"
+  wait_exit
+  expect_eq "$EXIT_STATUS" 1 "exit status after SIG$2 with \"$1\" up"
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    box_gone "$box" "$shower" && [ -z "$(window_id "$1")" ] && return 0
+    sleep 0.1
+  done
+  fail "the box \"$1\" stayed after SIG$2"
+}
+
 # child_of PID: the id of a child process of PID (empty when it has none), from /proc.
 child_of() {
   local parent=$1 stat line
@@ -467,7 +513,7 @@ box_gone() {
   if [ -n "${2:-}" ]; then
     ! kill -0 "$2" 2>/dev/null
   else
-    [ "$(xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ { print $3 }')" != IsViewable ]
+    [ "$(map_state "$1")" != IsViewable ]
   fi
 }
 
@@ -539,7 +585,7 @@ other_window() {
   local id tries=0
   for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
     id=$(window_id other)
-    if [ -n "$id" ] && [ "$(xwininfo -id "$id" 2>/dev/null | awk '/Map State:/ { print $3 }')" = IsViewable ]; then
+    if [ -n "$id" ] && [ "$(map_state "$id")" = IsViewable ]; then
       OTHER=$id
       return 0
     fi
@@ -552,7 +598,7 @@ other_window() {
     fi
     sleep 0.1
   done
-  fail "no other window${id:+ (window $id: $(xwininfo -id "$id" 2>/dev/null | awk '/Map State:/ { print $3 }'))}"
+  fail "no other window${id:+ (window $id: $(map_state "$id"))}"
 }
 
 # window_origin ID / window_centre ID: "X Y" of a window's top-left corner / middle on the screen.

@@ -5,30 +5,22 @@
 # (K three times from mode 6) draws the lit surface, whose outline against the black
 # background shows where the camera looks while the water moves inside.
 # The rain is turned off first (its drops near the edge would move the outline too): the
-# "Raindrops per second" slider, item 16 on text row 20, dragged to its left end.
+# "Raindrops per second" slider dragged to its left end.
 source "$(dirname "$0")/lib.sh"
 start_x 800x600
 start_lumora
 wait_window Lumora
 press Lumora k k k
-drag_slider 20 -400
+drag_slider $((5 + ITEM_RAIN)) -400
 
-shot shown1
-hold Lumora w 1
-shot shown2
-moved=$(outline_change shown1 shown2)
-echo "outline change: $moved pixels"
-[ "$moved" -lt 3000 ] || fail "W moved the camera while the menu was shown ($moved pixels)"
+view_change shown1 shown2 hold Lumora w 1
+[ "$MOVED" -lt 3000 ] || fail "W moved the camera while the menu was shown ($MOVED pixels)"
 
 press Lumora F1
-shot hidden1
 # The mouse first, while the far edge of the water is in sight: W, along the view down towards
 # the water, soon fills the picture with water, whose outline no turn then changes.
-move_mouse 120 0
-shot turned
-moved=$(outline_change hidden1 turned)
-echo "outline change: $moved pixels"
-[ "$moved" -gt 10000 ] || fail "the mouse did not turn the camera ($moved pixels)"
+view_change hidden1 turned move_mouse 120 0
+[ "$MOVED" -gt 10000 ] || fail "the mouse did not turn the camera ($MOVED pixels)"
 
 hold Lumora w 1
 shot hidden2
@@ -37,12 +29,8 @@ echo "outline change: $moved pixels"
 [ "$moved" -gt 10000 ] || fail "W did not move the camera with the menu hidden ($moved pixels)"
 
 for key in s a d; do
-  shot "before-$key"
-  hold Lumora "$key" 1
-  shot "after-$key"
-  moved=$(outline_change "before-$key" "after-$key")
-  echo "$key: outline change: $moved pixels"
-  [ "$moved" -gt 10000 ] || fail "$key did not move the camera ($moved pixels)"
+  view_change "before-$key" "after-$key" hold Lumora "$key" 1
+  [ "$MOVED" -gt 10000 ] || fail "$key did not move the camera ($MOVED pixels)"
 done
 
 # R from two different poses, in mode 6 (K four times from mode 2): the home pose looks along
@@ -68,14 +56,13 @@ press Lumora k k k
 move_mouse 0 80  # back to mode 2, looking down at the water again
 
 press Lumora F1
-shot frozen1
-hold Lumora w 1
-xdotool mousemove_relative -- 120 0
-sleep 0.3
-shot frozen2
-moved=$(outline_change frozen1 frozen2)
-echo "outline change: $moved pixels"
-[ "$moved" -lt 3000 ] || fail "the camera moved after F1 showed the menu again ($moved pixels)"
+walk_and_turn() {
+  hold Lumora w 1
+  xdotool mousemove_relative -- 120 0
+  sleep 0.3
+}
+view_change frozen1 frozen2 walk_and_turn
+[ "$MOVED" -lt 3000 ] || fail "the camera moved after F1 showed the menu again ($MOVED pixels)"
 
 press Lumora Escape
 wait_exit

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The eye stays inside the pool: whatever key the user holds, for seconds, the picture (mode 6,
 # the pool box around the water) shows walls and water only, never the black outside the box;
-# R, whose home pose lies 10 units from the centre, gives a view from inside too. Each pose
-# is checked on the program's own screenshot (no text), counting pixels darker than 3 %.
+# R, whose home pose lies just inside the back wall (the pool box cuts its distance of 10 units
+# to 4.75), gives a view from inside too. Each pose is checked on the program's own screenshot
+# (no text), counting pixels darker than 3 %.
 source "$(dirname "$0")/lib.sh"
 black_pixels() {
   picture "$1" "" -colorspace Gray -threshold 3% -negate -format '%[fx:int(w*h*mean)]' info:

@@ -10,12 +10,10 @@ start_lumora
 press Lumora k k k k k k   # 6 -> 0 -> ... -> 5
 press Lumora b
 xdotool keydown j
-sleep 0.6
 shot lit1
 sleep 0.5
 shot lit2
 press Lumora c
-sleep 0.6
 shot plain1
 sleep 0.5
 shot plain2

@@ -38,12 +38,8 @@ wait_pointer_at "$centre"
 
 # K three times: mode 2, whose outline shows where the camera looks.
 press Lumora k k k
-shot before
-move_mouse 120 0
-shot turned
-moved=$(outline_change before turned)
-echo "outline change after turning: $moved pixels"
-[ "$moved" -gt 3000 ] || fail "the mouse did not turn the camera in the moved window ($moved pixels)"
+view_change before turned move_mouse 120 0
+[ "$MOVED" -gt 3000 ] || fail "the mouse did not turn the camera in the moved window ($MOVED pixels)"
 wait_pointer_at "$centre"
 
 # The other program takes the focus (the window manager is asked, as a taskbar would), then
@@ -68,12 +64,8 @@ running || fail "lumora ended"
 xdotool windowactivate "$WINDOW" 2>/dev/null
 focus_window
 wait_pointer_at "$centre"
-shot back
-move_mouse -120 0
-shot turned-back
-moved=$(outline_change back turned-back)
-echo "outline change after turning back: $moved pixels"
-[ "$moved" -gt 3000 ] || fail "the mouse did not turn the camera after the focus came back ($moved pixels)"
+view_change back turned-back move_mouse -120 0
+[ "$MOVED" -gt 3000 ] || fail "the mouse did not turn the camera after the focus came back ($MOVED pixels)"
 
 press Lumora Escape
 wait_exit

@@ -31,7 +31,7 @@ wait_state() {
   local state
   for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
     id=$(window_id Lumora)
-    if [ -n "$id" ] && [ "$(xwininfo -id "$id" | awk '/Map State:/ { print $3 }')" = IsViewable ]; then
+    if [ -n "$id" ] && [ "$(map_state "$id")" = IsViewable ]; then
       state=no
       xprop -id "$id" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN && state=yes
       [ "$state" = "$1" ] && return 0

@@ -6,16 +6,6 @@
 # window. The same for fullscreen = y at start.
 source "$(dirname "$0")/lib.sh"
 
-# wait_size WIDTHxHEIGHT: waits until the program's window has that size; WINDOW is then it.
-wait_size() {
-  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
-    wait_window Lumora
-    [ "$(window_geometry "$WINDOW")" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "the window is $(window_geometry "$WINDOW"), not $1"
-}
-
 # no_graphics_mode_box: neither the refusal nor the offer of a window is on the screen.
 no_graphics_mode_box() {
   local caption

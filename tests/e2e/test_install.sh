@@ -5,7 +5,8 @@
 # window), reads its own installed data and settings and saves its screenshots in the folder
 # it was started from, never in the data folder; started from an empty folder it runs too.
 # A copy of the program beside a data/ folder, started elsewhere, finds that one; a copy
-# with no data anywhere near says on standard error where it looked.
+# with no data anywhere near says on standard error where it looked, and asks about full
+# screen (SIGTERM then ends it and the box with status 1).
 source "$(dirname "$0")/lib.sh"
 
 build=$(dirname "$LUMORA_BIN")
@@ -25,39 +26,16 @@ icon=$prefix/share/icons/hicolor/scalable/apps/lumora.svg
 head -c 5 "$icon" | grep -q '^<?xml' && grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$icon" &&
   [ "$(tail -n 1 "$icon")" = "</svg>" ] || fail "the icon is no SVG picture"
 
-# run_from FOLDER PROGRAM: starts PROGRAM with FOLDER as its working directory.
-run_from() {
-  fail_on_gl_errors
-  (cd "$1" && exec "$2" >"$WORK/lumora.log" 2>&1) &
-  LUMORA_PID=$!
-}
-
-# screenshot_in FOLDER: F12 until screen000.bmp appears in FOLDER (again every few seconds:
-# a press the program never saw held makes none).
-screenshot_in() {
-  for _ in $(seq 1 $((E2E_TIMEOUT / 5))); do
-    press Lumora F12
-    for _ in $(seq 1 50); do
-      if [ -e "$1/screen000.bmp" ]; then
-        wait_file "$1/screen000.bmp"
-        return 0
-      fi
-      running || fail "lumora ended while waiting for a screenshot in $1"
-      sleep 0.1
-    done
-  done
-  fail "no screenshot in $1"
-}
-
 # runs_and_shoots FOLDER PROGRAM: the program started from FOLDER opens its 800 x 600 window,
 # draws the pool, saves F12 in FOLDER, ends with status 0 after Escape.
+runs=0
 runs_and_shoots() {
-  run_from "$1" "$2"
+  runs=$((runs + 1))
+  start_in "$1" "$2"
   wait_window Lumora
   expect_eq "$(window_geometry "$WINDOW")" 800x600 "window size, started from $1"
-  screenshot_in "$1"
-  [ "$(convert "$1/screen000.bmp" -colorspace Gray -format '%[fx:int(255*mean)]' info:)" -gt 20 ] ||
-    fail "the screenshot taken from $1 shows no pool"
+  shot "run$runs" "$1"
+  [ "$(mean_grey "run$runs")" -gt 20 ] || fail "the screenshot taken from $1 shows no pool"
   grep -q "no data folder" "$WORK/lumora.log" && fail "started from $1: no data folder found"
   press Lumora Escape
   wait_exit
@@ -81,7 +59,6 @@ runs_and_shoots "$empty" "$prefix/bin/lumora"
 mkdir -p "$WORK/beside"
 cp "$LUMORA_BIN" "$WORK/beside/lumora"
 cp -r "$LUMORA_DATA" "$WORK/beside/data"
-rm -f "$empty"/screen*.bmp
 runs_and_shoots "$empty" "$WORK/beside/lumora"
 [ -z "$(find "$WORK/beside" -name 'screen*.bmp')" ] || fail "a screenshot went beside the copied program"
 
@@ -90,7 +67,7 @@ runs_and_shoots "$empty" "$WORK/beside/lumora"
 mv "$WORK/data" "$WORK/data-away"
 mkdir -p "$WORK/lonely/bin"
 cp "$LUMORA_BIN" "$WORK/lonely/bin/lumora"
-run_from "$empty" "$WORK/lonely/bin/lumora"
+start_in "$empty" "$WORK/lonely/bin/lumora"
 for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
   grep -q "no data folder" "$WORK/lumora.log" && break
   sleep 0.1
@@ -100,11 +77,7 @@ case $line in
   *"$WORK/lonely/bin/data, $WORK/lonely/share/lumora/data, $empty/data, $WORK/lonely/data, $WORK/data"*) ;;
   *) fail "the line does not name the folders looked at, nearest first: $line" ;;
 esac
-# Without its settings the program goes on to ask about full screen (a box); ended here, the
-# box's process first. SIGKILL, as the program takes SIGTERM for a close request.
-box=$(child_of "$LUMORA_PID")
-[ -n "$box" ] && kill -KILL "$box" 2>/dev/null
-kill -KILL "$LUMORA_PID" 2>/dev/null
-wait "$LUMORA_PID" 2>/dev/null
-LUMORA_PID=
+# Without its settings the program goes on to ask about full screen (a box); SIGTERM ends it
+# and its box.
+signal_box "Start FullScreen?" TERM
 pass

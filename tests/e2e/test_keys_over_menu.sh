@@ -6,7 +6,6 @@
 # which then binds to the slider. Mode 0 without rain (K once, the rain slider dragged to its
 # left end): the picture is nearly black, so white is text and red the selected row.
 source "$(dirname "$0")/lib.sh"
-ITEM_HELP=1 ITEM_VELOCITY=19 ITEM_RESET=22
 # Text rows 29 to 32 (items 24 to 26 and the bottom frame): the help page prints nothing there.
 below_help=640x64+70+464
 help_page=760x340+20+16
@@ -16,8 +15,8 @@ wait_window Lumora
 press Lumora k
 drag_slider $((5 + ITEM_RAIN)) -400
 point_at 300 "$(menu_y "$ITEM_VELOCITY")"
-capture before
-[ "$(red_pixels before "$(menu_row "$ITEM_VELOCITY")")" -gt 100 ] || fail "the pointer did not select the slider row"
+slider_selected() { [ "$(red_pixels "$1" "$(menu_row "$ITEM_VELOCITY")")" -gt 100 ]; }
+capture_until before slider_selected || fail "the pointer did not select the slider row"
 [ "$(white_pixels before "$below_help")" -gt 800 ] || fail "no menu rows below the help page's lines at start"
 
 # H held for two seconds: every capture in that time shows the help page and no menu.
@@ -46,17 +45,18 @@ for name in after-help after-n; do
     [ "$changed" -lt 10 ] || fail "row $item lost its hotkey ($name: $changed pixels)"
   done
 done
-[ "$(red_pixels after-n "$(menu_row "$ITEM_VELOCITY")")" -gt 100 ] || fail "the selection did not survive the help page"
+slider_selected after-n || fail "the selection did not survive the help page"
 
 # Backspace on "Help" frees H; H pressed on the slider is then the slider's.
 point_at 300 "$(menu_y "$ITEM_HELP")"
 press Lumora BackSpace
 point_at 300 "$(menu_y "$ITEM_VELOCITY")"
 press Lumora h
-sleep 0.3
-capture rebound
-[ "$(text_change before rebound "$(menu_suffix "$ITEM_HELP")")" -gt 10 ] || fail "Backspace did not free the Help row's key"
-[ "$(text_change before rebound "$(menu_suffix "$ITEM_VELOCITY")")" -gt 10 ] || fail "the freed H did not bind to the slider"
+suffix_changed() { [ "$(text_change before "$1" "$(menu_suffix "$2")")" -gt 10 ]; }
+both_rebound() { suffix_changed "$1" "$ITEM_HELP" && suffix_changed "$1" "$ITEM_VELOCITY"; }
+capture_until rebound both_rebound
+suffix_changed rebound "$ITEM_HELP" || fail "Backspace did not free the Help row's key"
+suffix_changed rebound "$ITEM_VELOCITY" || fail "the freed H did not bind to the slider"
 
 press Lumora Escape
 wait_exit

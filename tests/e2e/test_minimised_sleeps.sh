@@ -12,11 +12,7 @@ wait_drawn
 frames_go_on || fail "no frames before minimising"
 
 xdotool windowminimize "$WINDOW"
-for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
-  [ "$(xwininfo -id "$WINDOW" 2>/dev/null | awk '/Map State:/ { print $3 }')" = IsUnMapped ] && break
-  sleep 0.1
-done
-expect_eq "$(xwininfo -id "$WINDOW" | awk '/Map State:/ { print $3 }')" IsUnMapped "map state after minimising"
+wait_unmapped "$WINDOW" "after minimising"
 sleep 1  # the frame under way when the window went ends
 hz=$(getconf CLK_TCK)
 before=$(cpu_ticks "$LUMORA_PID")

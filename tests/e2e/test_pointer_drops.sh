@@ -7,7 +7,6 @@
 # its way, and with the menu hidden the drop falls under the middle of the picture, where the
 # camera looks.
 source "$(dirname "$0")/lib.sh"
-ITEM_VELOCITY=19
 start_x 800x600
 start_lumora
 wait_window Lumora

@@ -6,22 +6,6 @@
 source "$(dirname "$0")/lib.sh"
 start_x 800x600
 
-# signal_box CAPTION SIGNAL: the box with this caption is up; the signal ends the program and
-# the box, with status 1.
-signal_box() {
-  wait_window "$1"
-  local box=$WINDOW shower
-  shower=$(child_of "$LUMORA_PID")
-  kill -"$2" "$LUMORA_PID"
-  wait_exit
-  expect_eq "$EXIT_STATUS" 1 "exit status after SIG$2 with \"$1\" up"
-  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
-    box_gone "$box" "$shower" && [ -z "$(window_id "$1")" ] && return 0
-    sleep 0.1
-  done
-  fail "the box \"$1\" stayed after SIG$2"
-}
-
 settings fullscreen=m
 start_lumora
 signal_box "Start FullScreen?" TERM
@@ -51,7 +35,7 @@ start_lumora
 wait_window Lumora
 wait_drawn
 xdotool windowunmap "$WINDOW"
-sleep 0.5
+wait_unmapped "$WINDOW" "after hiding the window"
 kill -TERM "$LUMORA_PID"
 wait_exit
 expect_eq "$EXIT_STATUS" 143 "exit status after SIGTERM with the window hidden"

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # The water moves in every frame, even at a low speed where a sub-step of the simulation falls
 # only every few frames: with "Change of velocity" at about 0.03 (a sub-step every 1/6 s), no
-# rain and no damping, the start drop's rings keep moving, and F12 tapped as fast as xdotool
-# can gives screenshots of which no two consecutive ones are equal. Frames that drew only
-# whole sub-steps repeated the picture until the next one fell.
+# rain and no damping, the start drop's rings keep moving, and F12 tapped quickly gives
+# screenshots of which no two consecutive ones are equal. Frames that drew only whole sub-steps
+# repeated the picture until the next one fell.
 source "$(dirname "$0")/lib.sh"
-ITEM_VELOCITY=$((ITEM_DAMPING - 1))
 start_x 800x600
 start_lumora
 wait_window Lumora
@@ -18,22 +17,17 @@ drag_slider $((5 + ITEM_VELOCITY)) 100
 keys_up shift
 focus_window
 
-taps=15
-for _ in $(seq 1 $taps); do
+# Quick taps until enough screenshots exist, however many frames the machine draws a second.
+# Each tap is seen by one frame; taps that fell between the same two frames make one.
+needed=5 taps=0 deadline=$((SECONDS + E2E_TIMEOUT))
+while [ "$(ls "$WORK"/screen*.bmp 2>/dev/null | wc -l)" -lt "$needed" ] && [ "$SECONDS" -lt "$deadline" ]; do
+  running || fail "lumora ended while saving screenshots"
   xdotool keydown --delay 0 F12 keyup --delay 0 F12
+  taps=$((taps + 1))
   sleep 0.02
 done
-# Each tap is seen by one frame; taps that fell between the same two frames make one.
-last=
-for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
-  count=$(ls "$WORK"/screen*.bmp 2>/dev/null | wc -l)
-  [ "$count" -gt 0 ] && [ "$count" = "$last" ] && break
-  last=$count
-  running || fail "lumora ended while saving screenshots"
-  sleep 0.3
-done
 shots=("$WORK"/screen*.bmp)
-[ "${#shots[@]}" -ge 5 ] || fail "only ${#shots[@]} screenshots from $taps quick F12 taps"
+[ "${#shots[@]}" -ge "$needed" ] || fail "only ${#shots[@]} screenshots from $taps quick F12 taps"
 for file in "${shots[@]}"; do wait_file "$file"; done
 same=0
 for i in $(seq 1 $((${#shots[@]} - 1))); do

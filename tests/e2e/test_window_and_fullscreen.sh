@@ -30,12 +30,7 @@ kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null
 start_x 1024x768
 settings "fullscreen = y" "width = 640" "height = 480"
 start_lumora
-wait_window Lumora
-for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
-  [ "$(window_geometry "$WINDOW")" = 1024x768 ] && break
-  sleep 0.1
-done
-expect_eq "$(window_geometry "$WINDOW")" 1024x768 "full screen without a 640 x 480 mode"
+wait_size 1024x768 "full screen without a 640 x 480 mode"
 [ -z "$(window_id "The graphics mode could not be set")" ] || fail "a box about the missing mode"
 grep -q "no mode of 640 x 480" "$WORK/lumora.log" || fail "no reason for the refused mode on standard error"
 
