@@ -197,6 +197,7 @@ void WaterSurface::setup(int columns_, int rows_, float sizeX_, float sizeZ_) {
             positions[index(r, c)] = Vector3(x, 0.0f, z);
         }
     }
+    columnSpacing(positions.data(), columns, workRows.data() + 2 * columns);
     rainTimer = 0.0f;
     carriedTime = 0.0f;
 }
@@ -247,8 +248,7 @@ template <typename FillRow>
 void WaterSurface::normalsOfRows(FillRow fillRow) {
     const int C = columns;
     float* const drawn = workRows.data();  // row k in slot k % 2
-    float* const spacing = drawn + 2 * C;
-    columnSpacing(positions.data(), C, spacing);
+    const float* const spacing = drawn + 2 * C;  // filled by setup
     fillRow(0, drawn);
     for (int r = 0; r + 1 < rows; ++r) {
         const float* const here = drawn + r % 2 * C;

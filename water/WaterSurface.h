@@ -140,6 +140,7 @@ private:
     float rowSpacing(int r) const;
 
     // Drawn heights of two rows side by side and the column spacings, the working space of
-    // the normals; sized by setup (3 x columns) so that nothing allocates.
+    // the normals; sized by setup (3 x columns) so that nothing allocates. The spacings are
+    // filled by setup too, as x stays where setup put it.
     std::vector<float> workRows;
 };
