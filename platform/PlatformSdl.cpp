@@ -13,7 +13,6 @@
 #undef None  // an Xlib macro; the seam has an enumerator of that name
 #endif
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -224,7 +223,8 @@ void translate(const SDL_Event& event) {
             message.type = event.type == SDL_MOUSEBUTTONDOWN ? MessageType::MouseButtonDown : MessageType::MouseButtonUp;
             break;
         case SDL_WINDOWEVENT:
-            // The events of a window gone (read just before its F4 rebuild) are not the shell's.
+            // Events count only for the current window: those of a window gone (read just
+            // before its F4 rebuild) are not the shell's.
             if (!window || event.window.windowID != SDL_GetWindowID(window)) return;
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -459,17 +459,15 @@ bool createWindow(const char* title, int clientWidth, int clientHeight, int colo
 
 bool destroyWindow() {
     if (!window) return false;
-    drainEvents();  // SDL drops the events of a window it no longer knows
-    // Keys and buttons carry over to the next window; this window's own size and activation
-    // do not (a full screen's size would otherwise be taken for the window that follows it).
-    pending.erase(std::remove_if(pending.begin(), pending.end(),
-                                 [](const Message& message) {
-                                     return message.type == MessageType::Size || message.type == MessageType::Activate;
-                                 }),
-                  pending.end());
-    focusToHandOn = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    SDL_DestroyWindow(window);
+    SDL_Window* const gone = window;
+    // Read before SDL drops the events of a window it no longer knows. With `window` cleared
+    // first, translate keeps the keys and buttons, which carry over to the next window, and
+    // drops this window's own size and activation (a full screen's size would otherwise be
+    // taken for the window that follows it).
     window = nullptr;
+    drainEvents();
+    focusToHandOn = (SDL_GetWindowFlags(gone) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    SDL_DestroyWindow(gone);
     return true;
 }
 
