@@ -98,6 +98,9 @@ public:
 
 private:
     bool active(Action action) const;
+    // Half the edge of the box the eye may reach: the box less the margin, never below 0 (a
+    // tiny box is not turned inside out).
+    float innerHalfSize() const;
     void homePoint(int& x, int& y) const;
     void homeCursor();
     void followFocus();
