@@ -495,7 +495,7 @@ TEST_F(CameraInBox, DistanceShortensAtTheWallAndGrowsBack) {
     for (int i = 0; i < 50; ++i) frame(50.0f);  // the centre 5 units back: the wall is near
     keyState['S'] = 0;
     EXPECT_NEAR(camera->position.z, 5.0f - Camera::boxMargin, 1e-5f);
-    EXPECT_NEAR(camera->orbitCenter.z, 4.75f - 0.0f, 1e-5f);  // the centre stops at the margin too
+    EXPECT_NEAR(camera->orbitCenter.z, 5.0f - Camera::boxMargin, 1e-5f);  // the centre stops at the margin too
     EXPECT_EQ(camera->orbitDistance, 3.0f);
     // Half a turn: the wall is now in front, the eye swings out to its 3 units behind.
     camera->turnLevel(0.0f, 3.14159265f);
