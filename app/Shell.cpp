@@ -316,16 +316,14 @@ bool pumpMessages(std::bitset<256>& heldBack, int& quitCode) {
 int runMainLoop() {
     std::bitset<256> heldBackReleases;
     for (;;) {
+        // The quit message, or else a termination signal, ends the program before a frame.
         int quitCode = 0;
-        if (pumpMessages(heldBackReleases, quitCode)) {
+        const bool quit = pumpMessages(heldBackReleases, quitCode);
+        const int signal = quit ? 0 : platform::terminationSignal();
+        if (quit || signal != 0) {
             destroyScene();
             destroyGlWindow();
-            return quitCode;
-        }
-        if (const int signal = platform::terminationSignal()) {
-            destroyScene();
-            destroyGlWindow();
-            return exitStatusAfterSignal(signal);
+            return quit ? quitCode : exitStatusAfterSignal(signal);
         }
 
         // Minimised or hidden, nobody sees a frame: sleep until the window system has news
