@@ -31,7 +31,7 @@ SDL_Window* window = nullptr;
 bool focusToHandOn = false;
 SDL_GLContext context = nullptr;
 bool videoUp = false;
-SDL_DisplayMode requestedMode{};
+SDL_DisplayMode requestedMode{};  // the mode of the next full screen: the one switched to, or the desktop's
 bool desktopFullscreen = false;  // full screen covers the desktop at its own mode (no switch)
 int cursorCounter = 0;  // ShowCursor's display counter: the cursor shows while it is >= 0
 std::deque<platform::Message> pending;
@@ -405,6 +405,7 @@ bool useDesktopFullscreen(int& width, int& height) {
         reportSdlFailure("the desktop's display mode is unknown");
         return false;
     }
+    requestedMode = desktop;
     desktopFullscreen = true;
     width = desktop.w;
     height = desktop.h;
@@ -438,11 +439,8 @@ bool createWindow(const char* title, int clientWidth, int clientHeight, int colo
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         // Made at the desktop's size: a window manager would stretch it so, but without one
         // (a bare X server) nothing else would.
-        SDL_DisplayMode desktop{};
-        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-            clientWidth = desktop.w;
-            clientHeight = desktop.h;
-        }
+        clientWidth = requestedMode.w;
+        clientHeight = requestedMode.h;
     } else {
         flags |= fullscreenFlag ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
     }
