@@ -127,14 +127,13 @@ bool readStartupSettingsStream(std::FILE* file) {
         }
     }
     // A negative size is no size: the default, with a word on standard error.
-    if (screenWidth < 0) {
-        std::fprintf(stderr, "lumora: width = %d in data/init.txt is negative; using the default width\n", screenWidth);
-        screenWidth = 0;
-    }
-    if (screenHeight < 0) {
-        std::fprintf(stderr, "lumora: height = %d in data/init.txt is negative; using the default height\n", screenHeight);
-        screenHeight = 0;
-    }
+    const auto dropNegative = [](int& size, const char* key) {
+        if (size >= 0) return;
+        std::fprintf(stderr, "lumora: %s = %d in data/init.txt is negative; using the default %s\n", key, size, key);
+        size = 0;
+    };
+    dropNegative(screenWidth, "width");
+    dropNegative(screenHeight, "height");
     if (screenWidth == 0) screenWidth = 800;
     if (screenHeight == 0) screenHeight = 600;
     if (colorBits == 0) colorBits = 16;
@@ -317,16 +316,14 @@ bool pumpMessages(std::bitset<256>& heldBack, int& quitCode) {
 int runMainLoop() {
     std::bitset<256> heldBackReleases;
     for (;;) {
+        // The quit message, or else a termination signal, ends the program before a frame.
         int quitCode = 0;
-        if (pumpMessages(heldBackReleases, quitCode)) {
+        const bool quit = pumpMessages(heldBackReleases, quitCode);
+        const int signal = quit ? 0 : platform::terminationSignal();
+        if (quit || signal != 0) {
             destroyScene();
             destroyGlWindow();
-            return quitCode;
-        }
-        if (const int signal = platform::terminationSignal()) {
-            destroyScene();
-            destroyGlWindow();
-            return exitStatusAfterSignal(signal);
+            return quit ? quitCode : exitStatusAfterSignal(signal);
         }
 
         // Minimised or hidden, nobody sees a frame: sleep until the window system has news

@@ -156,7 +156,7 @@ void Camera::update(float framesPerSecond, int /*controlMode: only orbit + level
     // In a box no line is longer than its diagonal: a distance beyond it would never show, and
     // keypad minus held later would seem to do nothing until it had worked the surplus off.
     if (boxHalfSize > 0.0f) {
-        const float diagonal = 2.0f * std::fmax(boxHalfSize - boxMargin, 0.0f) * 1.7320508f;
+        const float diagonal = 2.0f * innerHalfSize() * 1.7320508f;
         orbitDistance = std::fmin(orbitDistance, diagonal);
     }
 
@@ -186,13 +186,14 @@ void Camera::update(float framesPerSecond, int /*controlMode: only orbit + level
     applyView();
 }
 
+float Camera::innerHalfSize() const { return std::fmax(boxHalfSize - boxMargin, 0.0f); }
+
 void Camera::placeEye() {
     if (boxHalfSize <= 0.0f) {
         position = orbitCenter - orbitDistance * forward;
         return;
     }
-    // The inner box: the pool less the margin (never turned inside out by a tiny pool).
-    const float reach = std::fmax(boxHalfSize - boxMargin, 0.0f);
+    const float reach = innerHalfSize();
     const float low[3] = {boxCenter.x - reach, boxCenter.y - reach, boxCenter.z - reach};
     const float high[3] = {boxCenter.x + reach, boxCenter.y + reach, boxCenter.z + reach};
     float centre[3] = {orbitCenter.x, orbitCenter.y, orbitCenter.z};

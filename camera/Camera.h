@@ -1,10 +1,11 @@
 // Camera: the orbit camera of the scene. It keeps an eye position and a frame of three unit
 // vectors, turns held keys (the shell's keyState) and mouse movement into movement and
-// turning once per frame, and loads the view matrix into OpenGL. The eye always sits
-// orbitDistance behind orbitCenter along forward. The cursor is read, moved and hidden only
-// through the platform seam; what the frame rate is and when the menu owns the mouse is the
-// scene's business. Given a box (the scene's pool), it keeps the eye inside it, a small margin
-// from every face: the eye is pulled in along the view line where a wall comes first.
+// turning once per frame, and loads the view matrix into OpenGL. The eye sits behind
+// orbitCenter along forward, orbitDistance away or, in a box, nearer. The cursor is read, moved
+// and hidden only through the platform seam; what the frame rate is and when the menu owns the
+// mouse is the scene's business. Given a box (the scene's pool), it keeps the eye inside it, a
+// small margin from every face: the eye is pulled in along the view line where a wall comes
+// first.
 #pragma once
 
 #include "common/Vector3.h"
@@ -98,6 +99,9 @@ public:
 
 private:
     bool active(Action action) const;
+    // Half the edge of the box the eye may reach: the box less the margin, never below 0 (a
+    // tiny box is not turned inside out).
+    float innerHalfSize() const;
     void homePoint(int& x, int& y) const;
     void homeCursor();
     void followFocus();

@@ -13,7 +13,6 @@
 #undef None  // an Xlib macro; the seam has an enumerator of that name
 #endif
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -32,7 +31,7 @@ SDL_Window* window = nullptr;
 bool focusToHandOn = false;
 SDL_GLContext context = nullptr;
 bool videoUp = false;
-SDL_DisplayMode requestedMode{};
+SDL_DisplayMode requestedMode{};  // the mode of the next full screen: the one switched to, or the desktop's
 bool desktopFullscreen = false;  // full screen covers the desktop at its own mode (no switch)
 int cursorCounter = 0;  // ShowCursor's display counter: the cursor shows while it is >= 0
 std::deque<platform::Message> pending;
@@ -224,7 +223,8 @@ void translate(const SDL_Event& event) {
             message.type = event.type == SDL_MOUSEBUTTONDOWN ? MessageType::MouseButtonDown : MessageType::MouseButtonUp;
             break;
         case SDL_WINDOWEVENT:
-            // The events of a window gone (read just before its F4 rebuild) are not the shell's.
+            // Events count only for the current window: those of a window gone (read just
+            // before its F4 rebuild) are not the shell's.
             if (!window || event.window.windowID != SDL_GetWindowID(window)) return;
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -405,6 +405,7 @@ bool useDesktopFullscreen(int& width, int& height) {
         reportSdlFailure("the desktop's display mode is unknown");
         return false;
     }
+    requestedMode = desktop;
     desktopFullscreen = true;
     width = desktop.w;
     height = desktop.h;
@@ -438,11 +439,8 @@ bool createWindow(const char* title, int clientWidth, int clientHeight, int colo
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         // Made at the desktop's size: a window manager would stretch it so, but without one
         // (a bare X server) nothing else would.
-        SDL_DisplayMode desktop{};
-        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-            clientWidth = desktop.w;
-            clientHeight = desktop.h;
-        }
+        clientWidth = requestedMode.w;
+        clientHeight = requestedMode.h;
     } else {
         flags |= fullscreenFlag ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
     }
@@ -459,17 +457,15 @@ bool createWindow(const char* title, int clientWidth, int clientHeight, int colo
 
 bool destroyWindow() {
     if (!window) return false;
-    drainEvents();  // SDL drops the events of a window it no longer knows
-    // Keys and buttons carry over to the next window; this window's own size and activation
-    // do not (a full screen's size would otherwise be taken for the window that follows it).
-    pending.erase(std::remove_if(pending.begin(), pending.end(),
-                                 [](const Message& message) {
-                                     return message.type == MessageType::Size || message.type == MessageType::Activate;
-                                 }),
-                  pending.end());
-    focusToHandOn = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    SDL_DestroyWindow(window);
+    SDL_Window* const gone = window;
+    // Read before SDL drops the events of a window it no longer knows. With `window` cleared
+    // first, translate keeps the keys and buttons, which carry over to the next window, and
+    // drops this window's own size and activation (a full screen's size would otherwise be
+    // taken for the window that follows it).
     window = nullptr;
+    drainEvents();
+    focusToHandOn = (SDL_GetWindowFlags(gone) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    SDL_DestroyWindow(gone);
     return true;
 }
 

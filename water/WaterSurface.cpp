@@ -197,6 +197,7 @@ void WaterSurface::setup(int columns_, int rows_, float sizeX_, float sizeZ_) {
             positions[index(r, c)] = Vector3(x, 0.0f, z);
         }
     }
+    columnSpacing(positions.data(), columns, workRows.data() + 2 * columns);
     rainTimer = 0.0f;
     carriedTime = 0.0f;
 }
@@ -242,42 +243,33 @@ void WaterSurface::advance(float e, float t) {
     heights.swap(previousHeights);
 }
 
-// One pass: row r + 1's drawn heights are made just before row r's normals, which need them.
-void WaterSurface::showDrawnState(float fraction) {
+// One pass: row r + 1's heights are filled in just before row r's normals, which need them.
+template <typename FillRow>
+void WaterSurface::normalsOfRows(FillRow fillRow) {
     const int C = columns;
-    float* const drawn = workRows.data();  // drawn heights, row k in slot k % 2
-    float* const spacing = drawn + 2 * C;
-    columnSpacing(positions.data(), C, spacing);
-    const auto interpolate = [&](int r) {
-        interpolateRow(&previousHeights[index(r, 0)], &heights[index(r, 0)], fraction, C,
-                       drawn + r % 2 * C, &positions[index(r, 0)]);
-    };
-    interpolate(0);
+    float* const drawn = workRows.data();  // row k in slot k % 2
+    const float* const spacing = drawn + 2 * C;  // filled by setup
+    fillRow(0, drawn);
     for (int r = 0; r + 1 < rows; ++r) {
-        interpolate(r + 1);
         const float* const here = drawn + r % 2 * C;
-        normalRow(here, here, drawn + (r + 1) % 2 * C, rowSpacing(r), spacing, C, &normals[index(r, 0)]);
+        float* const below = drawn + (r + 1) % 2 * C;
+        fillRow(r + 1, below);
+        normalRow(here, here, below, rowSpacing(r), spacing, C, &normals[index(r, 0)]);
     }
     const float* const last = drawn + (rows - 1) % 2 * C;
     const float* const before = drawn + (rows - 2) % 2 * C;
     normalRow(last, before, last, rowSpacing(rows - 2), spacing, C, &normals[index(rows - 1, 0)]);
 }
 
+void WaterSurface::showDrawnState(float fraction) {
+    normalsOfRows([&](int r, float* drawn) {
+        interpolateRow(&previousHeights[index(r, 0)], &heights[index(r, 0)], fraction, columns, drawn,
+                       &positions[index(r, 0)]);
+    });
+}
+
 void WaterSurface::computeNormals() {
-    const int C = columns;
-    float* const drawn = workRows.data();  // row k in slot k % 2
-    float* const spacing = drawn + 2 * C;
-    columnSpacing(positions.data(), C, spacing);
-    gatherHeights(&positions[0], C, drawn);
-    for (int r = 0; r + 1 < rows; ++r) {
-        float* const here = drawn + r % 2 * C;
-        float* const below = drawn + (r + 1) % 2 * C;
-        gatherHeights(&positions[index(r + 1, 0)], C, below);
-        normalRow(here, here, below, rowSpacing(r), spacing, C, &normals[index(r, 0)]);
-    }
-    const float* const last = drawn + (rows - 1) % 2 * C;
-    const float* const before = drawn + (rows - 2) % 2 * C;
-    normalRow(last, before, last, rowSpacing(rows - 2), spacing, C, &normals[index(rows - 1, 0)]);
+    normalsOfRows([&](int r, float* drawn) { gatherHeights(&positions[index(r, 0)], columns, drawn); });
 }
 
 float WaterSurface::rowSpacing(int r) const {

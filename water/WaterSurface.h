@@ -132,10 +132,15 @@ private:
     void advance(float e, float t);
     // The drawn state at the fraction of a sub-step past previousHeights, and its normals.
     void showDrawnState(float fraction);
+    // Every normal from row heights that fillRow(r, out) writes into out, row by row from the
+    // first; the drawn state and computeNormals differ only in how a row's heights are made.
+    template <typename FillRow>
+    void normalsOfRows(FillRow fillRow);
     // z distance from row r to row r + 1, the same in every column.
     float rowSpacing(int r) const;
 
     // Drawn heights of two rows side by side and the column spacings, the working space of
-    // the normals; sized by setup (3 x columns) so that nothing allocates.
+    // the normals; sized by setup (3 x columns) so that nothing allocates. The spacings are
+    // filled by setup too, as x stays where setup put it.
     std::vector<float> workRows;
 };

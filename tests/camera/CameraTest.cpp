@@ -11,6 +11,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -38,6 +39,19 @@ struct CameraControl : ::testing::Test {
         fake::state.cursorX = 400 + dx;
         fake::state.cursorY = 300 + dy;
     }
+    // A new camera in a 640 x 480 window whose client area starts at (x, y), the cursor's
+    // moves recorded from its construction on.
+    void openWindowAt(int x, int y) {
+        camera.reset();
+        fake::state.windowExists = true;
+        fake::state.clientOriginX = x;
+        fake::state.clientOriginY = y;
+        fake::state.clientWidth = 640;
+        fake::state.clientHeight = 480;
+        fake::state.cursorMoves.clear();
+        camera = std::make_unique<Camera>();
+    }
+    static std::pair<int, int> cursor() { return {fake::state.cursorX, fake::state.cursorY}; }
     // The scene's start pose.
     void startPose() {
         camera->orbitDistance = 11.6f;
@@ -299,52 +313,42 @@ TEST_F(CameraControl, FreeCursorDoesNotTurn) {
 }
 
 // The pointer is held at the middle of the program's own window, wherever the window manager
-// put it, and turns by the same 0.005 rad per pixel from there.
-TEST_F(CameraControl, HomeIsTheMiddleOfTheWindow) {
-    camera.reset();
-    fake::state.windowExists = true;
-    fake::state.clientOriginX = 300;
-    fake::state.clientOriginY = 150;
-    fake::state.clientWidth = 640;
-    fake::state.clientHeight = 480;
-    fake::state.cursorMoves.clear();
-    camera = std::make_unique<Camera>();
-    EXPECT_EQ(fake::state.cursorX, 620);
-    EXPECT_EQ(fake::state.cursorY, 390);
-    fake::state.cursorX = 620 + 100;
-    fake::state.cursorY = 390 - 60;
-    frame();
-    expectNear(camera->forward, Vector3(std::sin(0.5f) * std::cos(0.3f), std::sin(0.3f), -std::cos(0.5f) * std::cos(0.3f)),
-               1e-5f, "turned from the window's middle");
-    EXPECT_EQ(fake::state.cursorX, 620);
-    EXPECT_EQ(fake::state.cursorY, 390);
-    for (const auto& move : fake::state.cursorMoves) {
-        EXPECT_EQ(move, std::make_pair(620, 390)) << "never the screen point of the configured size";
+// put it, and turns by the same 0.005 rad per pixel from there. A window moved by the user (its
+// middle with it) turns nothing: the mouse's movement is read from where the pointer was put,
+// and the pointer then goes to the new middle.
+TEST_F(CameraControl, PointerHomeIsTheMiddleOfTheWindow) {
+    const struct {
+        const char* name;
+        int originX, originY;         // the 640 x 480 window's client origin at construction
+        int movedX, movedY;           // and after the first frame
+        int dx, dy;                   // the mouse's movement in the second frame
+        Vector3 forward;              // the view after it
+    } cases[] = {
+        {"window placed away from the corner", 300, 150, 300, 150, 100, -60,
+         Vector3(std::sin(0.5f) * std::cos(0.3f), std::sin(0.3f), -std::cos(0.5f) * std::cos(0.3f))},
+        {"window moved after construction", 0, 0, 600, 400, 100, 0, Vector3(std::sin(0.5f), 0.0f, -std::cos(0.5f))},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        openWindowAt(k.originX, k.originY);
+        const std::pair<int, int> home(k.originX + 320, k.originY + 240);
+        const std::pair<int, int> movedHome(k.movedX + 320, k.movedY + 240);
+        ASSERT_EQ(cursor(), home);
+        const Vector3 before = camera->forward;
+        fake::state.clientOriginX = k.movedX;
+        fake::state.clientOriginY = k.movedY;
+        frame();
+        expectNear(camera->forward, before, 1e-6f, "after the window moved");
+        EXPECT_EQ(cursor(), movedHome);
+        fake::state.cursorX = movedHome.first + k.dx;
+        fake::state.cursorY = movedHome.second + k.dy;
+        frame();
+        expectNear(camera->forward, k.forward, 1e-5f, "turned from the window's middle");
+        EXPECT_EQ(cursor(), movedHome);
+        for (const auto& move : fake::state.cursorMoves) {
+            EXPECT_TRUE(move == home || move == movedHome) << "never the screen point of the configured size";
+        }
     }
-    fake::state.windowExists = false;
-}
-
-// A window moved by the user (its middle with it) turns nothing: the mouse's movement is read
-// from where the pointer was put, and the pointer then goes to the new middle.
-TEST_F(CameraControl, MovingTheWindowTurnsNothing) {
-    camera.reset();
-    fake::state.windowExists = true;
-    fake::state.clientOriginX = 0;
-    fake::state.clientOriginY = 0;
-    fake::state.clientWidth = 640;
-    fake::state.clientHeight = 480;
-    camera = std::make_unique<Camera>();
-    ASSERT_EQ(fake::state.cursorX, 320);
-    const Vector3 before = camera->forward;
-    fake::state.clientOriginX = 600;
-    fake::state.clientOriginY = 400;
-    frame();
-    expectNear(camera->forward, before, 1e-6f, "after the window moved");
-    EXPECT_EQ(fake::state.cursorX, 920);
-    EXPECT_EQ(fake::state.cursorY, 640);
-    fake::state.cursorX = 920 + 100;
-    frame();
-    expectNear(camera->forward, Vector3(std::sin(0.5f), 0.0f, -std::cos(0.5f)), 1e-5f, "turned from the new middle");
     fake::state.windowExists = false;
 }
 
@@ -491,7 +495,7 @@ TEST_F(CameraInBox, DistanceShortensAtTheWallAndGrowsBack) {
     for (int i = 0; i < 50; ++i) frame(50.0f);  // the centre 5 units back: the wall is near
     keyState['S'] = 0;
     EXPECT_NEAR(camera->position.z, 5.0f - Camera::boxMargin, 1e-5f);
-    EXPECT_NEAR(camera->orbitCenter.z, 4.75f - 0.0f, 1e-5f);  // the centre stops at the margin too
+    EXPECT_NEAR(camera->orbitCenter.z, 5.0f - Camera::boxMargin, 1e-5f);  // the centre stops at the margin too
     EXPECT_EQ(camera->orbitDistance, 3.0f);
     // Half a turn: the wall is now in front, the eye swings out to its 3 units behind.
     camera->turnLevel(0.0f, 3.14159265f);

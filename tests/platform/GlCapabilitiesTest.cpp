@@ -200,31 +200,44 @@ TEST_F(ProbeTest, FullDriverGivesFlagsLimitsAndEntryPoints) {
     EXPECT_NE(glCapabilities.glMultiTexCoord3fvARB, nullptr);
 }
 
+// The entry point the probe caught in one field, as a plain address.
+template <auto field>
+void* captured() {
+    return reinterpret_cast<void*>(glCapabilities.*field);
+}
+
 // Any one of the eight entry points missing by both its names fails the probe; the next
 // probe starts afresh. Missing by the extension's name only, the core name serves (llvmpipe
-// reports a version past 1.3).
+// reports a version past 1.3), and the field holds the core name's entry point.
 TEST_F(ProbeTest, AnyMissingEntryPointFailsProbe) {
-    const char* names[][2] = {{"glActiveTextureARB", "glActiveTexture"},
-                              {"glClientActiveTextureARB", "glClientActiveTexture"},
-                              {"glMultiTexCoord1fARB", "glMultiTexCoord1f"},
-                              {"glMultiTexCoord1fvARB", "glMultiTexCoord1fv"},
-                              {"glMultiTexCoord2fARB", "glMultiTexCoord2f"},
-                              {"glMultiTexCoord2fvARB", "glMultiTexCoord2fv"},
-                              {"glMultiTexCoord3fARB", "glMultiTexCoord3f"},
-                              {"glMultiTexCoord3fvARB", "glMultiTexCoord3fv"}};
-    for (const auto& name : names) {
-        fake::state.missingGlProcs = {name[0], name[1]};
-        EXPECT_FALSE(probeGlCapabilities()) << name[0];
-        EXPECT_TRUE(glCapabilities.entryPointMissing) << name[0];
-        fake::state.missingGlProcs = {name[0]};
-        EXPECT_TRUE(probeGlCapabilities()) << name[0] << " by its core name";
+    const struct {
+        const char* name;
+        const char* coreName;
+        void* (*field)();
+    } entryPoints[] = {
+        {"glActiveTextureARB", "glActiveTexture", captured<&GlCapabilities::glActiveTextureARB>},
+        {"glClientActiveTextureARB", "glClientActiveTexture", captured<&GlCapabilities::glClientActiveTextureARB>},
+        {"glMultiTexCoord1fARB", "glMultiTexCoord1f", captured<&GlCapabilities::glMultiTexCoord1fARB>},
+        {"glMultiTexCoord1fvARB", "glMultiTexCoord1fv", captured<&GlCapabilities::glMultiTexCoord1fvARB>},
+        {"glMultiTexCoord2fARB", "glMultiTexCoord2f", captured<&GlCapabilities::glMultiTexCoord2fARB>},
+        {"glMultiTexCoord2fvARB", "glMultiTexCoord2fv", captured<&GlCapabilities::glMultiTexCoord2fvARB>},
+        {"glMultiTexCoord3fARB", "glMultiTexCoord3f", captured<&GlCapabilities::glMultiTexCoord3fARB>},
+        {"glMultiTexCoord3fvARB", "glMultiTexCoord3fv", captured<&GlCapabilities::glMultiTexCoord3fvARB>},
+    };
+    for (const auto& entry : entryPoints) {
+        fake::state.missingGlProcs = {entry.name, entry.coreName};
+        EXPECT_FALSE(probeGlCapabilities()) << entry.name;
+        EXPECT_TRUE(glCapabilities.entryPointMissing) << entry.name;
+        fake::state.missingGlProcs = {entry.name};
+        EXPECT_TRUE(probeGlCapabilities()) << entry.name << " by its core name";
+        EXPECT_EQ(entry.field(), platform::getGlProcAddress(entry.coreName)) << entry.name;
         EXPECT_EQ(reinterpret_cast<void*>(glCapabilities.glActiveTextureARB),
-                  platform::getGlProcAddress(name[0] == std::string("glActiveTextureARB") ? "glActiveTexture"
-                                                                                          : "glActiveTextureARB"))
-            << name[0];
+                  platform::getGlProcAddress(entry.name == std::string("glActiveTextureARB") ? "glActiveTexture"
+                                                                                              : "glActiveTextureARB"))
+            << entry.name;
         fake::state.missingGlProcs.clear();
-        EXPECT_TRUE(probeGlCapabilities()) << name[0];
-        EXPECT_FALSE(glCapabilities.entryPointMissing) << name[0];
+        EXPECT_TRUE(probeGlCapabilities()) << entry.name;
+        EXPECT_FALSE(glCapabilities.entryPointMissing) << entry.name;
     }
 }
 

@@ -1,8 +1,8 @@
 // The SDL seam's key map: every key and mouse button the README names, sent as SDL events
 // through SDL's own queue (the dummy video driver, no display needed), comes out of
 // platform::peekMessage as the virtual-key code the program's readers look for, left and
-// right modifier keys alike, on the way down and up. Its own executable: it links the real
-// SDL seam, where the unit tests link the fake.
+// right modifier keys alike, on the way down and up, and across a rebuild of the video
+// layer. Its own executable: it links the real SDL seam, where the unit tests link the fake.
 #include "platform/Platform.h"
 #include "platform/ShellState.h"
 
@@ -31,8 +31,8 @@ struct SdlKeyMap : ::testing::Test {
         while (platform::peekMessage(message)) {
         }
     }
-    // The messages one SDL key event gives.
-    static std::vector<platform::Message> send(Uint32 type, SDL_Keycode key) {
+    // Puts one SDL key event into SDL's queue, unread.
+    static void push(Uint32 type, SDL_Keycode key) {
         SDL_Event event{};
         event.type = type;
         event.key.type = type;
@@ -40,10 +40,18 @@ struct SdlKeyMap : ::testing::Test {
         event.key.keysym.sym = key;
         event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
         EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    // Every message waiting, in order.
+    static std::vector<platform::Message> received() {
         std::vector<platform::Message> messages;
         platform::Message message;
         while (platform::peekMessage(message)) messages.push_back(message);
         return messages;
+    }
+    // The messages one SDL key event gives.
+    static std::vector<platform::Message> send(Uint32 type, SDL_Keycode key) {
+        push(type, key);
+        return received();
     }
 };
 
@@ -118,6 +126,40 @@ TEST_F(SdlKeyMap, MouseButtonsGiveTheirCodes) {
             EXPECT_EQ(message.type, type == SDL_MOUSEBUTTONDOWN ? platform::MessageType::MouseButtonDown
                                                                 : platform::MessageType::MouseButtonUp);
             drain();
+        }
+    }
+}
+
+// The F4 rebuild closes the video layer and opens it again. Key events still in SDL's queue
+// then are kept, in order, and every key the shell would hold down afterwards, counting the
+// queued presses and releases, gets one release: the new layer never saw it go down.
+TEST_F(SdlKeyMap, RebuildKeepsQueuedKeysAndLetsGoOfHeldOnes) {
+    using platform::MessageType;
+    const struct {
+        const char* name;
+        bool handedDownBefore;          // the press already reached the shell
+        std::vector<Uint32> queued;     // key events of 'A' unread when the layer closes
+        std::vector<MessageType> expected;
+    } cases[] = {
+        {"pressed during the rebuild, still held", false, {SDL_KEYDOWN}, {MessageType::KeyDown, MessageType::KeyUp}},
+        {"pressed and let go during the rebuild", false, {SDL_KEYDOWN, SDL_KEYUP},
+         {MessageType::KeyDown, MessageType::KeyUp}},
+        {"held since before the rebuild", true, {}, {MessageType::KeyUp}},
+        {"held before, let go during the rebuild", true, {SDL_KEYUP}, {MessageType::KeyUp}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (row.handedDownBefore) {
+            ASSERT_EQ(send(SDL_KEYDOWN, SDLK_a).size(), 1u);
+        }
+        for (Uint32 type : row.queued) push(type, SDLK_a);
+        ASSERT_TRUE(platform::unregisterWindowClass());
+        ASSERT_TRUE(platform::registerWindowClass()) << SDL_GetError();
+        const std::vector<platform::Message> messages = received();
+        ASSERT_EQ(messages.size(), row.expected.size());
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            EXPECT_EQ(messages[i].type, row.expected[i]) << "message " << i;
+            EXPECT_EQ(messages[i].code, 'A') << "message " << i;
         }
     }
 }

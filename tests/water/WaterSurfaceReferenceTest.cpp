@@ -106,13 +106,16 @@ float largestDifference(const std::vector<float>& a, const std::vector<float>& b
     return largest;
 }
 
+// The drawn height of every point.
+std::vector<float> drawnHeights(const WaterSurface& water) {
+    std::vector<float> heights;
+    for (const Vector3& p : water.positions) heights.push_back(p.y);
+    return heights;
+}
+
 // Of the drawn heights.
 float largestHeightDifference(const WaterSurface& a, const WaterSurface& b) {
-    float largest = 0.0f;
-    for (std::size_t i = 0; i < a.positions.size(); ++i) {
-        largest = std::max(largest, std::fabs(a.positions[i].y - b.positions[i].y));
-    }
-    return largest;
+    return largestDifference(drawnHeights(a), drawnHeights(b));
 }
 
 float largestNormalDifference(const WaterSurface& a, const WaterSurface& b) {
@@ -271,11 +274,7 @@ TEST(WaterSurfaceReference, SteadyRatesMoveAsOneStepPerFrame) {
             if (k.match == Exactly) {
                 ASSERT_LE(largestDifference(water.heights, reference.heights), tolerance) << where();
                 ASSERT_LE(largestDifference(water.velocities, reference.velocities), tolerance) << where();
-                float worstDrawn = 0.0f;
-                for (std::size_t i = 0; i < drawn.size(); ++i) {
-                    worstDrawn = std::max(worstDrawn, std::fabs(water.positions[i].y - drawn[i]));
-                }
-                ASSERT_LE(worstDrawn, tolerance) << where() << ": the drawn surface";
+                ASSERT_LE(largestDifference(drawnHeights(water), drawn), tolerance) << where() << ": the drawn surface";
             } else if (frame % halfSecond == 0) {
                 // Measured: at most 17 % less energy, rings at most 0.12 units nearer. Half
                 // the motion puts them about half as far out; the damping taken once per
