@@ -171,6 +171,11 @@ TEST(ExifOrientation, ParsesTheTagAndTrustsNothing) {
         for (const auto& e : entries) tiff.push_back({e[0], e[1], e[2], writers::tiffShort(bigEndian, value)});
         return writers::exifBlock(bigEndian, tiff, directory);
     };
+    // A block whose header points its directory at `directory`, however far that is past its end.
+    const auto pointingAt = [](Bytes b, std::uint32_t directory) {
+        for (int i = 0; i < 4; ++i) b[10 + i] = static_cast<std::uint8_t>(directory >> (8 * i));
+        return b;
+    };
     struct Case {
         const char* what;
         Bytes data;
@@ -185,7 +190,7 @@ TEST(ExifOrientation, ParsesTheTagAndTrustsNothing) {
         {"wrong type", block(false, 8, {{0x0112, 4, 1}}, 6), 1},
         {"count 0", block(false, 8, {{0x0112, 3, 0}}, 6), 1},
         {"no orientation tag", block(false, 8, {{0x010F, 2, 4}}, 6), 1},
-        {"directory past the end", block(false, 4000, {}, 6), 1},
+        {"directory past the end", pointingAt(block(false, 8, {{0x0112, 3, 1}}, 6), 4000), 1},
         {"not Exif", Bytes{'J', 'F', 'I', 'F', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0}, 1},
         {"no byte order", Bytes{'E', 'x', 'i', 'f', 0, 0, 'X', 'X', 42, 0, 8, 0, 0, 0}, 1},
         {"empty", Bytes{}, 1},
