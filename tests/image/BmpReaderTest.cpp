@@ -369,7 +369,9 @@ TEST_F(BmpReader, FilesWrittenByImageMagickReadAsTheirPicture) {
     }
 }
 
-// The font picture re-saved by a paint program reads pixel for pixel as the original.
+// The font picture re-saved by ImageMagick reads pixel for pixel as the original: its 24-bit
+// forms, and the file it writes from the font saved as PNG, which is a run-length greyscale
+// palette file.
 TEST_F(BmpReader, FontResavedByImageMagickReadsTheSame) {
     if (!fixture::haveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
     const std::string font = std::string(LUMORA_SOURCE_DIR) + "/data/font.bmp";
@@ -383,21 +385,38 @@ TEST_F(BmpReader, FontResavedByImageMagickReadsTheSame) {
         if (in) std::fclose(in);
         return bytes;
     }());
+    ASSERT_TRUE(fixture::convert(dir, "font.bmp", "", "font.png"));
     struct Case {
+        const char* source;
         const char* arguments;
         const char* format;
+        bool runLength;  // ImageMagick is expected to write it run-length encoded
     };
-    // Its 24-bit forms only: ImageMagick turns this grey picture into a palette of 64 greys,
-    // which is no longer the same picture.
-    const Case cases[] = {{"", ""}, {"", "BMP3"}, {"", "BMP2"}};
+    // From the BMP its 24-bit forms only: ImageMagick turns this grey picture into a palette of
+    // 64 greys, which is no longer the same picture.
+    const Case cases[] = {
+        {"font.bmp", "", "", false},
+        {"font.bmp", "", "BMP3", false},
+        {"font.bmp", "", "BMP2", false},
+        {"font.png", "", "", true},
+    };
     for (const Case& c : cases) {
-        const std::string what = std::string(c.format) + " " + c.arguments;
-        ASSERT_TRUE(fixture::convert(dir, "font.bmp", c.arguments, "resaved.bmp", c.format)) << what;
+        SCOPED_TRACE(std::string(c.source) + " " + c.format + " " + c.arguments);
+        ASSERT_TRUE(fixture::convert(dir, c.source, c.arguments, "resaved.bmp", c.format));
+        if (c.runLength) {
+            std::FILE* file = std::fopen(dir.path("resaved.bmp").c_str(), "rb");
+            ASSERT_NE(file, nullptr);
+            std::uint8_t header[34];
+            const std::size_t got = std::fread(header, 1, sizeof header, file);
+            std::fclose(file);
+            ASSERT_EQ(got, sizeof header);
+            EXPECT_EQ(header[30], 1) << "ImageMagick no longer writes this picture run-length encoded";
+        }
         HeldImage image(readBmp(dir.path("resaved.bmp").c_str()));
-        ASSERT_NE(image->pixels, nullptr) << what;
-        EXPECT_EQ(image->width, original->width) << what;
-        EXPECT_EQ(image->height, original->height) << what;
-        EXPECT_TRUE(fixture::rgbaOf(image.image) == expected) << what;
+        ASSERT_NE(image->pixels, nullptr) << imageFailure();
+        EXPECT_EQ(image->width, original->width);
+        EXPECT_EQ(image->height, original->height);
+        EXPECT_TRUE(fixture::rgbaOf(image.image) == expected);
     }
 }
 

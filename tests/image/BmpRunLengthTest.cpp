@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 using fixture::BmpFields;
@@ -190,27 +187,6 @@ TEST_F(BmpKinds, RowsAfterAGapAreFoundEvenInAShortFile) {
     HeldImage gapped(read(runs));
     ASSERT_NE(gapped->pixels, nullptr);
     EXPECT_EQ(fixture::pixelBytes(gapped.image), (Bytes{7, 8, 9, 7, 8, 9}));
-}
-
-// The font saved again by ImageMagick through PNG: it comes back a run-length greyscale
-// palette file, and reads pixel for pixel as the original.
-TEST_F(BmpKinds, FontThroughPngAndBackReadsTheSame) {
-    if (!fixture::haveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
-    const std::string font = std::string(LUMORA_SOURCE_DIR) + "/data/font.bmp";
-    HeldImage original(readBmp(font.c_str()));
-    ASSERT_NE(original->pixels, nullptr);
-    const std::string png = dir.path("font.png");
-    ASSERT_EQ(std::system(("convert '" + font + "' '" + png + "'").c_str()), 0);
-    ASSERT_TRUE(fixture::convert(dir, "font.png", "", "font.bmp"));
-    std::FILE* file = std::fopen(dir.path("font.bmp").c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    std::uint8_t header[34];
-    ASSERT_EQ(std::fread(header, 1, sizeof header, file), sizeof header);
-    std::fclose(file);
-    EXPECT_EQ(header[30], 1) << "ImageMagick no longer writes this picture run-length encoded";
-    HeldImage resaved(readBmp(dir.path("font.bmp").c_str()));
-    ASSERT_NE(resaved->pixels, nullptr) << imageFailure();
-    EXPECT_TRUE(fixture::rgbaOf(resaved.image) == fixture::rgbaOf(original.image));
 }
 
 }  // namespace
