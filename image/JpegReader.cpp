@@ -193,16 +193,6 @@ Image readJpegStream(std::FILE* file, std::int32_t maxSide) {
     return image;
 }
 
-namespace {
-
-// readFileWith hands a reader the stream alone; the side limit of the path form rides along
-// here (one thread reads pictures).
-std::int32_t pathMaxSide = 0;
-Image readWithPathMaxSide(std::FILE* file) { return readJpegStream(file, pathMaxSide); }
-
-}  // namespace
-
 Image readJpeg(const char* path, std::int32_t maxSide) {
-    pathMaxSide = maxSide;
-    return readFileWith(path, readWithPathMaxSide);
+    return readFileWith(path, readJpegStream, maxSide);
 }
