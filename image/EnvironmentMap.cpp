@@ -278,11 +278,7 @@ bool Texture::buildSphereMap(const char* directory, const char* extension, int f
     image = generateSphereMap(set);
     if (!image.pixels) return false;
     releaseAll(set);
-    if (!prepareSize()) return false;
-    const bool uploaded = upload(1, filterMode, compress);
-    releasePixels(image);
-    if (!uploaded) reportPictureFailure(dir, std::string("its sphere map: ") + driverRefusal);
-    return uploaded;
+    return fitAndUpload(1, filterMode, compress, dir, std::string("its sphere map: ") + driverRefusal);
 }
 
 bool replaceCubeFace(const Texture& cubeMap, int face, const Image* chain, int chainLength) {

@@ -23,15 +23,12 @@ bool loadPoolWalls(const char* directory, const char* extension, Texture (&walls
             continue;
         }
         // Greyscale pictures are widened before they are fitted and uploaded.
-        if (!widenGreyToRgb(texture.image) || !texture.prepareSize()) {
+        if (!widenGreyToRgb(texture.image)) {
             releasePixels(texture.image);
             all = false;
             continue;
         }
-        const bool uploaded = texture.upload(repeat, filterMode, compress);
-        releasePixels(texture.image);
-        if (!uploaded) {
-            reportPictureFailure(path, driverRefusal);
+        if (!texture.fitAndUpload(repeat, filterMode, compress, path)) {
             all = false;
             continue;
         }

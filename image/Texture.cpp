@@ -136,15 +136,18 @@ bool Texture::load(const char* path, int repeat, int filterMode, int compress) {
         reportPictureFailure(file, imageFailure());
         return false;
     }
+    if (!fitAndUpload(repeat, filterMode, compress, file)) return false;
+    if (path) sourcePath = file;
+    return true;
+}
+
+bool Texture::fitAndUpload(int repeat, int filterMode, int compress, const std::string& reportPath,
+                           const std::string& refusal) {
     if (!prepareSize()) return false;
     const bool uploaded = upload(repeat, filterMode, compress);
     releasePixels(image);
-    if (!uploaded) {
-        reportPictureFailure(file, driverRefusal);
-        return false;
-    }
-    if (path) sourcePath = file;
-    return true;
+    if (!uploaded) reportPictureFailure(reportPath, refusal);
+    return uploaded;
 }
 
 bool Texture::readImage(const char* path) {

@@ -76,6 +76,11 @@ public:
     // a bytesPerPixel other than 1, 3 and 4, when mipmaps cannot be built or the driver runs
     // out of memory for it.
     bool upload(int repeat, int filterMode, int compress);
+    // prepareSize, then upload, releasing the pixels either way: how a picture read into image
+    // becomes the texture. A picture the driver cannot take is reported (reportPictureFailure)
+    // as `reportPath` with `refusal` as its reason; a failed fitting fails quietly.
+    bool fitAndUpload(int repeat, int filterMode, int compress, const std::string& reportPath,
+                      const std::string& refusal = driverRefusal);
 
     // Replaces the picture of this texture's GL_TEXTURE_2D object by chain[0], which must
     // have level 0's size: a picture that changes every frame without a new texture object.
