@@ -260,6 +260,9 @@ bool Texture::buildCubeMap(const char* directory, const char* extension, int fil
         if (!uploaded) reportPictureFailure(set.paths[face], driverRefusal);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
+    levelWidth = uploaded ? set.faces[0].width : 0;
+    levelHeight = uploaded ? set.faces[0].height : 0;
+    mipmapped = filterMode >= 2;
     return uploaded;
 }
 
@@ -285,5 +288,5 @@ bool replaceCubeFace(const Texture& cubeMap, int face, const Image* chain, int c
     if (!glCapabilities.hasCubeMap || cubeMap.glName == 0) return false;
     if (face != FaceTop && face != FaceBottom) return false;
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cubeMap.glName);
-    return Texture::replaceImage(GL_TEXTURE_CUBE_MAP_ARB, cubeTargets[face], chain, chainLength);
+    return cubeMap.replaceImage(GL_TEXTURE_CUBE_MAP_ARB, cubeTargets[face], chain, chainLength);
 }

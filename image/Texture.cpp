@@ -238,6 +238,9 @@ bool Texture::upload(int repeat, int filterMode, int compress) {
         uploaded = driverTookUpload();
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
+    levelWidth = uploaded ? image.width : 0;
+    levelHeight = uploaded ? image.height : 0;
+    mipmapped = filterMode >= 2;
     return uploaded;
 }
 
@@ -253,19 +256,14 @@ int Texture::mipmapLevels(std::int32_t width, std::int32_t height) {
     return levels;
 }
 
-bool Texture::replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength) {
+bool Texture::replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength) const {
     if (!chain || chainLength < 1 || !chain[0].pixels) return false;
     const Image& picture = chain[0];
     GLenum format = 0;
     GLint internalFormat = 0;
     if (!chooseFormats(picture, false, format, internalFormat)) return false;
-    GLint width = 0, height = 0, minFilter = GL_LINEAR;
-    glGetTexLevelParameteriv(image, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(image, 0, GL_TEXTURE_HEIGHT, &height);
-    if (width != picture.width || height != picture.height) return false;
-    glGetTexParameteriv(target, GL_TEXTURE_MIN_FILTER, &minFilter);
-    const bool mipmapped = minFilter != GL_NEAREST && minFilter != GL_LINEAR;
-    const int levels = mipmapped ? mipmapLevels(width, height) : 1;
+    if (levelWidth == 0 || levelWidth != picture.width || levelHeight != picture.height) return false;
+    const int levels = mipmapped ? mipmapLevels(levelWidth, levelHeight) : 1;
     const bool ownLevels = mipmapped && chainLength >= levels;
 
     GLint oldAlignment = 4, generate = GL_FALSE;

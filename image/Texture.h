@@ -91,9 +91,11 @@ public:
     // texture's mipmap generation are as before. False (nothing changed) without a texture
     // object or pixels, for another size or a layout chooseFormats has no format for.
     bool replacePixels(const Image* chain, int chainLength);
-    // The same for the texture bound to `target` (GL_TEXTURE_2D or GL_TEXTURE_CUBE_MAP_ARB),
-    // whose image `image` (the target itself, or one face of the cube map) is replaced.
-    static bool replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength);
+    // The same for this texture's object, bound to `target` (GL_TEXTURE_2D or
+    // GL_TEXTURE_CUBE_MAP_ARB), whose image `image` (the target itself, or one face of the cube
+    // map) is replaced. The size and filter are the ones recorded at the upload, so the driver
+    // is not asked for them on every replacement.
+    bool replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength) const;
     // Levels of a full mipmap chain from width x height down to 1 x 1.
     static int mipmapLevels(std::int32_t width, std::int32_t height);
 
@@ -136,4 +138,7 @@ public:
     GLuint glName;                // texture object name; 0 until the first upload
     std::string sourcePath;       // path of the last successful load (environment maps: their directory); empty: none
     std::string sourceExtension;  // environment maps only: extension of their face files; empty: none
+    std::int32_t levelWidth = 0;  // level 0 as last uploaded (a cube map: each face's); 0 when none is held
+    std::int32_t levelHeight = 0;
+    bool mipmapped = false;       // whether the filter of the last upload uses mipmaps
 };
