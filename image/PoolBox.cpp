@@ -39,14 +39,16 @@ bool loadPoolWalls(const char* directory, const char* extension, Texture (&walls
 
 bool readPoolFloor(const char* directory, const char* extension, Image& floor) {
     releasePixels(floor);
-    Texture picture;  // never uploaded: it only fits the picture as a wall's is fitted
     std::string path, reason;
-    picture.image = readFacePicture(directory ? directory : "", extension ? extension : "", FaceBottom,
+    // Fitted as a wall's picture is fitted.
+    Image picture = readFacePicture(directory ? directory : "", extension ? extension : "", FaceBottom,
                                     uploadSideLimit(), path, reason);
-    if (!picture.image.pixels || !widenGreyToRgb(picture.image) || !picture.prepareSize()) return false;
-    swapRedBlue(picture.image);
-    floor = picture.image;
-    picture.image = Image();
+    if (!picture.pixels || !widenGreyToRgb(picture) || !Texture::prepareSize(picture)) {
+        releasePixels(picture);
+        return false;
+    }
+    swapRedBlue(picture);
+    floor = picture;
     return true;
 }
 

@@ -160,7 +160,7 @@ std::int32_t uploadSideLimit() {
     return std::min<std::int32_t>(glCapabilities.maxTextureSize, maxUploadSide);
 }
 
-bool Texture::prepareSize() {
+bool Texture::prepareSize(Image& image) {
     if (!image.pixels) return false;
     // The size the picture is uploaded at: each side rounded up to a power of two, then halved
     // as the driver's limit asks (both sides while both exceed it, then each alone). The

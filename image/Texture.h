@@ -62,7 +62,9 @@ public:
     // halved until no side exceeds uploadSideLimit (both sides while both do,
     // then each alone), reached in one fitToSize. A picture already at that size is kept as it
     // is. False without pixels or when a step fails; image.pixels is then null.
-    bool prepareSize();
+    bool prepareSize() { return prepareSize(image); }
+    // The same for a picture that is not a texture's (the lit floor's source).
+    static bool prepareSize(Image& image);
     // Brings `image` to width x height (both >= 1) without ever holding a larger picture than
     // the source: box halving (both sides while each is at least twice its target, then each
     // side alone) and then, unless that has reached the size, one bilinear resampling. A
