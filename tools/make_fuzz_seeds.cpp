@@ -95,18 +95,7 @@ Bytes bmpRunLength(int width, int height, int bitCount, const Bytes& data) {
 
 // A 16-bit BMP of the given masks (none: uncompressed x1-r5-g5-b5), version 5 header.
 Bytes bmpHighColour(int width, int height, std::vector<std::uint32_t> masks) {
-    writers::BmpFields fields;
-    fields.width = width;
-    fields.height = height;
-    fields.bitCount = 16;
-    fields.compression = masks.empty() ? 0 : 3;
-    fields.masks = std::move(masks);
-    fields.headerSize = 124;
-    const std::size_t rowBytes = (static_cast<std::size_t>(width) * 2 + 3) / 4 * 4;
-    for (int y = 0; y < height; ++y)
-        for (std::size_t b = 0; b < rowBytes; ++b) fields.rows.push_back(pattern(static_cast<int>(b), y, 1));
-    fields.colourSpace = 0;
-    return writers::bmpFile(fields);
+    return bmp(width, height, 16, 0, header(124, std::move(masks)));
 }
 
 // ---- EXIF ----
