@@ -25,9 +25,7 @@ struct BmpHeader {
     std::uint32_t dataOffset = 0;     // where the file says the rows start, from its first byte
     std::uint32_t headerBytes = 0;    // file header, information header and bit-field masks
     std::uint32_t masks[4] = {};      // 16 bits: red, green, blue, alpha; 32-bit bit fields: alpha in [3]
-    std::uint32_t alphaMask = 0;      // bit fields only: the alpha channel's bits
     std::uint32_t compression = 0;    // 0 none, 1 run-length 8, 2 run-length 4, 3 bit fields
-    bool bitFields = false;
     const char* refusal = nullptr;    // why the headers were not read, for the user
 };
 
@@ -120,8 +118,6 @@ bool readInfoHeader(std::FILE* file, std::uint32_t size, BmpHeader& header) {
         header.refusal = "BMP of unusual bit fields";
         return false;
     }
-    header.bitFields = true;
-    header.alphaMask = masks[3];
     for (int i = 0; i < 4; ++i) header.masks[i] = masks[i];
     return true;
 }
@@ -321,10 +317,8 @@ void decodeRunLength(const std::uint8_t* data, std::size_t size, bool fourBits, 
         if (!fourBits) return byte;
         return k % 2 == 0 ? byte >> 4 : byte & 0x0F;
     };
-    const auto put = [&](std::uint8_t index) {
-        if (x < width) indices[static_cast<std::size_t>(y) * width + x] = index;
-        if (x <= width) ++x;  // stops one past the row: the rest of the run is dropped
-    };
+    // Runs and literals stop at the row's end (the rest is dropped), so x < width here.
+    const auto put = [&](std::uint8_t index) { indices[static_cast<std::size_t>(y) * width + x++] = index; };
     while (p + 2 <= size && y < rows) {
         const unsigned count = data[p], value = data[p + 1];
         p += 2;
@@ -376,7 +370,7 @@ std::vector<std::uint8_t> readRunLengthData(std::FILE* file, std::size_t limit) 
 void settleAlpha(Image& image, const BmpHeader& header) {
     const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
     std::uint8_t* alpha = image.pixels + 3;
-    bool unused = header.bitFields && header.alphaMask == 0;
+    bool unused = header.compression == bitFieldsCompression && header.masks[3] == 0;
     if (!unused) {
         unused = true;
         for (std::size_t i = 0; i < count && unused; ++i) unused = alpha[4 * i] == 0;

@@ -260,6 +260,9 @@ bool Texture::buildCubeMap(const char* directory, const char* extension, int fil
         if (!uploaded) reportPictureFailure(set.paths[face], driverRefusal);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
+    levelWidth = uploaded ? set.faces[0].width : 0;
+    levelHeight = uploaded ? set.faces[0].height : 0;
+    mipmapped = filterMode >= 2;
     return uploaded;
 }
 
@@ -278,16 +281,12 @@ bool Texture::buildSphereMap(const char* directory, const char* extension, int f
     image = generateSphereMap(set);
     if (!image.pixels) return false;
     releaseAll(set);
-    if (!prepareSize()) return false;
-    const bool uploaded = upload(1, filterMode, compress);
-    releasePixels(image);
-    if (!uploaded) reportPictureFailure(dir, std::string("its sphere map: ") + driverRefusal);
-    return uploaded;
+    return fitAndUpload(1, filterMode, compress, dir, std::string("its sphere map: ") + driverRefusal);
 }
 
 bool replaceCubeFace(const Texture& cubeMap, int face, const Image* chain, int chainLength) {
     if (!glCapabilities.hasCubeMap || cubeMap.glName == 0) return false;
     if (face != FaceTop && face != FaceBottom) return false;
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cubeMap.glName);
-    return Texture::replaceImage(GL_TEXTURE_CUBE_MAP_ARB, cubeTargets[face], chain, chainLength);
+    return cubeMap.replaceImage(GL_TEXTURE_CUBE_MAP_ARB, cubeTargets[face], chain, chainLength);
 }

@@ -1,5 +1,7 @@
 #include "image/ExifOrientation.h"
 
+#include "image/ByteStream.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -14,11 +16,9 @@ struct TiffBytes {
     bool bigEndian;
 
     bool has(std::size_t at, std::size_t bytes) const { return at <= size && bytes <= size - at; }
-    unsigned u16(std::size_t at) const {
-        return bigEndian ? (data[at] << 8) | data[at + 1] : data[at] | (data[at + 1] << 8);
-    }
+    unsigned u16(std::size_t at) const { return bigEndian ? (data[at] << 8) | data[at + 1] : littleU16(data + at); }
     std::uint32_t u32(std::size_t at) const {
-        return bigEndian ? (std::uint32_t(u16(at)) << 16) | u16(at + 2) : u16(at) | (std::uint32_t(u16(at + 2)) << 16);
+        return bigEndian ? (std::uint32_t(u16(at)) << 16) | u16(at + 2) : littleU32(data + at);
     }
 };
 

@@ -71,16 +71,28 @@ void releasePixels(Image& image) {
     image.pixels = nullptr;
 }
 
-Image readFileWith(const char* path, Image (*readStream)(std::FILE* file)) {
+namespace {
+
+// Opens `path` as readFileWith does and hands the open file to `read`.
+template <typename Read>
+Image readOpenedFile(const char* path, const Read& read) {
     failure.clear();
     std::FILE* file = openRegularFile(path);
     if (!file) {
         failure = openFailure(path);
         return Image();
     }
-    Image image = readStream(file);
+    Image image = read(file);
     std::fclose(file);
     return image;
+}
+
+}  // namespace
+
+Image readFileWith(const char* path, Image (*readStream)(std::FILE* file)) { return readOpenedFile(path, readStream); }
+
+Image readFileWith(const char* path, Image (*readStream)(std::FILE* file, std::int32_t maxSide), std::int32_t maxSide) {
+    return readOpenedFile(path, [&](std::FILE* file) { return readStream(file, maxSide); });
 }
 
 const char* imageFailure() { return failure.empty() ? "damaged or not a picture this program reads" : failure.c_str(); }

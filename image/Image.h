@@ -42,6 +42,8 @@ void resetPixelBytesPeak();
 // regular file (a FIFO, a device, a directory: openRegularFile) is no image. Clears the
 // failure reason first and, when there is no image, leaves one (see imageFailure).
 Image readFileWith(const char* path, Image (*readStream)(std::FILE* file));
+// The same for a reader that takes a side limit, handed `maxSide`.
+Image readFileWith(const char* path, Image (*readStream)(std::FILE* file, std::int32_t maxSide), std::int32_t maxSide);
 
 // Why the last read through readFileWith gave no picture, in a few English words that finish
 // the sentence "the picture ... was not loaded: ": "missing", "not a regular file", "cannot

@@ -64,7 +64,6 @@ struct JpegDecode {
     JSAMPROW* rows;
     std::int32_t maxSide;  // 0: full size
     int orientation;       // from the EXIF block, 1 when there is none
-    bool adobeInverted;    // CMYK stored inverted, as Adobe's APP14 marker says
 };
 
 // The largest of libjpeg's reductions (1/8, 1/4, 1/2) that keeps each side at least as long as
@@ -122,10 +121,7 @@ bool decode(JpegDecode& job, std::FILE* file) {
     job.orientation = savedOrientation(job.info);
     // Print files: the library turns YCCK into CMYK, the reader CMYK into red-green-blue.
     const J_COLOR_SPACE stored = job.info.jpeg_color_space;
-    if (stored == JCS_CMYK || stored == JCS_YCCK) {
-        job.info.out_color_space = JCS_CMYK;
-        job.adobeInverted = job.info.saw_Adobe_marker;
-    }
+    if (stored == JCS_CMYK || stored == JCS_YCCK) job.info.out_color_space = JCS_CMYK;
     job.info.scale_num = 1;
     job.info.scale_denom = reductionFor(job.info.image_width, job.info.image_height, job.maxSide);
     // Refuse other outputs before the library allocates for the picture.
@@ -161,7 +157,8 @@ bool decode(JpegDecode& job, std::FILE* file) {
             std::snprintf(job.error.reason, sizeof job.error.reason, "JPEG whose data cannot be read");
             return false;
         }
-        if (cmyk) inksToRgb(inkRow[0], job.rows[done], image.width, job.adobeInverted);
+        // Adobe's APP14 marker says the inks are stored inverted.
+        if (cmyk) inksToRgb(inkRow[0], job.rows[done], image.width, job.info.saw_Adobe_marker);
     }
     jpeg_finish_decompress(&job.info);
     return true;
@@ -193,16 +190,6 @@ Image readJpegStream(std::FILE* file, std::int32_t maxSide) {
     return image;
 }
 
-namespace {
-
-// readFileWith hands a reader the stream alone; the side limit of the path form rides along
-// here (one thread reads pictures).
-std::int32_t pathMaxSide = 0;
-Image readWithPathMaxSide(std::FILE* file) { return readJpegStream(file, pathMaxSide); }
-
-}  // namespace
-
 Image readJpeg(const char* path, std::int32_t maxSide) {
-    pathMaxSide = maxSide;
-    return readFileWith(path, readWithPathMaxSide);
+    return readFileWith(path, readJpegStream, maxSide);
 }

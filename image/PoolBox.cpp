@@ -23,15 +23,12 @@ bool loadPoolWalls(const char* directory, const char* extension, Texture (&walls
             continue;
         }
         // Greyscale pictures are widened before they are fitted and uploaded.
-        if (!widenGreyToRgb(texture.image) || !texture.prepareSize()) {
+        if (!widenGreyToRgb(texture.image)) {
             releasePixels(texture.image);
             all = false;
             continue;
         }
-        const bool uploaded = texture.upload(repeat, filterMode, compress);
-        releasePixels(texture.image);
-        if (!uploaded) {
-            reportPictureFailure(path, driverRefusal);
+        if (!texture.fitAndUpload(repeat, filterMode, compress, path)) {
             all = false;
             continue;
         }
@@ -42,14 +39,16 @@ bool loadPoolWalls(const char* directory, const char* extension, Texture (&walls
 
 bool readPoolFloor(const char* directory, const char* extension, Image& floor) {
     releasePixels(floor);
-    Texture picture;  // never uploaded: it only fits the picture as a wall's is fitted
     std::string path, reason;
-    picture.image = readFacePicture(directory ? directory : "", extension ? extension : "", FaceBottom,
+    // Fitted as a wall's picture is fitted.
+    Image picture = readFacePicture(directory ? directory : "", extension ? extension : "", FaceBottom,
                                     uploadSideLimit(), path, reason);
-    if (!picture.image.pixels || !widenGreyToRgb(picture.image) || !picture.prepareSize()) return false;
-    swapRedBlue(picture.image);
-    floor = picture.image;
-    picture.image = Image();
+    if (!picture.pixels || !widenGreyToRgb(picture) || !Texture::prepareSize(picture)) {
+        releasePixels(picture);
+        return false;
+    }
+    swapRedBlue(picture);
+    floor = picture;
     return true;
 }
 

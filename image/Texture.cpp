@@ -136,15 +136,18 @@ bool Texture::load(const char* path, int repeat, int filterMode, int compress) {
         reportPictureFailure(file, imageFailure());
         return false;
     }
+    if (!fitAndUpload(repeat, filterMode, compress, file)) return false;
+    if (path) sourcePath = file;
+    return true;
+}
+
+bool Texture::fitAndUpload(int repeat, int filterMode, int compress, const std::string& reportPath,
+                           const std::string& refusal) {
     if (!prepareSize()) return false;
     const bool uploaded = upload(repeat, filterMode, compress);
     releasePixels(image);
-    if (!uploaded) {
-        reportPictureFailure(file, driverRefusal);
-        return false;
-    }
-    if (path) sourcePath = file;
-    return true;
+    if (!uploaded) reportPictureFailure(reportPath, refusal);
+    return uploaded;
 }
 
 bool Texture::readImage(const char* path) {
@@ -157,7 +160,7 @@ std::int32_t uploadSideLimit() {
     return std::min<std::int32_t>(glCapabilities.maxTextureSize, maxUploadSide);
 }
 
-bool Texture::prepareSize() {
+bool Texture::prepareSize(Image& image) {
     if (!image.pixels) return false;
     // The size the picture is uploaded at: each side rounded up to a power of two, then halved
     // as the driver's limit asks (both sides while both exceed it, then each alone). The
@@ -235,6 +238,9 @@ bool Texture::upload(int repeat, int filterMode, int compress) {
         uploaded = driverTookUpload();
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
+    levelWidth = uploaded ? image.width : 0;
+    levelHeight = uploaded ? image.height : 0;
+    mipmapped = filterMode >= 2;
     return uploaded;
 }
 
@@ -250,19 +256,14 @@ int Texture::mipmapLevels(std::int32_t width, std::int32_t height) {
     return levels;
 }
 
-bool Texture::replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength) {
+bool Texture::replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength) const {
     if (!chain || chainLength < 1 || !chain[0].pixels) return false;
     const Image& picture = chain[0];
     GLenum format = 0;
     GLint internalFormat = 0;
     if (!chooseFormats(picture, false, format, internalFormat)) return false;
-    GLint width = 0, height = 0, minFilter = GL_LINEAR;
-    glGetTexLevelParameteriv(image, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(image, 0, GL_TEXTURE_HEIGHT, &height);
-    if (width != picture.width || height != picture.height) return false;
-    glGetTexParameteriv(target, GL_TEXTURE_MIN_FILTER, &minFilter);
-    const bool mipmapped = minFilter != GL_NEAREST && minFilter != GL_LINEAR;
-    const int levels = mipmapped ? mipmapLevels(width, height) : 1;
+    if (levelWidth == 0 || levelWidth != picture.width || levelHeight != picture.height) return false;
+    const int levels = mipmapped ? mipmapLevels(levelWidth, levelHeight) : 1;
     const bool ownLevels = mipmapped && chainLength >= levels;
 
     GLint oldAlignment = 4, generate = GL_FALSE;

@@ -62,7 +62,9 @@ public:
     // halved until no side exceeds uploadSideLimit (both sides while both do,
     // then each alone), reached in one fitToSize. A picture already at that size is kept as it
     // is. False without pixels or when a step fails; image.pixels is then null.
-    bool prepareSize();
+    bool prepareSize() { return prepareSize(image); }
+    // The same for a picture that is not a texture's (the lit floor's source).
+    static bool prepareSize(Image& image);
     // Brings `image` to width x height (both >= 1) without ever holding a larger picture than
     // the source: box halving (both sides while each is at least twice its target, then each
     // side alone) and then, unless that has reached the size, one bilinear resampling. A
@@ -76,6 +78,11 @@ public:
     // a bytesPerPixel other than 1, 3 and 4, when mipmaps cannot be built or the driver runs
     // out of memory for it.
     bool upload(int repeat, int filterMode, int compress);
+    // prepareSize, then upload, releasing the pixels either way: how a picture read into image
+    // becomes the texture. A picture the driver cannot take is reported (reportPictureFailure)
+    // as `reportPath` with `refusal` as its reason; a failed fitting fails quietly.
+    bool fitAndUpload(int repeat, int filterMode, int compress, const std::string& reportPath,
+                      const std::string& refusal = driverRefusal);
 
     // Replaces the picture of this texture's GL_TEXTURE_2D object by chain[0], which must
     // have level 0's size: a picture that changes every frame without a new texture object.
@@ -86,9 +93,11 @@ public:
     // texture's mipmap generation are as before. False (nothing changed) without a texture
     // object or pixels, for another size or a layout chooseFormats has no format for.
     bool replacePixels(const Image* chain, int chainLength);
-    // The same for the texture bound to `target` (GL_TEXTURE_2D or GL_TEXTURE_CUBE_MAP_ARB),
-    // whose image `image` (the target itself, or one face of the cube map) is replaced.
-    static bool replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength);
+    // The same for this texture's object, bound to `target` (GL_TEXTURE_2D or
+    // GL_TEXTURE_CUBE_MAP_ARB), whose image `image` (the target itself, or one face of the cube
+    // map) is replaced. The size and filter are the ones recorded at the upload, so the driver
+    // is not asked for them on every replacement.
+    bool replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength) const;
     // Levels of a full mipmap chain from width x height down to 1 x 1.
     static int mipmapLevels(std::int32_t width, std::int32_t height);
 
@@ -131,4 +140,7 @@ public:
     GLuint glName;                // texture object name; 0 until the first upload
     std::string sourcePath;       // path of the last successful load (environment maps: their directory); empty: none
     std::string sourceExtension;  // environment maps only: extension of their face files; empty: none
+    std::int32_t levelWidth = 0;  // level 0 as last uploaded (a cube map: each face's); 0 when none is held
+    std::int32_t levelHeight = 0;
+    bool mipmapped = false;       // whether the filter of the last upload uses mipmaps
 };

@@ -95,54 +95,19 @@ Bytes bmpRunLength(int width, int height, int bitCount, const Bytes& data) {
 
 // A 16-bit BMP of the given masks (none: uncompressed x1-r5-g5-b5), version 5 header.
 Bytes bmpHighColour(int width, int height, std::vector<std::uint32_t> masks) {
-    writers::BmpFields fields;
-    fields.width = width;
-    fields.height = height;
-    fields.bitCount = 16;
-    fields.compression = masks.empty() ? 0 : 3;
-    fields.masks = std::move(masks);
-    fields.headerSize = 124;
-    const std::size_t rowBytes = (static_cast<std::size_t>(width) * 2 + 3) / 4 * 4;
-    for (int y = 0; y < height; ++y)
-        for (std::size_t b = 0; b < rowBytes; ++b) fields.rows.push_back(pattern(static_cast<int>(b), y, 1));
-    fields.colourSpace = 0;
-    return writers::bmpFile(fields);
+    return bmp(width, height, 16, 0, header(124, std::move(masks)));
 }
 
 // ---- EXIF ----
 
-// The body of an APP1 marker: "Exif\0\0", a TIFF header in the byte order asked for and a
-// first directory holding a make tag and the orientation tag.
+// An EXIF block in the byte order asked for whose first directory holds a make tag and the
+// orientation tag.
 Bytes exifBlock(int orientation, bool bigEndian) {
-    Bytes b = {'E', 'x', 'i', 'f', 0, 0};
-    const auto u16 = [&](unsigned v) {
-        if (bigEndian) b.insert(b.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
-        else b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
-    };
-    const auto u32 = [&](std::uint32_t v) {
-        if (bigEndian) { u16(v >> 16); u16(v & 0xFFFF); }
-        else { u16(v & 0xFFFF); u16(v >> 16); }
-    };
-    b.push_back(bigEndian ? 'M' : 'I');
-    b.push_back(bigEndian ? 'M' : 'I');
-    u16(42);
-    u32(8);
-    u16(2);
-    u16(0x010F); u16(2); u32(4); b.insert(b.end(), {'L', 'u', 'm', 0});  // make: ASCII, 4 bytes
-    u16(0x0112); u16(3); u32(1); u16(static_cast<unsigned>(orientation)); u16(0);
-    u32(0);  // no next directory
-    return b;
+    return writers::exifBlock(bigEndian, {{0x010F, 2, 4, {'L', 'u', 'm', 0}},  // make: ASCII, 4 bytes
+                                          {0x0112, 3, 1, writers::tiffShort(bigEndian, static_cast<unsigned>(orientation))}});
 }
 
-// `jpeg` with an APP1 marker holding `block` right after its start-of-image marker.
-Bytes withApp1(const Bytes& jpeg, const Bytes& block) {
-    Bytes out(jpeg.begin(), jpeg.begin() + 2);
-    const std::size_t length = block.size() + 2;
-    out.insert(out.end(), {0xFF, 0xE1, std::uint8_t(length >> 8), std::uint8_t(length)});
-    out.insert(out.end(), block.begin(), block.end());
-    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
-    return out;
-}
+using writers::withApp1;
 
 // ---- TGA ----
 

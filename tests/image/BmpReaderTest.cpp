@@ -306,7 +306,9 @@ TEST_F(BmpReader, FilesAsWritersLayThemOutReadAsTheirPicture) {
 }
 
 // The files ImageMagick writes with its usual options: the version 5 header it writes by
-// default, the older layouts it writes on request, palettes, bit fields and alpha.
+// default, the older layouts it writes on request, palettes, bit fields and alpha; palette and
+// greyscale pictures run-length encoded (its default for them), and the 16-bit layouts with
+// alpha on request. Each reads as its source picture.
 TEST_F(BmpReader, FilesWrittenByImageMagickReadAsTheirPicture) {
     if (!fixture::haveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
     const Picture colour = fixture::patternPicture(5, 4);           // 20 colours: 8-bit palette
@@ -315,6 +317,18 @@ TEST_F(BmpReader, FilesWrittenByImageMagickReadAsTheirPicture) {
     const Picture twoColours = fixture::palettePicture(7, 2, fourColourPalette, 2);
     const Picture picture565 = fixture::levelsPicture(5, 4, fiveBitLevels, sixBitLevels);
     const Picture picture555 = fixture::levelsPicture(5, 4, fiveBitLevels, fiveBitLevels);
+    const Picture manyColours = fixture::patternPicture(7, 5);  // 35 colours: 8-bit palette
+    Picture grey = manyColours;
+    for (std::size_t i = 0; i < grey.rgba.size(); i += 4) grey.rgba[i + 1] = grey.rgba[i + 2] = grey.rgba[i];
+    // Runs of one colour, so that the run-length encoder writes runs as well as literals.
+    Picture runs = manyColours;
+    for (int y = 0; y < runs.height; ++y)
+        for (int x = 1; x < 5; ++x)
+            std::copy_n(runs.rgba.begin() + (y * runs.width) * 4, 4, runs.rgba.begin() + (y * runs.width + x) * 4);
+    const Bytes fourBit = {0, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170, 187, 204, 221, 238, 255};
+    Picture levels4 = fixture::levelsPicture(5, 4, fourBit, fourBit);
+    for (std::size_t i = 0; i < levels4.rgba.size(); i += 4) levels4.rgba[i + 3] = fourBit[(i / 4 * 7) % 16];
+    const Picture levels1555 = fixture::levelsPicture(5, 4, fiveBitLevels, fiveBitLevels);
     const char* const paletteArguments = "-type Palette -compress None";
     struct Case {
         const char* what;
@@ -336,19 +350,28 @@ TEST_F(BmpReader, FilesWrittenByImageMagickReadAsTheirPicture) {
         {"1-bit palette, version 5 header", twoColours, paletteArguments, ""},
         {"5-6-5 bit fields", picture565, "-define bmp:subtype=RGB565", ""},
         {"5-5-5 bit fields", picture555, "-define bmp:subtype=RGB555", ""},
+        {"RLE8 palette, version 5 header", manyColours, "-type Palette -compress RLE", ""},
+        {"RLE8 palette, 40-byte header", manyColours, "-type Palette -compress RLE", "BMP3"},
+        {"RLE8 with runs", runs, "-type Palette -compress RLE", "BMP3"},
+        {"RLE8 greyscale", grey, "-type Grayscale -compress RLE", ""},
+        {"4-4-4-4 with alpha", levels4, "-define bmp:subtype=ARGB4444", ""},
+        {"1-5-5-5, opaque", levels1555, "-alpha on -define bmp:subtype=ARGB1555", ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         dir.write("in.pam", fixture::pamFile(c.picture));
-        ASSERT_TRUE(fixture::convert(dir, "in.pam", c.arguments, "out.bmp", c.format)) << c.what;
+        ASSERT_TRUE(fixture::convert(dir, "in.pam", c.arguments, "out.bmp", c.format));
         HeldImage image(readBmp(dir.path("out.bmp").c_str()));
-        ASSERT_NE(image->pixels, nullptr) << c.what;
-        EXPECT_EQ(image->width, c.picture.width) << c.what;
-        EXPECT_EQ(image->height, c.picture.height) << c.what;
-        EXPECT_EQ(fixture::rgbaOf(image.image), c.picture.rgba) << c.what;
+        ASSERT_NE(image->pixels, nullptr) << imageFailure();
+        EXPECT_EQ(image->width, c.picture.width);
+        EXPECT_EQ(image->height, c.picture.height);
+        EXPECT_EQ(fixture::rgbaOf(image.image), c.picture.rgba);
     }
 }
 
-// The font picture re-saved by a paint program reads pixel for pixel as the original.
+// The font picture re-saved by ImageMagick reads pixel for pixel as the original: its 24-bit
+// forms, and the file it writes from the font saved as PNG, which is a run-length greyscale
+// palette file.
 TEST_F(BmpReader, FontResavedByImageMagickReadsTheSame) {
     if (!fixture::haveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
     const std::string font = std::string(LUMORA_SOURCE_DIR) + "/data/font.bmp";
@@ -362,21 +385,38 @@ TEST_F(BmpReader, FontResavedByImageMagickReadsTheSame) {
         if (in) std::fclose(in);
         return bytes;
     }());
+    ASSERT_TRUE(fixture::convert(dir, "font.bmp", "", "font.png"));
     struct Case {
+        const char* source;
         const char* arguments;
         const char* format;
+        bool runLength;  // ImageMagick is expected to write it run-length encoded
     };
-    // Its 24-bit forms only: ImageMagick turns this grey picture into a palette of 64 greys,
-    // which is no longer the same picture.
-    const Case cases[] = {{"", ""}, {"", "BMP3"}, {"", "BMP2"}};
+    // From the BMP its 24-bit forms only: ImageMagick turns this grey picture into a palette of
+    // 64 greys, which is no longer the same picture.
+    const Case cases[] = {
+        {"font.bmp", "", "", false},
+        {"font.bmp", "", "BMP3", false},
+        {"font.bmp", "", "BMP2", false},
+        {"font.png", "", "", true},
+    };
     for (const Case& c : cases) {
-        const std::string what = std::string(c.format) + " " + c.arguments;
-        ASSERT_TRUE(fixture::convert(dir, "font.bmp", c.arguments, "resaved.bmp", c.format)) << what;
+        SCOPED_TRACE(std::string(c.source) + " " + c.format + " " + c.arguments);
+        ASSERT_TRUE(fixture::convert(dir, c.source, c.arguments, "resaved.bmp", c.format));
+        if (c.runLength) {
+            std::FILE* file = std::fopen(dir.path("resaved.bmp").c_str(), "rb");
+            ASSERT_NE(file, nullptr);
+            std::uint8_t header[34];
+            const std::size_t got = std::fread(header, 1, sizeof header, file);
+            std::fclose(file);
+            ASSERT_EQ(got, sizeof header);
+            EXPECT_EQ(header[30], 1) << "ImageMagick no longer writes this picture run-length encoded";
+        }
         HeldImage image(readBmp(dir.path("resaved.bmp").c_str()));
-        ASSERT_NE(image->pixels, nullptr) << what;
-        EXPECT_EQ(image->width, original->width) << what;
-        EXPECT_EQ(image->height, original->height) << what;
-        EXPECT_TRUE(fixture::rgbaOf(image.image) == expected) << what;
+        ASSERT_NE(image->pixels, nullptr) << imageFailure();
+        EXPECT_EQ(image->width, original->width);
+        EXPECT_EQ(image->height, original->height);
+        EXPECT_TRUE(fixture::rgbaOf(image.image) == expected);
     }
 }
 

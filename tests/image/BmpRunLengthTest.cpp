@@ -1,16 +1,14 @@
 // The BMP kinds ImageMagick and other everyday tools write beyond plain rows: run-length files
 // (RLE8 and RLE4, with every escape), 16-bit files with and without masks or alpha, and rows
 // placed after a gap by the pixel-data offset. Hand-made files for every escape and edge case,
-// and files ImageMagick writes at test time, each against the picture it holds.
+// each against the picture it holds; what ImageMagick writes of these kinds is in the table of
+// its files in BmpReaderTest.cpp.
 #include "image/BmpReader.h"
 
 #include "ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 using fixture::BmpFields;
@@ -189,69 +187,6 @@ TEST_F(BmpKinds, RowsAfterAGapAreFoundEvenInAShortFile) {
     HeldImage gapped(read(runs));
     ASSERT_NE(gapped->pixels, nullptr);
     EXPECT_EQ(fixture::pixelBytes(gapped.image), (Bytes{7, 8, 9, 7, 8, 9}));
-}
-
-// What ImageMagick writes: palette and greyscale pictures run-length encoded (its default for
-// them), and the 16-bit layouts with alpha on request; each reads as its source picture.
-TEST_F(BmpKinds, FilesWrittenByImageMagickReadAsTheirPicture) {
-    if (!fixture::haveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
-    const Picture colour = fixture::patternPicture(7, 5);  // 35 colours: 8-bit palette
-    Picture grey = colour;
-    for (std::size_t i = 0; i < grey.rgba.size(); i += 4) grey.rgba[i + 1] = grey.rgba[i + 2] = grey.rgba[i];
-    // Runs of one colour, so that the encoder writes runs as well as literals.
-    Picture runs = colour;
-    for (int y = 0; y < runs.height; ++y)
-        for (int x = 1; x < 5; ++x)
-            std::copy_n(runs.rgba.begin() + (y * runs.width) * 4, 4, runs.rgba.begin() + (y * runs.width + x) * 4);
-    const Bytes fourBit = {0, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170, 187, 204, 221, 238, 255};
-    Picture levels4 = fixture::levelsPicture(5, 4, fourBit, fourBit);
-    for (std::size_t i = 0; i < levels4.rgba.size(); i += 4) levels4.rgba[i + 3] = fourBit[(i / 4 * 7) % 16];
-    Picture levels1555 = fixture::levelsPicture(5, 4, {0, 66, 132, 255}, {0, 66, 132, 255});
-    struct Case {
-        const char* what;
-        const Picture& picture;
-        const char* arguments;
-        const char* format;
-    };
-    const Case cases[] = {
-        {"RLE8 palette, version 5 header", colour, "-type Palette -compress RLE", ""},
-        {"RLE8 palette, 40-byte header", colour, "-type Palette -compress RLE", "BMP3"},
-        {"RLE8 with runs", runs, "-type Palette -compress RLE", "BMP3"},
-        {"RLE8 greyscale", grey, "-type Grayscale -compress RLE", ""},
-        {"4-4-4-4 with alpha", levels4, "-define bmp:subtype=ARGB4444", ""},
-        {"1-5-5-5, opaque", levels1555, "-alpha on -define bmp:subtype=ARGB1555", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        dir.write("in.pam", fixture::pamFile(c.picture));
-        ASSERT_TRUE(fixture::convert(dir, "in.pam", c.arguments, "out.bmp", c.format));
-        HeldImage image(readBmp(dir.path("out.bmp").c_str()));
-        ASSERT_NE(image->pixels, nullptr) << imageFailure();
-        EXPECT_EQ(image->width, c.picture.width);
-        EXPECT_EQ(image->height, c.picture.height);
-        EXPECT_EQ(fixture::rgbaOf(image.image), c.picture.rgba);
-    }
-}
-
-// The font saved again by ImageMagick through PNG: it comes back a run-length greyscale
-// palette file, and reads pixel for pixel as the original.
-TEST_F(BmpKinds, FontThroughPngAndBackReadsTheSame) {
-    if (!fixture::haveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
-    const std::string font = std::string(LUMORA_SOURCE_DIR) + "/data/font.bmp";
-    HeldImage original(readBmp(font.c_str()));
-    ASSERT_NE(original->pixels, nullptr);
-    const std::string png = dir.path("font.png");
-    ASSERT_EQ(std::system(("convert '" + font + "' '" + png + "'").c_str()), 0);
-    ASSERT_TRUE(fixture::convert(dir, "font.png", "", "font.bmp"));
-    std::FILE* file = std::fopen(dir.path("font.bmp").c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    std::uint8_t header[34];
-    ASSERT_EQ(std::fread(header, 1, sizeof header, file), sizeof header);
-    std::fclose(file);
-    EXPECT_EQ(header[30], 1) << "ImageMagick no longer writes this picture run-length encoded";
-    HeldImage resaved(readBmp(dir.path("font.bmp").c_str()));
-    ASSERT_NE(resaved->pixels, nullptr) << imageFailure();
-    EXPECT_TRUE(fixture::rgbaOf(resaved.image) == fixture::rgbaOf(original.image));
 }
 
 }  // namespace

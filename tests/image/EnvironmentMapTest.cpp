@@ -534,20 +534,13 @@ TEST_F(EnvironmentMapGl, MissingPicturesAndTheFloorFallback) {
             EXPECT_EQ(map.glName != 0, c.boxes.empty());
             ASSERT_EQ(fake::state.boxes.size(), c.boxes.size());
             for (std::size_t i = 0; i < c.boxes.size(); ++i) {
-                const fake::Box& box = fake::state.boxes[i];
-                if (englishLanguage) {
-                    const std::string reason = c.extension == std::string("png") ? "not a picture this program reads"
-                                               : c.boxes[i] == "bottom.bmp"       ? "missing; down.bmp tried too: missing"
-                                                                                  : "missing";
-                    EXPECT_EQ(box.text.rfind("The picture " + path + c.boxes[i] + " was not loaded: " + reason, 0), 0u)
-                        << box.text;
-                    EXPECT_EQ(box.caption, "Picture not loaded");
-                } else {
-                    EXPECT_EQ(box.text, path + c.boxes[i]);
-                    EXPECT_EQ(box.caption, "Nen\xE1jden\xFD s\xFA" "bor");
-                }
-                EXPECT_EQ(box.buttons, platform::BoxButtons::Ok);
-                EXPECT_TRUE(box.ownedByWindow);
+                const std::string why = c.extension == std::string("png")
+                                            ? "not a picture this program reads (its name ends in none of .bmp, .jpg, .jpeg, .tga)"
+                                            : "missing";
+                const std::string bottom = std::string("bottom.") + c.extension;
+                const std::string reason =
+                    c.boxes[i] == bottom ? why + "; down." + c.extension + " tried too: " + why : why;
+                fixture::expectPictureBox(fake::state.boxes[i], path + c.boxes[i], reason);
             }
             if (built && builder == 1) {
                 // The floor seen in the sphere map (straight down) is the down. picture.

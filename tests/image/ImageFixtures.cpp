@@ -1,5 +1,10 @@
 #include "ImageFixtures.h"
 
+#include "platform/ShellState.h"
+#include "support/FakePlatform.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -224,6 +229,18 @@ TextureLevel readTextureLevel(GLenum target, int level) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     if (!out.rgb.empty()) glGetTexImage(target, level, GL_RGB, GL_UNSIGNED_BYTE, out.rgb.data());
     return out;
+}
+
+void expectPictureBox(const fake::Box& box, const std::string& path, const std::string& reason) {
+    if (englishLanguage) {
+        EXPECT_EQ(box.text, "The picture " + path + " was not loaded: " + reason + ".");
+        EXPECT_EQ(box.caption, "Picture not loaded");
+    } else {
+        EXPECT_EQ(box.text, path);
+        EXPECT_EQ(box.caption, "Nen\xE1jden\xFD s\xFA" "bor");
+    }
+    EXPECT_EQ(box.buttons, platform::BoxButtons::Ok);
+    EXPECT_TRUE(box.ownedByWindow);
 }
 
 }  // namespace fixture

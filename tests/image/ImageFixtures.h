@@ -1,8 +1,8 @@
 // Small picture files for the reader and texture tests, built byte by byte so every header
 // field is under the test's control (the writers of writers/PictureWriters.h, with the
 // defaults the tests take), and a temporary folder that removes itself. Plus test pictures,
-// their stored rows and the files ImageMagick makes of them, images made from bytes and
-// texture levels read back from the current GL context.
+// their stored rows and the files ImageMagick makes of them, images made from bytes, texture
+// levels read back from the current GL context and the check of a picture-not-loaded box.
 #pragma once
 
 #include "image/Image.h"
@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace fake {
+struct Box;
+}
 
 namespace fixture {
 
@@ -123,5 +127,11 @@ struct TextureLevel {
 // Level `level` of the texture bound to `target` (GL_TEXTURE_2D or a cube-map face) of the
 // current context; sets GL_PACK_ALIGNMENT to 1.
 TextureLevel readTextureLevel(GLenum target, int level = 0);
+
+// Checks (with EXPECTs) the box shown for the picture at `path` that was not loaded, in the
+// language in force: in English the text "The picture <path> was not loaded: <reason>." under
+// the caption "Picture not loaded", in Slovak the path alone under "Nenájdený súbor"; either
+// way an OK box owned by the window.
+void expectPictureBox(const fake::Box& box, const std::string& path, const std::string& reason);
 
 }  // namespace fixture

@@ -167,27 +167,13 @@ for orientation in range(1, 9):
 // damage gives 1 (as stored) without reading outside the block.
 TEST(ExifOrientation, ParsesTheTagAndTrustsNothing) {
     const auto block = [](bool bigEndian, std::uint32_t directory, std::vector<std::array<unsigned, 3>> entries, unsigned value) {
-        Bytes b = {'E', 'x', 'i', 'f', 0, 0};
-        const auto u16 = [&](unsigned v) {
-            if (bigEndian) b.insert(b.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
-            else b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
-        };
-        const auto u32 = [&](std::uint32_t v) {
-            if (bigEndian) { u16(v >> 16); u16(v & 0xFFFF); }
-            else { u16(v & 0xFFFF); u16(v >> 16); }
-        };
-        b.insert(b.end(), bigEndian ? std::initializer_list<std::uint8_t>{'M', 'M'} : std::initializer_list<std::uint8_t>{'I', 'I'});
-        u16(42);
-        u32(directory);
-        while (b.size() < 6 + directory) b.push_back(0);
-        u16(static_cast<unsigned>(entries.size()));
-        for (const auto& e : entries) {
-            u16(e[0]);
-            u16(e[1]);
-            u32(e[2]);
-            u16(value);
-            u16(0);
-        }
+        std::vector<writers::TiffEntry> tiff;
+        for (const auto& e : entries) tiff.push_back({e[0], e[1], e[2], writers::tiffShort(bigEndian, value)});
+        return writers::exifBlock(bigEndian, tiff, directory);
+    };
+    // A block whose header points its directory at `directory`, however far that is past its end.
+    const auto pointingAt = [](Bytes b, std::uint32_t directory) {
+        for (int i = 0; i < 4; ++i) b[10 + i] = static_cast<std::uint8_t>(directory >> (8 * i));
         return b;
     };
     struct Case {
@@ -204,7 +190,7 @@ TEST(ExifOrientation, ParsesTheTagAndTrustsNothing) {
         {"wrong type", block(false, 8, {{0x0112, 4, 1}}, 6), 1},
         {"count 0", block(false, 8, {{0x0112, 3, 0}}, 6), 1},
         {"no orientation tag", block(false, 8, {{0x010F, 2, 4}}, 6), 1},
-        {"directory past the end", block(false, 4000, {}, 6), 1},
+        {"directory past the end", pointingAt(block(false, 8, {{0x0112, 3, 1}}, 6), 4000), 1},
         {"not Exif", Bytes{'J', 'F', 'I', 'F', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0}, 1},
         {"no byte order", Bytes{'E', 'x', 'i', 'f', 0, 0, 'X', 'X', 42, 0, 8, 0, 0, 0}, 1},
         {"empty", Bytes{}, 1},

@@ -78,19 +78,12 @@ TEST_F(PoolBoxGl, LoadsEveryWallItCanAndReportsEachMissingOne) {
         EXPECT_EQ(sceneBuildFailed, !c.boxes.empty());
         ASSERT_EQ(fake::state.boxes.size(), c.boxes.size());
         for (std::size_t i = 0; i < c.boxes.size(); ++i) {
-            const fake::Box& box = fake::state.boxes[i];
-            if (!englishLanguage) {
-                EXPECT_EQ(box.text, dir + c.boxes[i]);
-                EXPECT_EQ(box.caption, "Nen\xE1jden\xFD s\xFA" "bor");
-                continue;
-            }
             const bool fifo = std::any_of(c.fifos.begin(), c.fifos.end(), [&](int wall) {
                 return c.boxes[i] == std::string(environmentFaceWords[wall]) + "bmp";
             });
             std::string reason = fifo ? "not a regular file" : "missing";
             if (c.boxes[i] == "bottom.bmp") reason += "; down.bmp tried too: missing";
-            EXPECT_EQ(box.text, "The picture " + dir + c.boxes[i] + " was not loaded: " + reason + ".");
-            EXPECT_EQ(box.caption, "Picture not loaded");
+            fixture::expectPictureBox(fake::state.boxes[i], dir + c.boxes[i], reason);
         }
         for (int wall = 0; wall < poolWallCount; ++wall) {
             const bool missing = std::find(c.missing.begin(), c.missing.end(), wall) != c.missing.end();

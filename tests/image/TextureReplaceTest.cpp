@@ -48,17 +48,13 @@ struct TextureReplace : ::testing::Test {
         }
         return makeImage(width, height, 3, bytes);
     }
-    // The texture's level as the driver holds it.
+    // The texture's level as the driver holds it, which is to be width x height.
     static Bytes level(GLuint name, int level, int width, int height) {
-        Bytes bytes(static_cast<std::size_t>(width) * height * 3);
         glBindTexture(GL_TEXTURE_2D, name);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, level, GL_RGB, GL_UNSIGNED_BYTE, bytes.data());
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        return bytes;
-    }
-    static Bytes bytesOf(const Image& image) {
-        return {image.pixels, image.pixels + static_cast<std::size_t>(image.width) * image.height * 3};
+        const fixture::TextureLevel held = fixture::readTextureLevel(GL_TEXTURE_2D, level);
+        EXPECT_EQ(held.width, width) << "level " << level;
+        EXPECT_EQ(held.height, height) << "level " << level;
+        return held.rgb;
     }
     // A trilinear 4 x 2 texture of one grey, its mipmaps made by the driver.
     void uploadGrey(Texture& texture) {
@@ -79,9 +75,9 @@ TEST_F(TextureReplace, WholeChainReplacesEveryLevel) {
     uploadGrey(texture);
     chain = {solid(4, 2, 200, 10, 10), solid(2, 1, 10, 200, 10), solid(1, 1, 10, 10, 200)};
     ASSERT_TRUE(texture.replacePixels(chain.data(), 3));
-    EXPECT_EQ(level(texture.glName, 0, 4, 2), bytesOf(chain[0]));
-    EXPECT_EQ(level(texture.glName, 1, 2, 1), bytesOf(chain[1]));
-    EXPECT_EQ(level(texture.glName, 2, 1, 1), bytesOf(chain[2]));
+    EXPECT_EQ(level(texture.glName, 0, 4, 2), fixture::pixelBytes(chain[0]));
+    EXPECT_EQ(level(texture.glName, 1, 2, 1), fixture::pixelBytes(chain[1]));
+    EXPECT_EQ(level(texture.glName, 2, 1, 1), fixture::pixelBytes(chain[2]));
     // The driver's mipmap generation is left on for later replacements of level 0 alone.
     GLint generate = GL_FALSE;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, &generate);
@@ -93,7 +89,7 @@ TEST_F(TextureReplace, LevelZeroAloneHasTheDriverMakeTheMipmaps) {
     uploadGrey(texture);
     chain = {solid(4, 2, 40, 160, 240)};
     ASSERT_TRUE(texture.replacePixels(chain.data(), 1));
-    EXPECT_EQ(level(texture.glName, 0, 4, 2), bytesOf(chain[0]));
+    EXPECT_EQ(level(texture.glName, 0, 4, 2), fixture::pixelBytes(chain[0]));
     EXPECT_EQ(level(texture.glName, 2, 1, 1), (Bytes{40, 160, 240}));
 }
 
@@ -104,7 +100,7 @@ TEST_F(TextureReplace, RefusesAnotherSizeAndNoTexture) {
     uploadGrey(texture);
     EXPECT_FALSE(texture.replacePixels(chain.data() + 1, 1)) << "2 x 2 into a 4 x 2 texture";
     EXPECT_FALSE(texture.replacePixels(nullptr, 0));
-    EXPECT_EQ(level(texture.glName, 0, 4, 2), bytesOf(chain[2])) << "the grey is still there";
+    EXPECT_EQ(level(texture.glName, 0, 4, 2), fixture::pixelBytes(chain[2])) << "the grey is still there";
 }
 
 }  // namespace

@@ -212,16 +212,7 @@ TEST_F(TextureLoadFailure, MissingFileShowsBoxAndFailsScene) {
         Texture texture;
         EXPECT_FALSE(texture.load(path.c_str(), 1, 2, 0));
         ASSERT_EQ(fake::state.boxes.size(), 1u);
-        const fake::Box& box = fake::state.boxes[0];
-        if (english) {
-            EXPECT_EQ(box.text, "The picture " + path + " was not loaded: missing.");
-            EXPECT_EQ(box.caption, "Picture not loaded");
-        } else {
-            EXPECT_EQ(box.text, path);
-            EXPECT_EQ(box.caption, "Nen\xE1jden\xFD s\xFA" "bor");
-        }
-        EXPECT_EQ(box.buttons, platform::BoxButtons::Ok);
-        EXPECT_TRUE(box.ownedByWindow);
+        fixture::expectPictureBox(fake::state.boxes[0], path, "missing");
         EXPECT_TRUE(sceneBuildFailed);
         EXPECT_EQ(texture.glName, 0u);
         EXPECT_TRUE(texture.sourcePath.empty());

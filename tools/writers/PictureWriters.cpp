@@ -191,4 +191,57 @@ Bytes jpegFile(const Bytes& pixels, int width, int height, int components, const
     return out;
 }
 
+namespace {
+
+// Appends `value` as 2 or 4 bytes in the byte order asked for.
+void putTiff16(Bytes& out, bool bigEndian, unsigned value) {
+    if (!bigEndian) return putLittle16(out, value);
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+    out.push_back(static_cast<std::uint8_t>(value));
+}
+
+void putTiff32(Bytes& out, bool bigEndian, std::uint32_t value) {
+    putTiff16(out, bigEndian, bigEndian ? value >> 16 : value & 0xFFFF);
+    putTiff16(out, bigEndian, bigEndian ? value & 0xFFFF : value >> 16);
+}
+
+}  // namespace
+
+Bytes tiffShort(bool bigEndian, unsigned value) {
+    Bytes out;
+    putTiff16(out, bigEndian, value);
+    putTiff16(out, bigEndian, 0);
+    return out;
+}
+
+Bytes exifBlock(bool bigEndian, const std::vector<TiffEntry>& entries, std::uint32_t directory) {
+    Bytes out = {'E', 'x', 'i', 'f', 0, 0};
+    const std::size_t tiffStart = out.size();
+    out.insert(out.end(), 2, bigEndian ? 'M' : 'I');
+    putTiff16(out, bigEndian, 42);
+    putTiff32(out, bigEndian, directory);
+    if (out.size() < tiffStart + directory) out.resize(tiffStart + directory, 0);
+    putTiff16(out, bigEndian, static_cast<unsigned>(entries.size()));
+    for (const TiffEntry& entry : entries) {
+        putTiff16(out, bigEndian, entry.tag);
+        putTiff16(out, bigEndian, entry.type);
+        putTiff32(out, bigEndian, entry.count);
+        Bytes value = entry.value;
+        value.resize(4, 0);
+        out.insert(out.end(), value.begin(), value.end());
+    }
+    putTiff32(out, bigEndian, 0);  // no next directory
+    return out;
+}
+
+Bytes withApp1(const Bytes& jpeg, const Bytes& block) {
+    Bytes out(jpeg.begin(), jpeg.begin() + 2);
+    const std::size_t length = block.size() + 2;
+    for (const std::size_t byte : {std::size_t{0xFF}, std::size_t{0xE1}, length >> 8, length & 0xFF})
+        out.push_back(static_cast<std::uint8_t>(byte));
+    out.insert(out.end(), block.begin(), block.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
 }  // namespace writers

@@ -1,6 +1,7 @@
 // Picture writers for the tests, the fuzz seeds and the asset generators: BMP and TGA files
 // built field by field, so a caller controls every header value (odd versions, gaps, offsets
-// and ID fields included), and JPEG files from libjpeg's compressor. Plain bytes in memory;
+// and ID fields included), JPEG files from libjpeg's compressor and the EXIF blocks a JPEG's
+// APP1 marker carries. Plain bytes in memory;
 // writing them to disk is writeFile's job. Depends on the standard library and libjpeg only;
 // the program does not link it (its one writer, the screenshot, keeps its fixed 24-bit layout
 // beside its own failure handling), and reading pictures is the image readers' business.
@@ -78,5 +79,23 @@ struct JpegSettings {
 // A JPEG of width x height pixels of `components` bytes each (1 grey, 3 RGB, 4 CMYK), top row
 // first; empty when libjpeg fails.
 Bytes jpegFile(const Bytes& pixels, int width, int height, int components, const JpegSettings& settings = {});
+
+// One entry of a TIFF directory: tag, field type (2 ASCII, 3 SHORT, 4 LONG), count and its
+// four-byte value field as stored (shorter values are followed by zero bytes; tiffShort gives a
+// SHORT's).
+struct TiffEntry {
+    unsigned tag = 0;
+    unsigned type = 0;
+    std::uint32_t count = 0;
+    Bytes value;
+};
+// The value field of a single SHORT: the short in the block's byte order, then two zero bytes.
+Bytes tiffShort(bool bigEndian, unsigned value);
+// The body of an APP1 marker: "Exif\0\0", a TIFF header in the byte order asked for ("MM" big,
+// "II" little endian) pointing at the first directory `directory` bytes after it (zeros fill
+// the space up to there), the directory's `entries` and a next-directory offset of 0.
+Bytes exifBlock(bool bigEndian, const std::vector<TiffEntry>& entries, std::uint32_t directory = 8);
+// `jpeg` with an APP1 marker holding `block` right after its start-of-image marker.
+Bytes withApp1(const Bytes& jpeg, const Bytes& block);
 
 }  // namespace writers
