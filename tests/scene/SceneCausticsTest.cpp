@@ -188,6 +188,66 @@ TEST_F(SceneCaustics, PoolBoxFloorMovesWithTheWaves) {
     keyState['J'] = 0;
 }
 
+// Paused, the water stands still and so does its light: the floor is not lit again. A light map
+// written over after the pause stays as written, and the frame, the lit picture and the cube
+// map's floor stay as they were, until the index or the grid changes or the water resumes.
+TEST_F(SceneCaustics, PausedWaterLeavesTheLitFloorAsItWas) {
+    buildStill();
+    ASSERT_NE(scene->floorLight, nullptr);
+    FloorLight& light = *scene->floorLight;
+    scene->caustics = 1;
+    scene->water.addDrop(Vector3(0.0f, 0.02f, 0.0f), 1.0f);
+    frame();
+    frame();
+    keyState[vk::Space] = 1;
+    frame();
+    ASSERT_EQ(scene->paused, 1);
+    const std::vector<std::uint8_t> atPause = pixels(), litAtPause = bytesOf(light.lit[0]);
+    const std::vector<std::uint8_t> cubeAtPause = glCapabilities.hasCubeMap ? cubeFloor() : std::vector<std::uint8_t>();
+    // Texels of the map other than the even 1 written over it.
+    const auto uneven = [&] {
+        return std::count_if(light.map.light.begin(), light.map.light.end(), [](float l) { return l != 1.0f; });
+    };
+    std::fill(light.map.light.begin(), light.map.light.end(), 1.0f);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        frame();
+        EXPECT_EQ(uneven(), 0) << "the light is not gathered again";
+        EXPECT_EQ(differingPixels(pixels(), atPause, 0), 0);
+        EXPECT_EQ(bytesOf(light.lit[0]), litAtPause);
+        if (glCapabilities.hasCubeMap) {
+            EXPECT_EQ(cubeFloor(), cubeAtPause);
+        }
+    }
+
+    // Another index lights the floor anew; the index of the pause gives the same floor again.
+    scene->relativeIndex = 1.2f;
+    frame();
+    EXPECT_GT(uneven(), 0);
+    EXPECT_NE(bytesOf(light.lit[0]), litAtPause);
+    scene->relativeIndex = 1.33f;
+    frame();
+    EXPECT_EQ(bytesOf(light.lit[0]), litAtPause);
+
+    // Resumed, the light moves with the waves again.
+    keyState[vk::Space] = 1;
+    std::fill(light.map.light.begin(), light.map.light.end(), 1.0f);
+    frame();
+    ASSERT_EQ(scene->paused, 0);
+    EXPECT_GT(uneven(), 0);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_GT(differingPixels(pixels(), atPause), 50);
+
+    // A new grid while paused is flat, and lights the floor evenly at once.
+    keyState[vk::Space] = 1;
+    frame();
+    ASSERT_EQ(scene->paused, 1);
+    scene->gridDivision = 50;
+    frame();
+    EXPECT_TRUE(light.litShown);
+    EXPECT_EQ(bytesOf(light.lit[0]), bytesOf(light.picture));
+}
+
 // The lit picture, pixel by pixel, against the picture times (ambient + sun x the light map
 // stretched bilinearly over it) worked out directly: a light that varies along both sides, up
 // to four times a flat surface's (so that bright colours saturate), and a dark stripe at the
