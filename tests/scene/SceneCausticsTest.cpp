@@ -300,4 +300,90 @@ TEST_F(SceneCaustics, LitFloorIsThePictureTimesTheStretchedLight) {
     }
 }
 
+// The lit value of one picture byte under a light l: the byte times 0.3 (the sky's share) +
+// 0.7 x l, rounded and limited to 255 (alpha, k = 3, as it is). Worked out in tenths, so that
+// for a light of whole 64ths the product is exact and a half rounds up.
+int litByte(int in, int k, double l) {
+    if (k == 3) return in;
+    return static_cast<int>(std::min(255L, std::lround(in * (3.0 + 7.0 * l) / 10.0)));
+}
+
+// Light levels 1/16 + k x 5/64: the gains they give are whole 256ths, so that the lit bytes
+// are exactly litByte's.
+double exactLevel(int k) { return 0.0625 + k * 5.0 / 64.0; }
+
+// Pixels of `lit` other than litByte of the picture under the light level(x, y); the first few
+// are reported.
+template <typename Level>
+int wrongPixels(const FloorLight& light, Level level) {
+    const Image& picture = light.picture;
+    const Image& lit = light.lit[0];
+    int wrong = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const double l = level(x, y);
+            if (l < 0.0) continue;  // a pixel the case does not judge
+            const std::size_t pixel = (static_cast<std::size_t>(y) * picture.width + x) * 4;
+            for (int k = 0; k < 4; ++k) {
+                const int expected = litByte(picture.pixels[pixel + k], k, l);
+                if (lit.pixels[pixel + k] == expected) continue;
+                if (++wrong <= 5) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") byte " << k << ": "
+                                  << int(lit.pixels[pixel + k]) << ", not " << expected;
+                }
+                break;
+            }
+        }
+    }
+    return wrong;
+}
+
+// An even light lights every pixel alike: dimmer, unchanged, brighter and (at the last two
+// levels, for most bytes) limited to 255.
+TEST_F(SceneCaustics, EvenLightLightsEveryPixelByItsGain) {
+    buildStill();
+    ASSERT_NE(scene->floorLight, nullptr);
+    FloorLight& light = *scene->floorLight;
+    ASSERT_EQ(light.picture.bytesPerPixel, 4);
+    for (double level : {exactLevel(4), 1.0, exactLevel(19), exactLevel(32), 4.1875}) {
+        SCOPED_TRACE(level);
+        std::fill(light.map.light.begin(), light.map.light.end(), static_cast<float>(level));
+        light.combine();
+        EXPECT_EQ(wrongPixels(light, [&](int, int) { return level; }), 0);
+    }
+}
+
+// A light in steps of two by two texels, each step another level: a pixel whose centre lies
+// between the centres of one step's texels, along both sides, is lit by that step's level
+// alone, whatever the weights of the two texels it reads.
+TEST_F(SceneCaustics, LightInStepsLightsThePixelsInsideEachStepByItsLevel) {
+    buildStill();
+    ASSERT_NE(scene->floorLight, nullptr);
+    FloorLight& light = *scene->floorLight;
+    ASSERT_EQ(light.picture.bytesPerPixel, 4);
+    constexpr int n = CausticsMap::side;
+    const auto stepLevel = [](int stepColumn, int stepRow) { return exactLevel((5 * stepColumn + 3 * stepRow) % 36); };
+    for (int row = 0; row < n; ++row) {
+        for (int column = 0; column < n; ++column) {
+            light.map.light[static_cast<std::size_t>(row) * n + column] = static_cast<float>(stepLevel(column / 2, row / 2));
+        }
+    }
+    light.combine();
+    // The step whose two texel centres a pixel centre lies between along a side, or -1.
+    const auto stepOf = [](int p, int count) {
+        const double at = (p + 0.5) * n / count;  // in texels
+        const int step = static_cast<int>(std::floor((at - 0.5) / 2.0));
+        return at >= 2.0 * step + 0.5 && at <= 2.0 * step + 1.5 ? step : -1;
+    };
+    int judged = 0;
+    const int wrong = wrongPixels(light, [&](int x, int y) {
+        const int across = stepOf(x, light.picture.width), down = stepOf(y, light.picture.height);
+        if (across < 0 || down < 0) return -1.0;
+        ++judged;
+        return stepLevel(across, down);
+    });
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(judged, light.picture.width * light.picture.height / 5) << "the case must judge many pixels";
+}
+
 }  // namespace
