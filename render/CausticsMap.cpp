@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float texelsPerUnit = CausticsMap::side / (2.0f * CausticsMap::poolHalfSize);
+constexpr float texelsPerUnit = CausticsMap::side / (2.0f * poolHalfSize);
 constexpr float nowhere = 1.0e30f;    // a hit that no texel holds
 constexpr int mostParts = 64;         // parts per cell side at most (a 10 x 10 grid needs 29)
 
@@ -64,7 +64,7 @@ inline void spreadAtEdge(float* light, int i, int j, float topLeft, float topRig
 // CausticsMap::trace on plain arrays: x, y, z of each point and normal in turn.
 VECTOR_KERNEL void traceRow(int count, const float* __restrict points, const float* __restrict normals, float eta,
                             float* __restrict columns, float* __restrict rows) {
-    constexpr float half = CausticsMap::poolHalfSize;
+    constexpr float half = poolHalfSize;
     for (int k = 0; k < count; ++k) {
         const float px = points[3 * k], py = points[3 * k + 1], pz = points[3 * k + 2];
         const float nx = normals[3 * k], ny = normals[3 * k + 1], nz = normals[3 * k + 2];

@@ -1,6 +1,7 @@
 #include "scene/Scene.h"
 
 #include "camera/Camera.h"
+#include "common/PoolSize.h"
 #include "common/SettingsFile.h"
 #include "image/EnvironmentMap.h"
 #include "image/PoolBox.h"
@@ -50,8 +51,6 @@ void warnAboutMissingExtensions() {
 // Where the six pool pictures are and what they are stored as.
 const char* const poolDirectory = "data/bazen/";
 const char* const poolExtension = "jpg";
-// Half the pool box's edge, centred on the origin: the walls drawn and the camera's bounds.
-constexpr float poolHalfSize = 5.0f;
 
 }  // namespace
 
@@ -294,7 +293,7 @@ void Scene::simulate() {
         keyState[vk::Space] = 0;
     }
     if (gridDivision != water.columns) {
-        water.setup(gridDivision, gridDivision, 10.0f, 10.0f);
+        water.setup(gridDivision, gridDivision, 2.0f * poolHalfSize, 2.0f * poolHalfSize);
         floorLightStale = true;
     }
     if (paused) {
