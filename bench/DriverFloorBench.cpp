@@ -40,6 +40,7 @@
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
 #include "support/GlTape.h"
+#include "support/PixelDifference.h"
 #include "ui/BitmapFont.h"
 
 #include <GL/gl.h>
@@ -329,15 +330,6 @@ void clearToMagenta() {
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
 }
 
-// Pixels that differ between two read-backs of the same size.
-long differingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-    long differing = 0;
-    for (std::size_t i = 0; i + 4 <= a.size() && i + 4 <= b.size(); i += 4) {
-        if (!std::equal(a.begin() + i, a.begin() + i + 4, b.begin() + i)) ++differing;
-    }
-    return differing;
-}
-
 // What a replay draws over magenta.
 std::vector<std::uint8_t> replayed(const GlTape& tape, GlTape::Batches batches) {
     clearToMagenta();
@@ -388,9 +380,9 @@ bool recordMode(int mode, int sideIndex) {
         const std::vector<std::uint8_t> frame = fake::glContext()->readPixels();
         if (!tape.problem().empty()) break;
         tape.prepareArrays(bandQuads);
-        floorDiffers += differingPixels(frame, replayed(tape, GlTape::Batches::Calls));
-        bestDiffers += differingPixels(frame, replayed(tape, GlTape::Batches::Arrays));
-        if (differingPixels(frame, replayed(tape, GlTape::Batches::Skip)) == 0) ++controlSame;
+        floorDiffers += differingPixels(frame, replayed(tape, GlTape::Batches::Calls), 0, 4);
+        bestDiffers += differingPixels(frame, replayed(tape, GlTape::Batches::Arrays), 0, 4);
+        if (differingPixels(frame, replayed(tape, GlTape::Batches::Skip), 0, 4) == 0) ++controlSame;
     }
     const GlTape::Counts counts = tape.counts();
     const GlTape::ArrayCounts arrays = tape.arrayCounts();

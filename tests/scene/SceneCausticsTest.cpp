@@ -8,6 +8,7 @@
 #include "platform/GlCapabilities.h"
 #include "platform/ShellState.h"
 #include "scene/FloorLight.h"
+#include "support/PixelDifference.h"
 #include "support/SceneFixture.h"
 #include "ui/Menu.h"
 
@@ -64,18 +65,8 @@ protected:
     }
 };
 
-int differingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int tolerance = 2) {
-    int count = 0;
-    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
-        for (int k = 0; k < 3; ++k) {
-            if (std::abs(a[i + k] - b[i + k]) > tolerance) {
-                ++count;
-                break;
-            }
-        }
-    }
-    return count;
-}
+// Frames are compared by their colour, three bytes a pixel: alpha is not part of the picture.
+constexpr int colourBytes = 3;
 
 // Off unless the settings file says 1 (exact key, 0 or 1 only); the menu row starts as the
 // setting does, in both languages.
@@ -126,7 +117,7 @@ TEST_F(SceneCaustics, FlatSurfaceLeavesTheFloorAsItIs) {
     EXPECT_EQ(bytesOf(scene->floorLight->lit[0]), bytesOf(scene->floorLight->picture));
     // The lit floor's mipmaps are the program's own box averages, a unit of rounding off the
     // driver's here and there (two at most where trilinear filtering blends two levels).
-    EXPECT_EQ(differingPixels(pixels(), plain, 2), 0);
+    EXPECT_EQ(differingPixels(pixels(), plain, 2, colourBytes), 0);
 }
 
 // Mode 5 through frozen waves: with the caustics off the frames stay the same and the cube
@@ -137,7 +128,7 @@ TEST_F(SceneCaustics, FloorInModeFiveChangesWithCausticsOnOnly) {
     dropAndFreeze();
     const std::vector<std::uint8_t> off = pixels();
     frame();
-    EXPECT_EQ(differingPixels(pixels(), off, 0), 0) << "frozen waves, caustics off: nothing changes";
+    EXPECT_EQ(differingPixels(pixels(), off, 0, colourBytes), 0) << "frozen waves, caustics off: nothing changes";
     if (glCapabilities.hasCubeMap) {
         EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->picture));
     }
@@ -145,7 +136,7 @@ TEST_F(SceneCaustics, FloorInModeFiveChangesWithCausticsOnOnly) {
     scene->caustics = 1;
     frame();
     const std::vector<std::uint8_t> on = pixels();
-    EXPECT_GT(differingPixels(on, off), 200) << "the lit floor shows through the water";
+    EXPECT_GT(differingPixels(on, off, 2, colourBytes), 200) << "the lit floor shows through the water";
     if (glCapabilities.hasCubeMap) {
         EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->lit[0]));
     }
@@ -154,7 +145,7 @@ TEST_F(SceneCaustics, FloorInModeFiveChangesWithCausticsOnOnly) {
     scene->caustics = 0;
     frame();
     EXPECT_FALSE(scene->floorLight->litShown);
-    EXPECT_EQ(differingPixels(pixels(), off, 0), 0) << "the plain floor is back";
+    EXPECT_EQ(differingPixels(pixels(), off, 0, colourBytes), 0) << "the plain floor is back";
     if (glCapabilities.hasCubeMap) {
         EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->picture));
     }
@@ -170,7 +161,7 @@ TEST_F(SceneCaustics, PoolBoxFloorMovesWithTheWaves) {
     scene->water.addDrop(Vector3(0.0f, 0.02f, 0.0f), 1.0f);
     frame();
     frame();
-    EXPECT_EQ(differingPixels(pixels(), plain, 0), 0) << "caustics off: the box does not see the waves";
+    EXPECT_EQ(differingPixels(pixels(), plain, 0, colourBytes), 0) << "caustics off: the box does not see the waves";
 
     scene->caustics = 1;
     frame();
@@ -184,7 +175,7 @@ TEST_F(SceneCaustics, PoolBoxFloorMovesWithTheWaves) {
     EXPECT_GT(brighter, 50);
     EXPECT_GT(darker, 50);
     for (int i = 0; i < 5; ++i) frame();
-    EXPECT_GT(differingPixels(pixels(), first), 50) << "the light moves as the waves spread";
+    EXPECT_GT(differingPixels(pixels(), first, 2, colourBytes), 50) << "the light moves as the waves spread";
     keyState['J'] = 0;
 }
 
@@ -213,7 +204,7 @@ TEST_F(SceneCaustics, PausedWaterLeavesTheLitFloorAsItWas) {
         SCOPED_TRACE(i);
         frame();
         EXPECT_EQ(uneven(), 0) << "the light is not gathered again";
-        EXPECT_EQ(differingPixels(pixels(), atPause, 0), 0);
+        EXPECT_EQ(differingPixels(pixels(), atPause, 0, colourBytes), 0);
         EXPECT_EQ(bytesOf(light.lit[0]), litAtPause);
         if (glCapabilities.hasCubeMap) {
             EXPECT_EQ(cubeFloor(), cubeAtPause);
@@ -236,7 +227,7 @@ TEST_F(SceneCaustics, PausedWaterLeavesTheLitFloorAsItWas) {
     ASSERT_EQ(scene->paused, 0);
     EXPECT_GT(uneven(), 0);
     for (int i = 0; i < 5; ++i) frame();
-    EXPECT_GT(differingPixels(pixels(), atPause), 50);
+    EXPECT_GT(differingPixels(pixels(), atPause, 2, colourBytes), 50);
 
     // A new grid while paused is flat, and lights the floor evenly at once.
     keyState[vk::Space] = 1;
@@ -365,7 +356,8 @@ TEST_F(SceneCaustics, LightInStepsLightsThePixelsInsideEachStepByItsLevel) {
     const auto stepLevel = [](int stepColumn, int stepRow) { return exactLevel((5 * stepColumn + 3 * stepRow) % 36); };
     for (int row = 0; row < n; ++row) {
         for (int column = 0; column < n; ++column) {
-            light.map.light[static_cast<std::size_t>(row) * n + column] = static_cast<float>(stepLevel(column / 2, row / 2));
+            const double level = stepLevel(column / 2, row / 2);
+            light.map.light[static_cast<std::size_t>(row) * n + column] = static_cast<float>(level);
         }
     }
     light.combine();
