@@ -30,16 +30,11 @@
 namespace {
 
 constexpr int frameWidth = 800, frameHeight = 600;
-constexpr double frameSeconds = 1.0 / 60.0;  // what the fake clock says each frame takes
 constexpr int side = 500;
 
 Scene* benchScene = nullptr;  // built once in main, shared by every case
 
-void runFrame() {
-    fake::state.counter += static_cast<std::int64_t>(frameSeconds * fake::state.frequency);
-    benchScene->frame();
-    glFinish();
-}
+void runFrame() { bench::advanceFrame(*benchScene, bench::frameSeconds); }
 
 // The scene at 500 in mode 5 with the caustics as asked, a few frames in so that the grid is
 // built and the driver has compiled what the mode needs.
@@ -116,30 +111,20 @@ void registerCases() {
     timed(benchmark::RegisterBenchmark("CausticsUpload/500", CausticsUpload));
 }
 
-// The scene, with the caustics' floor light and rain that keeps the water rippling.
-bool buildScene() {
-    benchScene = bench::buildHeadlessScene(frameWidth, frameHeight);
-    if (!benchScene) return false;
-    if (!benchScene->floorLight) {
-        std::fprintf(stderr, "the scene has no floor light\n");
-        return false;
-    }
-    benchScene->raindropsPerSecond = 10.0f;
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> arguments = bench::withRandomInterleaving(argc, argv);
-    int count = static_cast<int>(arguments.size());
-
-    DataFolder folder;
-    if (!folder.ok()) return 2;
-    folder.writeSettings("filterForTexture = 2\nshowMenu = 0\n");
-    if (!buildScene()) return 2;
+    bench::HeadlessRun run(argc, argv, frameWidth, frameHeight);
+    if (!run.scene) return 2;
+    benchScene = run.scene;
+    // The caustics' floor light, and rain that keeps the water rippling.
+    if (!benchScene->floorLight) {
+        std::fprintf(stderr, "the scene has no floor light\n");
+        return 2;
+    }
+    benchScene->raindropsPerSecond = 10.0f;
     registerCases();
-    const int status = bench::runBenchmarks(count, arguments.data(), {
+    return bench::runBenchmarks(run.count, run.arguments.data(), {
         {"Caustics / mode-5 frame at 500", "Caustics/500", "Frame/mode5/500", 0.15},
         {"Mode-5 frame with caustics / without at 500", "Frame/mode5caustics/500", "Frame/mode5/500", 0.0},
         {"Caustics / mode-5 frame at 100", "Caustics/100", "Frame/mode5/100", 0.0},
@@ -147,7 +132,4 @@ int main(int argc, char** argv) {
         {"Combining / mode-5 frame at 500", "CausticsCombine/500", "Frame/mode5/500", 0.0},
         {"Upload / mode-5 frame at 500", "CausticsUpload/500", "Frame/mode5/500", 0.0},
     });
-    delete benchScene;
-    fake::reset();
-    return status;
 }

@@ -26,6 +26,7 @@
 // (each level as the driver holds it, at the bits per texel it reports), against its target.
 // The process's peak with the bare context is printed first, for information.
 #include "harness/BenchRatios.h"
+#include "harness/HeadlessScene.h"
 
 #include "app/BenchmarkRun.h"
 #include "camera/Camera.h"
@@ -39,6 +40,7 @@
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
 #include "support/GlTape.h"
+#include "support/PixelDifference.h"
 #include "ui/BitmapFont.h"
 
 #include <GL/gl.h>
@@ -120,7 +122,6 @@ constexpr int frameWidth = 800, frameHeight = 600;
 constexpr int sides[] = {500, 250};          // grid points per side; memory is measured at the first
 constexpr int sideCount = 2;
 constexpr int modeCount = 7;
-constexpr double frameSeconds = 1.0 / 60.0;  // what the fake clock says each frame takes
 constexpr int warmFrames = 5;                // after a mode change, before recording or timing
 constexpr int checkedFrames = 3;             // recorded and checked per mode and size
 constexpr double memoryLimitMegabytes = 50.0;
@@ -136,7 +137,7 @@ GlTape tapes[sideCount][modeCount];
 
 // One frame as the main loop runs it (the fake clock moves 1/60 s), without the finish.
 void programFrame() {
-    fake::state.counter += static_cast<std::int64_t>(frameSeconds * fake::state.frequency);
+    fake::state.counter += static_cast<std::int64_t>(bench::frameSeconds * fake::state.frequency);
     benchScene->frame();
 }
 
@@ -157,8 +158,8 @@ bool hasAttributePass(int mode) { return mode == 5 || mode == 6; }
 void programWork(int mode) {
     Scene& scene = *benchScene;
     WaterSurface& water = scene.water;
-    water.rain(frameSeconds, scene.raindropsPerSecond, scene.dropAmplitude, scene.dropWavelength);
-    water.step(frameSeconds);
+    water.rain(bench::frameSeconds, scene.raindropsPerSecond, scene.dropAmplitude, scene.dropWavelength);
+    water.step(bench::frameSeconds);
     const bool cube = scene.useCubeMap && glCapabilities.hasCubeMap;
     const SurfaceCoord coord = cube ? SurfaceCoord::Ray : SurfaceCoord::SphereMap;
     const RefractionSetup refraction = refractionSetupFor(water, scene.relativeIndex);
@@ -269,17 +270,6 @@ bool printRounds() {
     return met;
 }
 
-// The fake window and its context, then the scene in the working folder holding data/.
-bool openWindow() {
-    fake::reset();
-    resetShellState();
-    fullscreen = false;
-    screenWidth = frameWidth;
-    screenHeight = frameHeight;
-    return platform::createWindow("Lumora", frameWidth, frameHeight, 32, false) &&
-           platform::createContext() && platform::makeCurrent();
-}
-
 // Bytes of one texture as the driver holds it: every level of every face, at the bits per
 // texel its internal format has (the compressed size where compressed).
 long long textureBytes(GLuint name, GLenum target) {
@@ -340,15 +330,6 @@ void clearToMagenta() {
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
 }
 
-// Pixels that differ between two read-backs of the same size.
-long differingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-    long differing = 0;
-    for (std::size_t i = 0; i + 4 <= a.size() && i + 4 <= b.size(); i += 4) {
-        if (!std::equal(a.begin() + i, a.begin() + i + 4, b.begin() + i)) ++differing;
-    }
-    return differing;
-}
-
 // What a replay draws over magenta.
 std::vector<std::uint8_t> replayed(const GlTape& tape, GlTape::Batches batches) {
     clearToMagenta();
@@ -399,9 +380,9 @@ bool recordMode(int mode, int sideIndex) {
         const std::vector<std::uint8_t> frame = fake::glContext()->readPixels();
         if (!tape.problem().empty()) break;
         tape.prepareArrays(bandQuads);
-        floorDiffers += differingPixels(frame, replayed(tape, GlTape::Batches::Calls));
-        bestDiffers += differingPixels(frame, replayed(tape, GlTape::Batches::Arrays));
-        if (differingPixels(frame, replayed(tape, GlTape::Batches::Skip)) == 0) ++controlSame;
+        floorDiffers += differingPixels(frame, replayed(tape, GlTape::Batches::Calls), 0, 4);
+        bestDiffers += differingPixels(frame, replayed(tape, GlTape::Batches::Arrays), 0, 4);
+        if (differingPixels(frame, replayed(tape, GlTape::Batches::Skip), 0, 4) == 0) ++controlSame;
     }
     const GlTape::Counts counts = tape.counts();
     const GlTape::ArrayCounts arrays = tape.arrayCounts();
@@ -435,11 +416,8 @@ int main(int argc, char** argv) {
     programThread = true;
     DataFolder folder;
     if (!folder.ok()) return 2;
-    folder.writeSettings("filterForTexture = 2\nshowMenu = 0\n");
-    if (!openWindow()) {
-        std::fprintf(stderr, "no headless OpenGL context\n");
-        return 2;
-    }
+    folder.writeSettings(bench::benchSettings);
+    if (!bench::openHeadlessWindow(frameWidth, frameHeight)) return 2;
     std::printf("peak memory with the bare context: %.1f MB\n", peakMemoryKilobytes() / 1024.0);
 
     // The program's heap from its construction through frames of every mode at 500.

@@ -7,6 +7,8 @@
 // the start mode) read back, the process's peak resident memory, and whether the water was
 // drawn (the middle of the frame neither the plain white of a texture the driver refused nor
 // black). Targets: the first frame within 5 s and under 1 GB. Timed here, never in tests.
+#include "harness/HeadlessScene.h"
+
 #include "app/BenchmarkRun.h"
 #include "platform/Platform.h"
 #include "platform/ShellState.h"
@@ -73,7 +75,7 @@ const char* const faceFiles[6] = {"right.jpg", "left.jpg", "top.jpg", "bottom.jp
 int measure(const char* label, const std::vector<std::pair<std::string, std::string>>& pictures) {
     DataFolder folder;
     if (!folder.ok()) return 2;
-    folder.writeSettings("filterForTexture = 2\nshowMenu = 0\n");
+    folder.writeSettings(bench::benchSettings);
     const fs::path pool = folder.path() / "data" / "bazen";
     fs::remove(pool);
     fs::create_directory(pool);
@@ -82,16 +84,7 @@ int measure(const char* label, const std::vector<std::pair<std::string, std::str
         fs::remove(pool / name);
         fs::copy_file(source, pool / name);
     }
-    fake::reset();
-    resetShellState();
-    fullscreen = false;
-    screenWidth = frameWidth;
-    screenHeight = frameHeight;
-    if (!platform::createWindow("Lumora", frameWidth, frameHeight, 32, false) || !platform::createContext() ||
-        !platform::makeCurrent()) {
-        std::fprintf(stderr, "no headless OpenGL context\n");
-        return 2;
-    }
+    if (!bench::openHeadlessWindow(frameWidth, frameHeight)) return 2;
     const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<Scene> scene(new Scene());
     if (sceneBuildFailed) {

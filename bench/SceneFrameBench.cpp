@@ -29,17 +29,11 @@
 namespace {
 
 constexpr int frameWidth = 800, frameHeight = 600;
-constexpr double frameSeconds = 1.0 / 60.0;  // what the fake clock says each frame takes
 constexpr int warmFrames = 5;                // after a mode or grid change, before timing
 
 Scene* benchScene = nullptr;  // built once in main, shared by every case
 
-// One frame as the main loop runs it, finished on the GPU side.
-void runFrame() {
-    fake::state.counter += static_cast<std::int64_t>(frameSeconds * fake::state.frequency);
-    benchScene->frame();
-    glFinish();
-}
+void runFrame() { bench::advanceFrame(*benchScene, bench::frameSeconds); }
 
 void SceneFrame(benchmark::State& state, int mode, int side) {
     benchScene->drawMode = mode;
@@ -99,23 +93,14 @@ void registerCases() {
         ->Iterations(rounds);
 }
 
-bool buildScene() {
-    benchScene = bench::buildHeadlessScene(frameWidth, frameHeight);
-    return benchScene != nullptr;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> arguments = bench::withRandomInterleaving(argc, argv);
-    int count = static_cast<int>(arguments.size());
-
-    DataFolder folder;
-    if (!folder.ok()) return 2;
-    folder.writeSettings("filterForTexture = 2\nshowMenu = 0\n");
-    if (!buildScene()) return 2;
+    bench::HeadlessRun run(argc, argv, frameWidth, frameHeight);
+    if (!run.scene) return 2;
+    benchScene = run.scene;
     registerCases();
-    int status = bench::runBenchmarks(count, arguments.data(), {
+    int status = bench::runBenchmarks(run.count, run.arguments.data(), {
         {"Frame mode 6 / mode 2 at 100", "Frame/mode6/100", "Frame/mode2/100", 0.0},
         {"Frame mode 5 / mode 2 at 100", "Frame/mode5/100", "Frame/mode2/100", 0.0},
     });
@@ -127,7 +112,5 @@ int main(int argc, char** argv) {
     }
     std::printf("peak memory of this process (scene built, every case drawn): %.1f MB\n",
                 peakMemoryKilobytes() / 1024.0);
-    delete benchScene;
-    fake::reset();
     return status;
 }

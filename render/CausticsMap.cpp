@@ -8,38 +8,41 @@
 
 namespace {
 
-constexpr float texelsPerUnit = CausticsMap::side / (2.0f * CausticsMap::poolHalfSize);
+constexpr float texelsPerUnit = CausticsMap::side / (2.0f * poolHalfSize);
 constexpr float nowhere = 1.0e30f;    // a hit that no texel holds
 constexpr int mostParts = 64;         // parts per cell side at most (a 10 x 10 grid needs 29)
 
-// The share of a tent of half-width h (area 1) centred at c (at least 0) that lies in texel
-// `first`, the texel holding its left end; the rest lies in texel first + 1, since h is at most half a
-// texel.
-inline int tentShare(float c, float h, float inverseH, float& share) {
-    // c - h >= -0.5 for a centre on the map: truncation after a shift by 1 is its floor (and
-    // costs no library call).
-    const int first = static_cast<int>(c - h + 1.0f) - 1;
-    const float t = (first + 1.0f - c) * inverseH;  // the texels' border, in half-widths from c
-    // 0.5 a^2 left of the border for t <= 0, 1 - 0.5 a^2 for t > 0 (a = 1 - |t|), all of it
-    // from t = 1 on; without branches, which the random t would mispredict half the time.
+// The texel holding the left end of a tent of half-width h centred at c (at least 0): c - h >=
+// -0.5 for a centre on the map, so truncation after a shift by 1 is its floor (and costs no
+// library call).
+inline int firstTexel(float c, float h) { return static_cast<int>(c - h + 1.0f) - 1; }
+
+// The share of a tent (area 1) left of a border t of its half-widths right of its centre:
+// 0.5 a^2 for t <= 0, 1 - 0.5 a^2 for t > 0 (a = 1 - |t|), all of it from t = 1 on; without
+// branches, which the random t would mispredict half the time.
+inline float shareLeftOf(float t) {
     const float a = 1.0f - std::min(std::fabs(t), 1.0f);
-    share = 0.5f + std::copysign(0.5f - 0.5f * a * a, t);
+    return 0.5f + std::copysign(0.5f - 0.5f * a * a, t);
+}
+
+// The share of a tent of half-width h (area 1) centred at c (at least 0) that lies in texel
+// `first`, the texel holding its left end; the rest lies in texel first + 1, since h is at most
+// half a texel.
+inline int tentShare(float c, float h, float inverseH, float& share) {
+    const int first = firstTexel(c, h);
+    share = shareLeftOf((first + 1.0f - c) * inverseH);
     return first;
 }
 
 // The shares of texels first, first + 1 and first + 2 of a tent of half-width h (at most one
 // texel, area 1) centred at c (at least 0), first the texel holding its left end.
 inline int wideTentShares(float c, float h, float inverseH, float (&share)[3]) {
-    const int first = static_cast<int>(c - h + 1.0f) - 1;
-    float below[2];
-    for (int k = 0; k < 2; ++k) {
-        const float t = (first + 1.0f + k - c) * inverseH;
-        const float a = 1.0f - std::min(std::fabs(t), 1.0f);
-        below[k] = 0.5f + std::copysign(0.5f - 0.5f * a * a, t);
-    }
-    share[0] = below[0];
-    share[1] = below[1] - below[0];
-    share[2] = 1.0f - below[1];
+    const int first = firstTexel(c, h);
+    const float below0 = shareLeftOf((first + 1.0f - c) * inverseH);
+    const float below1 = shareLeftOf((first + 2.0f - c) * inverseH);
+    share[0] = below0;
+    share[1] = below1 - below0;
+    share[2] = 1.0f - below1;
     return first;
 }
 
@@ -64,7 +67,7 @@ inline void spreadAtEdge(float* light, int i, int j, float topLeft, float topRig
 // CausticsMap::trace on plain arrays: x, y, z of each point and normal in turn.
 VECTOR_KERNEL void traceRow(int count, const float* __restrict points, const float* __restrict normals, float eta,
                             float* __restrict columns, float* __restrict rows) {
-    constexpr float half = CausticsMap::poolHalfSize;
+    constexpr float half = poolHalfSize;
     for (int k = 0; k < count; ++k) {
         const float px = points[3 * k], py = points[3 * k + 1], pz = points[3 * k + 2];
         const float nx = normals[3 * k], ny = normals[3 * k + 1], nz = normals[3 * k + 2];

@@ -7,14 +7,14 @@
 // what the light map multiplies (the floor picture) and where it is shown is the scene's.
 #pragma once
 
+#include "common/PoolSize.h"
 #include "common/Vector3.h"
 
 #include <vector>
 
 class CausticsMap {
 public:
-    static constexpr int side = 256;           // texels per side of the light map
-    static constexpr float poolHalfSize = 5.0f;  // the floor spans -5..5 in x and z, at y = -5
+    static constexpr int side = 256;  // texels per side of the light map, over the whole floor
 
     // A light map of an even floor (every texel 1); allocates the map and its scratch.
     CausticsMap();

@@ -1,6 +1,7 @@
 #include "scene/Scene.h"
 
 #include "camera/Camera.h"
+#include "common/PoolSize.h"
 #include "common/SettingsFile.h"
 #include "image/EnvironmentMap.h"
 #include "image/PoolBox.h"
@@ -50,8 +51,6 @@ void warnAboutMissingExtensions() {
 // Where the six pool pictures are and what they are stored as.
 const char* const poolDirectory = "data/bazen/";
 const char* const poolExtension = "jpg";
-// Half the pool box's edge, centred on the origin: the walls drawn and the camera's bounds.
-constexpr float poolHalfSize = 5.0f;
 
 }  // namespace
 
@@ -293,11 +292,15 @@ void Scene::simulate() {
         paused = !paused;
         keyState[vk::Space] = 0;
     }
-    if (gridDivision != water.columns) water.setup(gridDivision, gridDivision, 10.0f, 10.0f);
+    if (gridDivision != water.columns) {
+        water.setup(gridDivision, gridDivision, 2.0f * poolHalfSize, 2.0f * poolHalfSize);
+        floorLightStale = true;
+    }
     if (paused) {
         trailStarted = 0;  // a held middle button starts a new trail after the pause
         return;
     }
+    floorLightStale = true;
     if (resetSurface) water.reset();
     if (oneDrop) {
         water.addDrop(Vector3(0.0f, dropAmplitude, 0.0f), dropWavelength);
@@ -313,13 +316,17 @@ void Scene::simulate() {
 // The caustics light the floor in the modes that show it (4 to 6: the pool box, and through the
 // refraction cube map), from the surface as it is drawn this frame. Turned off, the floor gets
 // its plain picture back at once; in modes 0 to 3 a lit floor waits, unseen, for the next
-// update.
+// update. While the water stands still (paused) and the index is the one last lit with, the
+// lit floor shown is already this frame's, and its whole work is skipped.
 void Scene::lightTheFloor() {
     if (!floorLight) return;
     const Texture* cubeMap = glCapabilities.hasCubeMap ? &refractionCubeMap : nullptr;
     if (caustics && drawMode > DrawFresnel) {
+        if (floorLight->litShown && !floorLightStale && relativeIndex == floorLightIndex) return;
         floorLight->update(water.columns, water.positions.data(), water.normals.data(), relativeIndex,
                            poolWalls[FaceBottom], cubeMap);
+        floorLightStale = false;
+        floorLightIndex = relativeIndex;
     } else if (!caustics && floorLight->litShown) {
         floorLight->restore(poolWalls[FaceBottom], cubeMap);
     }

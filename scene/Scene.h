@@ -101,4 +101,9 @@ private:
     void lightTheFloor();
     void drawSurface();
     void drawEnvironmentMode();
+
+    // The lit floor shown no longer matches the water: set whenever the water may have changed,
+    // cleared by the floor light's update, which stores the index it lit the floor with.
+    bool floorLightStale = true;
+    float floorLightIndex = 0.0f;
 };

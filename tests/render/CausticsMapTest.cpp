@@ -28,6 +28,24 @@ void gatherFrom(CausticsMap& map, const WaterSurface& water, float index = water
     map.gather(water.columns, water.positions.data(), water.normals.data(), index);
 }
 
+// The light under a surface of `side` points per side with a drop at the pool's middle, the
+// water's index of refraction `index`.
+CausticsMap mapUnderADrop(int side, float index) {
+    WaterSurface water = surfaceOf(side);
+    water.addDrop(Vector3(0.0f, 0.05f, 0.0f), 1.0f);
+    water.computeNormals();
+    CausticsMap map;
+    gatherFrom(map, water, index);
+    return map;
+}
+
+// Every texel of the map within 2e-3 of the even floor's 1.
+void expectEvenFloor(const CausticsMap& map) {
+    const auto [lo, hi] = std::minmax_element(map.light.begin(), map.light.end());
+    EXPECT_NEAR(*lo, 1.0f, 2e-3f);
+    EXPECT_NEAR(*hi, 1.0f, 2e-3f);
+}
+
 // Heights from a smooth function of (x, z), with the normals the water computes for them.
 template <typename Height>
 void shape(WaterSurface& water, Height height) {
@@ -67,35 +85,17 @@ TEST(CausticsMap, FlatSurfaceLightsTheFloorEvenlyAtEveryGridSize) {
         const WaterSurface water = surfaceOf(side);
         CausticsMap map;
         gatherFrom(map, water);
-        const auto [lo, hi] = std::minmax_element(map.light.begin(), map.light.end());
-        EXPECT_NEAR(*lo, 1.0f, 2e-3f);
-        EXPECT_NEAR(*hi, 1.0f, 2e-3f);
+        expectEvenFloor(map);
         EXPECT_NEAR(map.total() / flatTotal, 1.0, 1e-4);
     }
 }
 
 // Without bending (index 1) the light goes straight down, whatever the surface's shape.
-TEST(CausticsMap, IndexOneLightsTheFloorEvenlyUnderWaves) {
-    WaterSurface water = surfaceOf(100);
-    water.addDrop(Vector3(0.0f, 0.05f, 0.0f), 1.0f);
-    water.computeNormals();
-    CausticsMap map;
-    gatherFrom(map, water, 1.0f);
-    const auto [lo, hi] = std::minmax_element(map.light.begin(), map.light.end());
-    EXPECT_NEAR(*lo, 1.0f, 2e-3f);
-    EXPECT_NEAR(*hi, 1.0f, 2e-3f);
-}
+TEST(CausticsMap, IndexOneLightsTheFloorEvenlyUnderWaves) { expectEvenFloor(mapUnderADrop(100, 1.0f)); }
 
 // An index of 0 makes the water a mirror: no light reaches the floor, and nothing is not a
 // number.
-TEST(CausticsMap, IndexZeroLetsNoLightThrough) {
-    WaterSurface water = surfaceOf(50);
-    water.addDrop(Vector3(0.0f, 0.05f, 0.0f), 1.0f);
-    water.computeNormals();
-    CausticsMap map;
-    gatherFrom(map, water, 0.0f);
-    EXPECT_EQ(map.total(), 0.0);
-}
+TEST(CausticsMap, IndexZeroLetsNoLightThrough) { EXPECT_EQ(mapUnderADrop(50, 0.0f).total(), 0.0); }
 
 // A drop at (1, -1): rings of light brighter and darker than the even floor follow one another
 // outwards from the floor point below it, and the floor keeps all the light.

@@ -7,17 +7,21 @@
 #include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
+#include "support/GlReadback.h"
 #include "support/SceneFixture.h"
 #include "water/RainRandom.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
+
+// The normals' colour: red and green high, blue low (RGBA at p).
+bool isYellow(const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] < 60; }
 
 // The cursor starts at (123, 45); the home point is the middle of the 160 x 120 window at the
 // screen's corner, (80, 60). Every frame advances the fake counter by `frameSeconds`.
@@ -266,9 +270,7 @@ TEST_F(SceneWiring, PlainModesDrawTheLitSurface) {
     auto yellowPixels = [&] {
         const std::vector<std::uint8_t> pixels = fake::glContext()->readPixels();
         int count = 0;
-        for (std::size_t i = 0; i < pixels.size(); i += 4) {
-            count += pixels[i] > 200 && pixels[i + 1] > 200 && pixels[i + 2] < 60 ? 1 : 0;
-        }
+        for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4) count += isYellow(&pixels[i]) ? 1 : 0;
         return count;
     };
     scene->drawMode = DrawTriangles;
@@ -298,23 +300,17 @@ TEST_F(SceneWiring, NormalsAreATenthOfAUnitLong) {
     frame();
     frame();
 
-    GLdouble view[16], projection[16];
-    GLint viewport[4];
     glMatrixMode(GL_MODELVIEW);
     camera.applyView();
-    glGetDoublev(GL_MODELVIEW_MATRIX, view);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    GLdouble x, foot, tip, z;
-    gluProject(0.0, 0.0, 4.0, view, projection, viewport, &x, &foot, &z);
-    gluProject(0.0, 0.1, 4.0, view, projection, viewport, &x, &tip, &z);
+    const double foot = windowPositionOf(Vector3(0.0f, 0.0f, 4.0f)).y;
+    const double tip = windowPositionOf(Vector3(0.0f, 0.1f, 4.0f)).y;
 
-    // The lowest yellow run in the middle columns.
+    // The lowest yellow run in the middle columns; rows outside the window hold none.
     const std::vector<std::uint8_t> pixels = fake::glContext()->readPixels();
     const auto yellowRow = [&](int y) {
+        if (y < 0 || y >= height) return false;
         for (int column = width / 2 - 2; column <= width / 2 + 2; ++column) {
-            const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + column) * 4];
-            if (p[0] > 200 && p[1] > 200 && p[2] < 60) return true;
+            if (isYellow(&pixels[(static_cast<std::size_t>(y) * width + column) * 4])) return true;
         }
         return false;
     };

@@ -8,6 +8,7 @@
 #include "platform/GlCapabilities.h"
 #include "platform/ShellState.h"
 #include "scene/FloorLight.h"
+#include "support/PixelDifference.h"
 #include "support/SceneFixture.h"
 #include "ui/Menu.h"
 
@@ -64,18 +65,8 @@ protected:
     }
 };
 
-int differingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int tolerance = 2) {
-    int count = 0;
-    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
-        for (int k = 0; k < 3; ++k) {
-            if (std::abs(a[i + k] - b[i + k]) > tolerance) {
-                ++count;
-                break;
-            }
-        }
-    }
-    return count;
-}
+// Frames are compared by their colour, three bytes a pixel: alpha is not part of the picture.
+constexpr int colourBytes = 3;
 
 // Off unless the settings file says 1 (exact key, 0 or 1 only); the menu row starts as the
 // setting does, in both languages.
@@ -126,7 +117,7 @@ TEST_F(SceneCaustics, FlatSurfaceLeavesTheFloorAsItIs) {
     EXPECT_EQ(bytesOf(scene->floorLight->lit[0]), bytesOf(scene->floorLight->picture));
     // The lit floor's mipmaps are the program's own box averages, a unit of rounding off the
     // driver's here and there (two at most where trilinear filtering blends two levels).
-    EXPECT_EQ(differingPixels(pixels(), plain, 2), 0);
+    EXPECT_EQ(differingPixels(pixels(), plain, 2, colourBytes), 0);
 }
 
 // Mode 5 through frozen waves: with the caustics off the frames stay the same and the cube
@@ -137,7 +128,7 @@ TEST_F(SceneCaustics, FloorInModeFiveChangesWithCausticsOnOnly) {
     dropAndFreeze();
     const std::vector<std::uint8_t> off = pixels();
     frame();
-    EXPECT_EQ(differingPixels(pixels(), off, 0), 0) << "frozen waves, caustics off: nothing changes";
+    EXPECT_EQ(differingPixels(pixels(), off, 0, colourBytes), 0) << "frozen waves, caustics off: nothing changes";
     if (glCapabilities.hasCubeMap) {
         EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->picture));
     }
@@ -145,7 +136,7 @@ TEST_F(SceneCaustics, FloorInModeFiveChangesWithCausticsOnOnly) {
     scene->caustics = 1;
     frame();
     const std::vector<std::uint8_t> on = pixels();
-    EXPECT_GT(differingPixels(on, off), 200) << "the lit floor shows through the water";
+    EXPECT_GT(differingPixels(on, off, 2, colourBytes), 200) << "the lit floor shows through the water";
     if (glCapabilities.hasCubeMap) {
         EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->lit[0]));
     }
@@ -154,7 +145,7 @@ TEST_F(SceneCaustics, FloorInModeFiveChangesWithCausticsOnOnly) {
     scene->caustics = 0;
     frame();
     EXPECT_FALSE(scene->floorLight->litShown);
-    EXPECT_EQ(differingPixels(pixels(), off, 0), 0) << "the plain floor is back";
+    EXPECT_EQ(differingPixels(pixels(), off, 0, colourBytes), 0) << "the plain floor is back";
     if (glCapabilities.hasCubeMap) {
         EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->picture));
     }
@@ -170,7 +161,7 @@ TEST_F(SceneCaustics, PoolBoxFloorMovesWithTheWaves) {
     scene->water.addDrop(Vector3(0.0f, 0.02f, 0.0f), 1.0f);
     frame();
     frame();
-    EXPECT_EQ(differingPixels(pixels(), plain, 0), 0) << "caustics off: the box does not see the waves";
+    EXPECT_EQ(differingPixels(pixels(), plain, 0, colourBytes), 0) << "caustics off: the box does not see the waves";
 
     scene->caustics = 1;
     frame();
@@ -184,8 +175,68 @@ TEST_F(SceneCaustics, PoolBoxFloorMovesWithTheWaves) {
     EXPECT_GT(brighter, 50);
     EXPECT_GT(darker, 50);
     for (int i = 0; i < 5; ++i) frame();
-    EXPECT_GT(differingPixels(pixels(), first), 50) << "the light moves as the waves spread";
+    EXPECT_GT(differingPixels(pixels(), first, 2, colourBytes), 50) << "the light moves as the waves spread";
     keyState['J'] = 0;
+}
+
+// Paused, the water stands still and so does its light: the floor is not lit again. A light map
+// written over after the pause stays as written, and the frame, the lit picture and the cube
+// map's floor stay as they were, until the index or the grid changes or the water resumes.
+TEST_F(SceneCaustics, PausedWaterLeavesTheLitFloorAsItWas) {
+    buildStill();
+    ASSERT_NE(scene->floorLight, nullptr);
+    FloorLight& light = *scene->floorLight;
+    scene->caustics = 1;
+    scene->water.addDrop(Vector3(0.0f, 0.02f, 0.0f), 1.0f);
+    frame();
+    frame();
+    keyState[vk::Space] = 1;
+    frame();
+    ASSERT_EQ(scene->paused, 1);
+    const std::vector<std::uint8_t> atPause = pixels(), litAtPause = bytesOf(light.lit[0]);
+    const std::vector<std::uint8_t> cubeAtPause = glCapabilities.hasCubeMap ? cubeFloor() : std::vector<std::uint8_t>();
+    // Texels of the map other than the even 1 written over it.
+    const auto uneven = [&] {
+        return std::count_if(light.map.light.begin(), light.map.light.end(), [](float l) { return l != 1.0f; });
+    };
+    std::fill(light.map.light.begin(), light.map.light.end(), 1.0f);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        frame();
+        EXPECT_EQ(uneven(), 0) << "the light is not gathered again";
+        EXPECT_EQ(differingPixels(pixels(), atPause, 0, colourBytes), 0);
+        EXPECT_EQ(bytesOf(light.lit[0]), litAtPause);
+        if (glCapabilities.hasCubeMap) {
+            EXPECT_EQ(cubeFloor(), cubeAtPause);
+        }
+    }
+
+    // Another index lights the floor anew; the index of the pause gives the same floor again.
+    scene->relativeIndex = 1.2f;
+    frame();
+    EXPECT_GT(uneven(), 0);
+    EXPECT_NE(bytesOf(light.lit[0]), litAtPause);
+    scene->relativeIndex = 1.33f;
+    frame();
+    EXPECT_EQ(bytesOf(light.lit[0]), litAtPause);
+
+    // Resumed, the light moves with the waves again.
+    keyState[vk::Space] = 1;
+    std::fill(light.map.light.begin(), light.map.light.end(), 1.0f);
+    frame();
+    ASSERT_EQ(scene->paused, 0);
+    EXPECT_GT(uneven(), 0);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_GT(differingPixels(pixels(), atPause, 2, colourBytes), 50);
+
+    // A new grid while paused is flat, and lights the floor evenly at once.
+    keyState[vk::Space] = 1;
+    frame();
+    ASSERT_EQ(scene->paused, 1);
+    scene->gridDivision = 50;
+    frame();
+    EXPECT_TRUE(light.litShown);
+    EXPECT_EQ(bytesOf(light.lit[0]), bytesOf(light.picture));
 }
 
 // The lit picture, pixel by pixel, against the picture times (ambient + sun x the light map
@@ -238,6 +289,93 @@ TEST_F(SceneCaustics, LitFloorIsThePictureTimesTheStretchedLight) {
             }
         }
     }
+}
+
+// The lit value of one picture byte under a light l: the byte times 0.3 (the sky's share) +
+// 0.7 x l, rounded and limited to 255 (alpha, k = 3, as it is). Worked out in tenths, so that
+// for a light of whole 64ths the product is exact and a half rounds up.
+int litByte(int in, int k, double l) {
+    if (k == 3) return in;
+    return static_cast<int>(std::min(255L, std::lround(in * (3.0 + 7.0 * l) / 10.0)));
+}
+
+// Light levels 1/16 + k x 5/64: the gains they give are whole 256ths, so that the lit bytes
+// are exactly litByte's.
+double exactLevel(int k) { return 0.0625 + k * 5.0 / 64.0; }
+
+// Pixels of `lit` other than litByte of the picture under the light level(x, y); the first few
+// are reported.
+template <typename Level>
+int wrongPixels(const FloorLight& light, Level level) {
+    const Image& picture = light.picture;
+    const Image& lit = light.lit[0];
+    int wrong = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const double l = level(x, y);
+            if (l < 0.0) continue;  // a pixel the case does not judge
+            const std::size_t pixel = (static_cast<std::size_t>(y) * picture.width + x) * 4;
+            for (int k = 0; k < 4; ++k) {
+                const int expected = litByte(picture.pixels[pixel + k], k, l);
+                if (lit.pixels[pixel + k] == expected) continue;
+                if (++wrong <= 5) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") byte " << k << ": "
+                                  << int(lit.pixels[pixel + k]) << ", not " << expected;
+                }
+                break;
+            }
+        }
+    }
+    return wrong;
+}
+
+// An even light lights every pixel alike: dimmer, unchanged, brighter and (at the last two
+// levels, for most bytes) limited to 255.
+TEST_F(SceneCaustics, EvenLightLightsEveryPixelByItsGain) {
+    buildStill();
+    ASSERT_NE(scene->floorLight, nullptr);
+    FloorLight& light = *scene->floorLight;
+    ASSERT_EQ(light.picture.bytesPerPixel, 4);
+    for (double level : {exactLevel(4), 1.0, exactLevel(19), exactLevel(32), 4.1875}) {
+        SCOPED_TRACE(level);
+        std::fill(light.map.light.begin(), light.map.light.end(), static_cast<float>(level));
+        light.combine();
+        EXPECT_EQ(wrongPixels(light, [&](int, int) { return level; }), 0);
+    }
+}
+
+// A light in steps of two by two texels, each step another level: a pixel whose centre lies
+// between the centres of one step's texels, along both sides, is lit by that step's level
+// alone, whatever the weights of the two texels it reads.
+TEST_F(SceneCaustics, LightInStepsLightsThePixelsInsideEachStepByItsLevel) {
+    buildStill();
+    ASSERT_NE(scene->floorLight, nullptr);
+    FloorLight& light = *scene->floorLight;
+    ASSERT_EQ(light.picture.bytesPerPixel, 4);
+    constexpr int n = CausticsMap::side;
+    const auto stepLevel = [](int stepColumn, int stepRow) { return exactLevel((5 * stepColumn + 3 * stepRow) % 36); };
+    for (int row = 0; row < n; ++row) {
+        for (int column = 0; column < n; ++column) {
+            const double level = stepLevel(column / 2, row / 2);
+            light.map.light[static_cast<std::size_t>(row) * n + column] = static_cast<float>(level);
+        }
+    }
+    light.combine();
+    // The step whose two texel centres a pixel centre lies between along a side, or -1.
+    const auto stepOf = [](int p, int count) {
+        const double at = (p + 0.5) * n / count;  // in texels
+        const int step = static_cast<int>(std::floor((at - 0.5) / 2.0));
+        return at >= 2.0 * step + 0.5 && at <= 2.0 * step + 1.5 ? step : -1;
+    };
+    int judged = 0;
+    const int wrong = wrongPixels(light, [&](int x, int y) {
+        const int across = stepOf(x, light.picture.width), down = stepOf(y, light.picture.height);
+        if (across < 0 || down < 0) return -1.0;
+        ++judged;
+        return stepLevel(across, down);
+    });
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(judged, light.picture.width * light.picture.height / 5) << "the case must judge many pixels";
 }
 
 }  // namespace

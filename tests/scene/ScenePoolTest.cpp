@@ -276,21 +276,19 @@ TEST_F(ScenePool, MissingPicturesFailTheScene) {
     poolPictures({{"right.jpg", "right.jpg"}, {"top.jpg", "top.jpg"}, {"back.jpg", "back.jpg"},
                   {"front.jpg", "front.jpg"}});
     englishLanguage = false;
-    tryBuild();
-    EXPECT_TRUE(sceneBuildFailed);
     const std::vector<std::string> expected = {"data/bazen/left.jpg", "data/bazen/bottom.jpg"};
-    EXPECT_EQ(fake::boxTexts(), expected);
-    for (const fake::Box& box : fake::state.boxes) EXPECT_EQ(box.caption, "Nen\xE1jden\xFD s\xFA" "bor");
-    EXPECT_EQ(scene->reflectionSphereMap.glName, 0u);
-    EXPECT_NE(scene->poolWalls[0].glName, 0u) << "the walls found are loaded";
-    scene.reset();
-    fake::state.boxes.clear();
-    sceneBuildFailed = false;
-    tryBuild();
-    EXPECT_EQ(fake::boxTexts(), expected);
-    EXPECT_EQ(scene->reflectionSphereMap.glName, 0u);
-    EXPECT_NE(scene->poolWalls[0].glName, 0u) << "the walls found are loaded";
-    scene.reset();
+    for (int build = 1; build <= 2; ++build) {
+        SCOPED_TRACE(build);
+        fake::state.boxes.clear();
+        sceneBuildFailed = false;
+        tryBuild();
+        EXPECT_TRUE(sceneBuildFailed);
+        EXPECT_EQ(fake::boxTexts(), expected);
+        for (const fake::Box& box : fake::state.boxes) EXPECT_EQ(box.caption, "Nen\xE1jden\xFD s\xFA" "bor");
+        EXPECT_EQ(scene->reflectionSphereMap.glName, 0u);
+        EXPECT_NE(scene->poolWalls[0].glName, 0u) << "the walls found are loaded";
+        scene.reset();
+    }
 }
 
 // On a driver without cube maps (own process, see tests/HiddenExtensions.cmake) no cube map

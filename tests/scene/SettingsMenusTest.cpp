@@ -51,6 +51,33 @@ protected:
         }
         return true;
     }
+    // A frame with F12 held: `shown` gets the frame read back, `shot` the bytes of the screenshot
+    // file it saved as `name`, which must be a whole 24-bit picture of the window.
+    void screenshotFrame(const char* name, std::vector<std::uint8_t>& shown, std::vector<std::uint8_t>& shot) {
+        keyState[vk::F12] = 1;
+        frame();
+        shown = fake::glContext()->readPixels();
+        std::ifstream file(name, std::ios::binary);
+        shot.assign(std::istreambuf_iterator<char>(file), {});
+        ASSERT_EQ(shot.size(), 54u + 3u * width * height);
+    }
+    // Bright pixels (red above 100) in the rectangle [x0, x1) x [y0, y1), y from the bottom, of a
+    // frame read back (four bytes a pixel) or of a screenshot file (a 54-byte header, then three
+    // bytes a pixel, blue first).
+    static int frameInk(const std::vector<std::uint8_t>& frame, int x0, int y0, int x1, int y1) {
+        return ink(frame.data(), 4, x0, y0, x1, y1);
+    }
+    static int shotInk(const std::vector<std::uint8_t>& shot, int x0, int y0, int x1, int y1) {
+        return ink(shot.data() + 54 + 2, 3, x0, y0, x1, y1);
+    }
+
+private:
+    static int ink(const std::uint8_t* red, int pixelBytes, int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) count += red[(y * width + x) * pixelBytes] > 100 ? 1 : 0;
+        return count;
+    }
 };
 
 struct ItemRow {
@@ -377,23 +404,8 @@ TEST_F(SettingsMenusTest, ScreenshotHoldsNoTextButTheFrameDoes) {
     scene->camera->forward = Vector3(0.0f, 1.0f, 0.0f);
     scene->camera->up = Vector3(0.0f, 0.0f, 1.0f);
     keyState['H'] = 1;
-    keyState[vk::F12] = 1;
-    frame();
-    const std::vector<std::uint8_t> frameShown = fake::glContext()->readPixels();
-    std::ifstream file("screen000.bmp", std::ios::binary);
-    const std::vector<std::uint8_t> shot((std::istreambuf_iterator<char>(file)), {});
-    ASSERT_EQ(shot.size(), 54u + 3u * width * height);
-
-    // Bright pixels in a rectangle (y from the bottom), of the frame or of the screenshot.
-    const auto inkIn = [&](bool inShot, int x0, int y0, int x1, int y1) {
-        int ink = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const int red = inShot ? shot[54 + (y * width + x) * 3 + 2] : frameShown[(y * width + x) * 4];
-                ink += red > 100 ? 1 : 0;
-            }
-        return ink;
-    };
+    std::vector<std::uint8_t> frameShown, shot;
+    ASSERT_NO_FATAL_FAILURE(screenshotFrame("screen000.bmp", frameShown, shot));
     const struct {
         const char* what;
         int x0, y0, x1, y1;
@@ -402,28 +414,19 @@ TEST_F(SettingsMenusTest, ScreenshotHoldsNoTextButTheFrameDoes) {
         {"\"Program: Lumora\", row 1 from column 15", 165, 568, 330, 584},
     };
     for (const auto& text : texts) {
-        EXPECT_GT(inkIn(false, text.x0, text.y0, text.x1, text.y1), 0) << text.what;
-        EXPECT_EQ(inkIn(true, text.x0, text.y0, text.x1, text.y1), 0) << text.what;
+        EXPECT_GT(frameInk(frameShown, text.x0, text.y0, text.x1, text.y1), 0) << text.what;
+        EXPECT_EQ(shotInk(shot, text.x0, text.y0, text.x1, text.y1), 0) << text.what;
     }
 
     // Without the help page the menu is drawn, and is not in the screenshot either.
     keyState['H'] = 0;
-    keyState[vk::F12] = 1;
-    frame();
-    const std::vector<std::uint8_t> menuShown = fake::glContext()->readPixels();
-    std::ifstream secondFile("screen001.bmp", std::ios::binary);
-    const std::vector<std::uint8_t> secondShot((std::istreambuf_iterator<char>(secondFile)), {});
-    ASSERT_EQ(secondShot.size(), 54u + 3u * width * height);
+    std::vector<std::uint8_t> menuShown, secondShot;
+    ASSERT_NO_FATAL_FAILURE(screenshotFrame("screen001.bmp", menuShown, secondShot));
     const MenuLayout layout = scene->englishMenu->layout();
     const int frameTop = 600 - 16 * layout.topRow;
-    int inFrame = 0, inShot = 0;
-    for (int y = frameTop; y < frameTop + 16; ++y)
-        for (int x = 11 * layout.textColumn; x < 11 * layout.rightColumn; ++x) {
-            inFrame += menuShown[(y * width + x) * 4] > 100 ? 1 : 0;
-            inShot += secondShot[54 + (y * width + x) * 3 + 2] > 100 ? 1 : 0;
-        }
-    EXPECT_GT(inFrame, 0) << "the menu's top frame row";
-    EXPECT_EQ(inShot, 0) << "the menu's top frame row";
+    const int x0 = 11 * layout.textColumn, x1 = 11 * layout.rightColumn;
+    EXPECT_GT(frameInk(menuShown, x0, frameTop, x1, frameTop + 16), 0) << "the menu's top frame row";
+    EXPECT_EQ(shotInk(secondShot, x0, frameTop, x1, frameTop + 16), 0) << "the menu's top frame row";
 }
 
 // The number in the top-left corner is the frame rate averaged over about 0.2 s, as drawn
@@ -473,12 +476,8 @@ TEST_F(SettingsMenusTest, HelpPageHidesTheMenuWhileHeld) {
     // Rows 29 to the bottom frame row: the help page prints nothing there.
     const int y0 = 584 - 16 * (layout.topRow + count), y1 = 584 - 16 * 29 + 16;
     const auto menuInk = [&] {
-        const std::vector<std::uint8_t> pixels = fake::glContext()->readPixels();
-        int ink = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = 11 * (layout.textColumn - 1); x < 11 * (layout.rightColumn + 1); ++x)
-                ink += pixels[(y * width + x) * 4] > 100 ? 1 : 0;
-        return ink;
+        return frameInk(fake::glContext()->readPixels(), 11 * (layout.textColumn - 1), y0,
+                        11 * (layout.rightColumn + 1), y1);
     };
     ASSERT_GT(menuInk(), 0);
     keyState['H'] = 1;

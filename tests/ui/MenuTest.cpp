@@ -618,23 +618,32 @@ TEST_F(MenuTest, KeysPressedOnTheSelectedItemBecomeItsHotkey) {
 }
 
 // Every digit and every letter that is neither a row's hotkey nor one of the program's own
-// (the camera's A, D, R, S, W and J) becomes the selected row's hotkey and shows at its right.
+// (the camera's A, D, R, S, W and J) becomes the selected row's hotkey and shows at its right,
+// the slider's or the toggle's; the others are left held for their owners.
 TEST_F(MenuTest, EveryFreeDigitAndLetterBinds) {
     buildMixedMenu();
     std::string codes;
     for (char c = '0'; c <= '9'; ++c) codes += c;
     for (char c = 'A'; c <= 'Z'; ++c) codes += c;
-    for (char code : codes) {
-        const bool free = std::strchr("ADRSWJGQ", code) == nullptr;  // G, Q: the button's and the key state's
-        const unsigned char key = static_cast<unsigned char>(code);
-        menu->items[3].hotkey = -1;
-        menu->selectedIndex = 3;
-        keyState[key] = 1;
-        draw();
-        EXPECT_EQ(menu->items[3].hotkey, free ? code : -1) << code;
-        EXPECT_EQ(keyState[key], free ? 0 : 1) << code;
-        EXPECT_EQ(suffixText(3, 10, 1), std::string(1, free ? code : '-')) << code;
-        keyState[key] = 0;
+    // The selected row, and the cell of its suffix that shows the hotkey.
+    const struct {
+        int row, hotkeyCell;
+    } rows[] = {{3, 10}, {1, 6}};  // the slider; the toggle, whose suffix reads ": ON  - "
+    for (const auto [row, hotkeyCell] : rows) {
+        for (char code : codes) {
+            const bool free = std::strchr("ADRSWJGQ", code) == nullptr;  // G, Q: the button's and the key state's
+            const unsigned char key = static_cast<unsigned char>(code);
+            menu->items[row].hotkey = -1;
+            menu->selectedIndex = row;
+            keyState[key] = 1;
+            draw();
+            EXPECT_EQ(menu->items[row].hotkey, free ? code : -1) << "row " << row << ", " << code;
+            EXPECT_EQ(keyState[key], free ? 0 : 1) << "row " << row << ", " << code;
+            EXPECT_EQ(suffixText(row, hotkeyCell, 1), std::string(1, free ? code : '-'))
+                << "row " << row << ", " << code;
+            keyState[key] = 0;
+        }
+        menu->items[row].hotkey = -1;  // Z, bound last, is free again for the next row
     }
 }
 
@@ -685,18 +694,6 @@ TEST_F(MenuTest, AnotherRowsHotkeyActsAndIsNeverRebound) {
     draw();
     EXPECT_EQ(menu->items[3].hotkey, 'Q');
     EXPECT_EQ(keyState['Q'], 0);
-}
-
-TEST_F(MenuTest, CameraLettersAreNeverAssigned) {
-    buildMixedMenu();
-    menu->selectedIndex = 1;
-    for (char letter : {'A', 'D', 'R', 'S', 'W', 'J'}) {
-        keyState[static_cast<unsigned char>(letter)] = 1;
-        draw();
-        EXPECT_EQ(menu->items[1].hotkey, -1) << letter;
-        EXPECT_EQ(keyState[static_cast<unsigned char>(letter)], 1) << letter;  // left to the camera
-        keyState[static_cast<unsigned char>(letter)] = 0;
-    }
 }
 
 }  // namespace
