@@ -20,9 +20,11 @@
 // before decompression starts, a file of more than 100 scans, or one whose decoding would need
 // more than 512 MiB of the library's working memory (only progressive and multi-scan files
 // keep that much: full-resolution colour above about 89 million pixels, 4:2:0 colour above
-// 179; the reason names the file's kind, its size and the memory it would need). maxSide > 0: a picture longer than maxSide on a side is decoded reduced by the
-// largest of the library's factors 1/2, 1/4 and 1/8 that keeps each side at least
-// min(side, maxSide), so a large photo costs about what it is shown at; 0 decodes full size.
+// 179; the reason names the file's kind, its size and the memory it would need, the same at
+// any reduction, since the library keeps the coefficients at full size). maxSide > 0: a
+// picture longer than maxSide on a side is decoded reduced by the largest of the library's
+// factors 1/2, 1/4 and 1/8 that keeps each side at least min(side, maxSide), so a large photo
+// costs about what it is shown at; 0 decodes full size.
 Image readJpeg(const char* path, std::int32_t maxSide = 0);
 
 // The same from an open stream, starting at its current position; the stream stays open.
