@@ -128,7 +128,7 @@ void noteImageFailure(const char* reason) { failure = reason ? reason : ""; }
 
 void noteImageWarning(const char* warning) { note = warning ? warning : ""; }
 
-const char* imageNote() { return note.c_str(); }
+const char* imageWarning() { return note.c_str(); }
 
 Image refuseImage(const char* reason) {
     noteImageFailure(reason);

@@ -60,9 +60,9 @@ void noteImageFailure(const char* reason);
 // read. When the path form delivers a picture with a note, it prints one English line on
 // standard error, "lumora: the picture <full path> <note>", once per file in a run: a scene
 // build reads a pool picture several times and every F4 builds anew, the user hears of it
-// once. The stream forms print nothing; imageNote gives the last note ("" for none).
+// once. The stream forms print nothing; imageWarning gives the last note ("" for none).
 void noteImageWarning(const char* note);
-const char* imageNote();
+const char* imageWarning();
 
 // Exchanges bytes 0 and 2 of every pixel and clears bgrOrder, when bgrOrder is set and the
 // image has 3 or 4 bytes per pixel; otherwise does nothing.

@@ -121,7 +121,7 @@ TEST_F(JpegReader, CutOrDamagedFileIsDeliveredAndToldOnceInTheProgramsWords) {
             ASSERT_NE(image->pixels, nullptr) << c.what << ": " << imageFailure();
             EXPECT_EQ(image->width, 16) << c.what;
             EXPECT_EQ(image->height, 16) << c.what;
-            EXPECT_EQ(imageNote(), c.note) << c.what;
+            EXPECT_EQ(imageWarning(), c.note) << c.what;
         }
         const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_EQ(told, c.note.empty() ? "" : "lumora: the picture " + path + " " + c.note + "\n") << c.what;
@@ -133,7 +133,7 @@ TEST_F(JpegReader, CutOrDamagedFileIsDeliveredAndToldOnceInTheProgramsWords) {
         std::fclose(stream);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
         ASSERT_NE(image->pixels, nullptr) << c.what;
-        EXPECT_EQ(imageNote(), c.note) << c.what;
+        EXPECT_EQ(imageWarning(), c.note) << c.what;
     }
     // What a cut file holds is its picture: without its end marker, every pixel is there.
     HeldImage cut(readJpeg(dir.path("t1.jpg").c_str()));
