@@ -67,8 +67,8 @@ std::string openFailure(const char* path) {
 }  // namespace
 
 // calloc rather than a zero-filled new[]: the system hands out large blocks already zeroed and
-// maps their pages only when they are written, so a picture whose file ends early (a TGA header
-// alone may ask for a gigabyte) costs only what is actually read into it.
+// maps their pages only when they are written, so a picture whose file ends early (a run-length
+// file whose data stops after a few rows) costs only what is actually read into it.
 std::uint8_t* allocatePixels(std::size_t bytes) {
     if (bytes == 0) bytes = 1;
     if (bytes > SIZE_MAX - sizeof(BufferHeader)) return nullptr;
