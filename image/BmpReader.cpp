@@ -10,6 +10,8 @@ namespace {
 
 const int fileHeaderBytes = 14;
 const int coreHeaderBytes = 12;     // OS/2 1.x: 16-bit sides, 3-byte palette entries
+const int shortOs2HeaderBytes = 16; // OS/2 2.x cut after its bit count: the rest is taken as 0
+const int os2HeaderBytes = 64;      // OS/2 2.x: the first 40 bytes as Windows has them
 const int largestInfoHeader = 124;  // version 5
 const std::uint32_t runLength8 = 1;
 const std::uint32_t runLength4 = 2;
@@ -72,10 +74,13 @@ bool readCoreHeader(std::FILE* file, BmpHeader& header) {
     return header.bitCount == 1 || header.bitCount == 4 || header.bitCount == 8 || header.bitCount == 24;
 }
 
-// A Windows information header of `size` bytes (versions 1 to 5: 40, 52, 56, 108, 124) after
-// its size field. All share the first 40 bytes; versions 2 and up hold the colour masks at
-// bytes 40 to 51 and versions 3 and up the alpha mask at 52 to 55, while version 1 keeps the
-// three colour masks right after itself.
+// A Windows information header of `size` bytes (versions 1 to 5: 40, 52, 56, 108, 124) or an
+// OS/2 2.x one (64 bytes, or 16 when its writer left out everything after the bit count) after
+// its size field. All share the first 40 bytes (the 16-byte one its first 16, the rest counts
+// as 0: no compression, a full palette); versions 2 and up hold the colour masks at bytes 40
+// to 51 and versions 3 and up the alpha mask at 52 to 55, while version 1 keeps the three
+// colour masks right after itself. OS/2 2.x has no bit fields: its compression 3 is Huffman
+// coding and 4 is 24-bit run-length, neither read.
 bool readInfoHeader(std::FILE* file, std::uint32_t size, BmpHeader& header) {
     std::uint8_t info[largestInfoHeader] = {};
     if (std::fread(info + 4, 1, size - 4, file) != size - 4) return false;
@@ -100,6 +105,13 @@ bool readInfoHeader(std::FILE* file, std::uint32_t size, BmpHeader& header) {
             return false;
         }
         return true;
+    }
+    const bool os2 = size == shortOs2HeaderBytes || size == os2HeaderBytes;
+    if (os2) {
+        header.refusal = compression == 3 ? "OS/2 BMP of Huffman coding"
+                         : compression == 4 ? "OS/2 BMP of 24-bit run-length coding"
+                                            : "BMP of an unknown compression";
+        return false;
     }
     if (compression != bitFieldsCompression) {
         header.refusal = compression == 4   ? "BMP holding a JPEG"
@@ -135,7 +147,8 @@ bool readHeader(std::FILE* file, BmpHeader& header) {
     header.dataOffset = littleU32(fileHeader + 10);
     const std::uint32_t size = littleU32(fileHeader + fileHeaderBytes);
     if (size == coreHeaderBytes) return readCoreHeader(file, header);
-    if (size != 40 && size != 52 && size != 56 && size != 108 && size != 124) {
+    if (size != shortOs2HeaderBytes && size != 40 && size != 52 && size != 56 && size != os2HeaderBytes &&
+        size != 108 && size != 124) {
         header.refusal = "BMP of an unknown header version";
         return false;
     }
@@ -166,11 +179,21 @@ std::size_t storedRowBytes(std::int32_t width, int bitCount) {
 
 // Palette of `entries` blue-green-red entries of 4 bytes (3 in core files); a colours-used
 // field larger than the bit count allows marks a damaged file and is refused rather than trimmed.
+// The palette's length is the colours-used field, or the bit count's full palette when that is
+// 0, unless the stored pixel-data offset lies past the headers and inside that palette: then
+// the palette ends where the rows begin. A core header has no colours-used field, and its
+// writers store as many entries as the picture uses and the offset after them; other writers
+// leave the field 0 beside a short palette. A careless offset (0, or one inside the headers)
+// changes nothing.
 bool readPalette(std::FILE* file, BmpHeader& header, std::uint8_t (&palette)[256][4], unsigned& entries) {
     const unsigned capacity = 1u << header.bitCount;
     if (header.colorsUsed > capacity) return false;
     entries = header.colorsUsed != 0 ? header.colorsUsed : capacity;
     const std::size_t entryBytes = static_cast<std::size_t>(header.paletteEntryBytes);
+    if (header.dataOffset > header.headerBytes) {
+        const std::size_t before = (header.dataOffset - header.headerBytes) / entryBytes;
+        if (before >= 1 && before < entries) entries = static_cast<unsigned>(before);
+    }
     std::uint8_t stored[256 * 4];
     if (std::fread(stored, entryBytes, entries, file) != entries) return false;
     for (unsigned i = 0; i < entries; ++i)

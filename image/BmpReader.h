@@ -1,6 +1,8 @@
 // BMP reader: Windows bitmaps with 1, 4, 8, 16, 24 or 32 bits per pixel, uncompressed or
 // run-length encoded (RLE8, RLE4), with any of the Windows information headers (40, 52, 56,
-// 108 or 124 bytes) or the 12-byte OS/2 core header, and bit-field files with the usual masks
+// 108 or 124 bytes), the 12-byte OS/2 core header or the OS/2 2.x header (64 bytes, or its
+// first 16), palettes as long as the colours-used field or the stored pixel offset says (a
+// palette ends where the rows begin), and bit-field files with the usual masks
 // (16-bit: any channels of up to 8 unbroken bits, alpha included, such as 5-6-5, 1-5-5-5 and
 // 4-4-4-4; 32-bit: blue, green, red and alpha or an unused byte). Indexed and 16-bit pictures
 // come out as red-green-blue (16-bit with an alpha mask: and alpha), each channel widened so

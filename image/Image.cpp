@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include <sys/stat.h>
@@ -25,6 +28,28 @@ std::size_t bytesHeld = 0;
 std::size_t bytesPeak = 0;
 
 std::string failure;
+std::string note;
+// The files whose notes have been told this run, by full path.
+std::set<std::string> notedFiles;
+
+// `path` made absolute against the working folder, as the picture-not-loaded line names files.
+std::string absolutePath(const char* path) {
+    std::string rest(path);
+    if (rest.empty() || rest[0] == '/') return rest;
+    char here[PATH_MAX];
+    if (!getcwd(here, sizeof here)) return rest;
+    const std::string base(here);
+    while (rest.compare(0, 2, "./") == 0) rest.erase(0, 2);
+    return base + (base.back() == '/' ? "" : "/") + rest;
+}
+
+// Tells the user once per file that the picture read from `path` is not whole.
+void tellNote(const char* path) {
+    const std::string full = absolutePath(path);
+    if (!notedFiles.insert(full).second) return;
+    std::fprintf(stderr, "lumora: the picture %s %s\n", full.c_str(), note.c_str());
+    std::fflush(stderr);
+}
 
 // Why `path` could not be opened as a regular file: the file system's answer in words.
 std::string openFailure(const char* path) {
@@ -42,8 +67,8 @@ std::string openFailure(const char* path) {
 }  // namespace
 
 // calloc rather than a zero-filled new[]: the system hands out large blocks already zeroed and
-// maps their pages only when they are written, so a picture whose file ends early (a TGA header
-// alone may ask for a gigabyte) costs only what is actually read into it.
+// maps their pages only when they are written, so a picture whose file ends early (a run-length
+// file whose data stops after a few rows) costs only what is actually read into it.
 std::uint8_t* allocatePixels(std::size_t bytes) {
     if (bytes == 0) bytes = 1;
     if (bytes > SIZE_MAX - sizeof(BufferHeader)) return nullptr;
@@ -77,6 +102,7 @@ namespace {
 template <typename Read>
 Image readOpenedFile(const char* path, const Read& read) {
     failure.clear();
+    note.clear();
     std::FILE* file = openRegularFile(path);
     if (!file) {
         failure = openFailure(path);
@@ -84,6 +110,7 @@ Image readOpenedFile(const char* path, const Read& read) {
     }
     Image image = read(file);
     std::fclose(file);
+    if (image.pixels && !note.empty()) tellNote(path);
     return image;
 }
 
@@ -98,6 +125,10 @@ Image readFileWith(const char* path, Image (*readStream)(std::FILE* file, std::i
 const char* imageFailure() { return failure.empty() ? "damaged or not a picture this program reads" : failure.c_str(); }
 
 void noteImageFailure(const char* reason) { failure = reason ? reason : ""; }
+
+void noteImageWarning(const char* warning) { note = warning ? warning : ""; }
+
+const char* imageWarning() { return note.c_str(); }
 
 Image refuseImage(const char* reason) {
     noteImageFailure(reason);

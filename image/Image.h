@@ -54,6 +54,16 @@ const char* imageFailure();
 Image refuseImage(const char* reason);
 void noteImageFailure(const char* reason);
 
+// How a reader says that the picture it delivers is not all the file should have held (a
+// JPEG cut short, or damaged on the way): words that finish the sentence "the picture ... ",
+// such as "is cut short; the part it holds is shown". Cleared by readFileWith before each
+// read. When the path form delivers a picture with a note, it prints one English line on
+// standard error, "lumora: the picture <full path> <note>", once per file in a run: a scene
+// build reads a pool picture several times and every F4 builds anew, the user hears of it
+// once. The stream forms print nothing; imageWarning gives the last note ("" for none).
+void noteImageWarning(const char* note);
+const char* imageWarning();
+
 // Exchanges bytes 0 and 2 of every pixel and clears bgrOrder, when bgrOrder is set and the
 // image has 3 or 4 bytes per pixel; otherwise does nothing.
 void swapRedBlue(Image& image);

@@ -12,19 +12,46 @@
 
 namespace {
 
-// The library's standard error manager with one change: a fatal error jumps back into the
+// The library's standard error manager with three changes: a fatal error jumps back into the
 // reader instead of ending the process, its message kept as the reason the picture was not
-// read (the caller prints it once, with the file's name). Warnings stay the library's own.
+// read (the caller prints it once, with the file's name); warnings are kept, never printed,
+// so that the reader can say in the program's own words that a picture it delivers is cut
+// short or damaged; and nothing the library would print reaches the terminal.
 struct ReaderErrorManager {
     jpeg_error_mgr standard;
     std::jmp_buf escape;
-    char reason[JMSG_LENGTH_MAX + 32];
+    char reason[JMSG_LENGTH_MAX + 160];
+    bool cutShort;                       // the data ended before the end-of-image marker
+    char damage[JMSG_LENGTH_MAX];        // the first warning of damaged data, "" for none
 };
+
+// The decoder's working memory for the whole picture's coefficients, which progressive and
+// multi-scan files keep until their last scan: 64 coefficients of 2 bytes a block, every
+// component's blocks rounded up to whole sampling units, in MiB rounded up.
+long coefficientMiB(const jpeg_decompress_struct& info) {
+    double bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const double across = (component.width_in_blocks + component.h_samp_factor - 1) / component.h_samp_factor;
+        const double down = (component.height_in_blocks + component.v_samp_factor - 1) / component.v_samp_factor;
+        bytes += across * component.h_samp_factor * down * component.v_samp_factor * sizeof(JBLOCK);
+    }
+    return static_cast<long>((bytes + (1 << 20) - 1) / (1 << 20));
+}
 
 void returnToReader(j_common_ptr info) {
     auto* manager = reinterpret_cast<ReaderErrorManager*>(info->err);
     if (info->err->msg_code == JERR_BAD_PRECISION) {
         std::snprintf(manager->reason, sizeof manager->reason, "%d-bit JPEG", info->err->msg_parm.i[0]);
+    } else if (info->err->msg_code == JERR_NO_BACKING_STORE && info->is_decompressor) {
+        // The library found its working memory would pass the reader's bound and, having
+        // nowhere else to keep it, gave up: say so rather than pass on its words.
+        const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+        std::snprintf(manager->reason, sizeof manager->reason,
+                      "%s JPEG too large to decode: its %u x %u pixels need %ld MiB of the decoder's working "
+                      "memory, more than the %ld MiB it may take",
+                      decompress->progressive_mode ? "progressive" : "multi-scan", decompress->image_width,
+                      decompress->image_height, coefficientMiB(*decompress), info->mem->max_memory_to_use >> 20);
     } else {
         char message[JMSG_LENGTH_MAX];
         (*info->err->format_message)(info, message);
@@ -32,6 +59,27 @@ void returnToReader(j_common_ptr info) {
     }
     std::longjmp(manager->escape, 1);
 }
+
+// Keeps warnings (level -1) instead of printing them; trace messages (0 and up) are dropped.
+// Only the warnings that cost pixels count: data that ends early, and entropy-coded data
+// that cannot be decoded. The rest (an unknown JFIF revision, stray bytes between markers, a
+// bad ICC marker) leave the picture as it should be.
+void keepWarning(j_common_ptr info, int level) {
+    if (level >= 0) return;
+    auto* manager = reinterpret_cast<ReaderErrorManager*>(info->err);
+    ++info->err->num_warnings;
+    const int code = info->err->msg_code;
+    if (code == JWRN_JPEG_EOF) {
+        manager->cutShort = true;
+    } else if (manager->damage[0] == 0 && (code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE ||
+                                           code == JWRN_ARITH_BAD_CODE || code == JWRN_MUST_RESYNC ||
+                                           code == JWRN_BOGUS_PROGRESSION)) {
+        (*info->err->format_message)(info, manager->damage);
+    }
+}
+
+// Nothing of the library's reaches the terminal.
+void printNothing(j_common_ptr) {}
 
 // The library's own working memory. A progressive or multi-scan file keeps every coefficient
 // of the picture until its last scan (up to 6 bytes a pixel for full-resolution colour), which
@@ -168,9 +216,12 @@ bool decode(JpegDecode& job, std::FILE* file) {
 
 Image readJpegStream(std::FILE* file, std::int32_t maxSide) {
     if (!file) return refuseImage("no file");
+    noteImageWarning(nullptr);
     JpegDecode job{};  // zeroed: destroying a decompressor that was never created is harmless
     job.info.err = jpeg_std_error(&job.error.standard);
     job.error.standard.error_exit = returnToReader;
+    job.error.standard.emit_message = keepWarning;
+    job.error.standard.output_message = printNothing;
     job.maxSide = maxSide;
     job.orientation = 1;
 
@@ -187,6 +238,14 @@ Image readJpegStream(std::FILE* file, std::int32_t maxSide) {
         return refuseImage("no memory for the picture");
     }
     flipRows(image);
+    // The picture is kept, as a browser keeps it; the path form tells the user once.
+    if (job.error.cutShort) {
+        noteImageWarning("is cut short; the part it holds is shown");
+    } else if (job.error.damage[0]) {
+        std::snprintf(job.error.reason, sizeof job.error.reason, "is damaged (%s); what could be decoded is shown",
+                      job.error.damage);
+        noteImageWarning(job.error.reason);
+    }
     return image;
 }
 

@@ -55,9 +55,33 @@ void skipToPixels(std::FILE* file, const TgaHeader& header) {
     }
 }
 
-// Run-length packets into `out` (red-green-blue order); stops after `count` pixels, and a
-// packet that would run past them is cut short. A truncated file leaves the rest zero.
-void decodeRunLength(std::FILE* file, std::uint8_t* out, std::size_t count, int bytesPerPixel) {
+// One 16-bit pixel (x1 r5 g5 b5, little-endian) as red, green, blue, each five-bit channel
+// widened to full scale by repeating its top bits below it (31 becomes 255, as the BMP reader
+// widens its channels); bit 15 is ignored.
+void highColourToRgb(const std::uint8_t* stored, std::uint8_t* out) {
+    const unsigned value = littleU16(stored);
+    const auto widen = [](unsigned five) { return static_cast<std::uint8_t>((five << 3) | (five >> 2)); };
+    out[0] = widen((value >> 10) & 0x1F);
+    out[1] = widen((value >> 5) & 0x1F);
+    out[2] = widen(value & 0x1F);
+}
+
+// One stored pixel of `storedBytes` bytes (2, 3 or 4) into `out`: red, green, blue (and alpha).
+void storedToRgb(const std::uint8_t* stored, int storedBytes, std::uint8_t* out) {
+    if (storedBytes == 2) {
+        highColourToRgb(stored, out);
+        return;
+    }
+    out[0] = stored[2];
+    out[1] = stored[1];
+    out[2] = stored[0];
+    if (storedBytes == 4) out[3] = stored[3];
+}
+
+// Run-length packets of pixels of `storedBytes` bytes into `out` (red-green-blue order,
+// `outBytes` a pixel); stops after `count` pixels, and a packet that would run past them is
+// cut short. A truncated file leaves the rest zero.
+void decodeRunLength(std::FILE* file, std::uint8_t* out, std::size_t count, int storedBytes, int outBytes) {
     std::size_t done = 0;
     while (done < count) {
         const int packet = std::fgetc(file);
@@ -66,36 +90,25 @@ void decodeRunLength(std::FILE* file, std::uint8_t* out, std::size_t count, int 
         std::size_t length = run ? static_cast<std::size_t>(packet - 127) : static_cast<std::size_t>(packet + 1);
         if (length > count - done) length = count - done;
         std::uint8_t pixel[4] = {0, 0, 0, 0};
-        for (std::size_t k = 0; k < length; ++k, ++done, out += bytesPerPixel) {
+        for (std::size_t k = 0; k < length; ++k, ++done, out += outBytes) {
             if (k == 0 || !run) {
-                if (std::fread(pixel, 1, static_cast<std::size_t>(bytesPerPixel), file) !=
-                    static_cast<std::size_t>(bytesPerPixel)) return;
+                if (std::fread(pixel, 1, static_cast<std::size_t>(storedBytes), file) !=
+                    static_cast<std::size_t>(storedBytes)) return;
             }
-            out[0] = pixel[2];
-            out[1] = pixel[1];
-            out[2] = pixel[0];
-            if (bytesPerPixel == 4) out[3] = pixel[3];
+            storedToRgb(pixel, storedBytes, out);
         }
     }
 }
 
-// 16-bit pixels (x1 r5 g5 b5) into 3 bytes each, every channel in its byte's top five bits.
-// Read a block at a time; where a short file ends, the missing bytes count as zero (a last
-// lone byte is a pixel's low byte) and the rest of `out` stays zero (black).
+// `count` uncompressed 16-bit pixels into 3 bytes each, a block at a time. The caller has made
+// sure the file holds them all; should it end early all the same, the rest stays zero (black).
 void decodeHighColour(std::FILE* file, std::uint8_t* out, std::size_t count) {
     const std::size_t blockPixels = 4096;
     std::uint8_t stored[2 * blockPixels];
     for (std::size_t done = 0; done < count;) {
         const std::size_t wanted = count - done < blockPixels ? count - done : blockPixels;
-        const std::size_t bytes = std::fread(stored, 1, 2 * wanted, file);
-        if (bytes % 2 != 0) stored[bytes] = 0;
-        const std::size_t got = (bytes + 1) / 2;
-        for (std::size_t i = 0; i < got; ++i, out += 3) {
-            const unsigned value = littleU16(stored + 2 * i);
-            out[0] = static_cast<std::uint8_t>(((value >> 10) & 0x1F) << 3);
-            out[1] = static_cast<std::uint8_t>(((value >> 5) & 0x1F) << 3);
-            out[2] = static_cast<std::uint8_t>((value & 0x1F) << 3);
-        }
+        const std::size_t got = std::fread(stored, 2, wanted, file);
+        for (std::size_t i = 0; i < got; ++i, out += 3) highColourToRgb(stored + 2 * i, out);
         if (got < wanted) return;
         done += got;
     }
@@ -124,25 +137,34 @@ Image readTgaStream(std::FILE* file) {
     if (header.imageType == greyscale || header.imageType == runLengthGreyscale) return refuseImage("greyscale TGA");
     const bool runLength = header.imageType == runLengthTrueColour;
     const bool trueColour = header.depth == 24 || header.depth == 32;
-    if (!trueColour && (runLength || header.depth != 16)) {
+    if (!trueColour && header.depth != 16) {
         if (header.depth == 8 || header.imageType == 1 || header.imageType == 9) return refuseImage("colour-mapped TGA");
-        return refuseImage(runLength ? "run-length TGA of a depth other than 24 and 32 bits"
-                                     : "TGA of a depth other than 16, 24 and 32 bits");
+        return refuseImage("TGA of a depth other than 16, 24 and 32 bits");
     }
+
+    skipToPixels(file, header);
+    const std::size_t count = static_cast<std::size_t>(header.width) * header.height;
+    const int storedBytes = header.depth / 8;
+    // Before allocating for the picture, make sure the file can fill it: an uncompressed file
+    // must hold every pixel, a run-length one at least the fewest packets its pixels could
+    // take (a run of 128 pixels in 1 + one pixel's bytes). A header alone may claim a
+    // gigabyte of pixels and would otherwise cost it, and its preparation, for nothing.
+    const std::size_t needed =
+        runLength ? (count + 127) / 128 * (1 + static_cast<std::size_t>(storedBytes)) : count * storedBytes;
+    const long remaining = bytesRemaining(file);
+    if (remaining >= 0 && static_cast<unsigned long>(remaining) < needed) return refuseImage("TGA cut short in its pixels");
 
     Image image;
     image.width = header.width;
     image.height = header.height;
-    image.bytesPerPixel = trueColour ? header.depth / 8 : 3;
-    const std::size_t count = static_cast<std::size_t>(header.width) * header.height;
+    image.bytesPerPixel = trueColour ? storedBytes : 3;
     image.pixels = allocatePixels(count * image.bytesPerPixel);
     if (!image.pixels) return refuseImage("no memory for the picture");
-    skipToPixels(file, header);
 
     if (runLength) {
-        decodeRunLength(file, image.pixels, count, image.bytesPerPixel);
+        decodeRunLength(file, image.pixels, count, storedBytes, image.bytesPerPixel);
     } else if (trueColour) {
-        (void)std::fread(image.pixels, 1, count * image.bytesPerPixel, file);  // short: rest stays zero
+        (void)std::fread(image.pixels, 1, count * image.bytesPerPixel, file);  // checked above
         image.bgrOrder = 1;
     } else {
         decodeHighColour(file, image.pixels, count);

@@ -93,6 +93,25 @@ Bytes bmpRunLength(int width, int height, int bitCount, const Bytes& data) {
     return writers::bmpFile(fields);
 }
 
+// An 8-bit BMP whose palette holds `entries` entries while its colours-used field says 0 (a
+// full palette): only the pixel-data offset tells where the palette ends.
+Bytes bmpShortPalette(int width, int height, unsigned headerSize, int entries) {
+    writers::BmpFields fields;
+    fields.width = width;
+    fields.height = height;
+    fields.bitCount = 8;
+    fields.headerSize = headerSize;
+    for (int i = 0; i < entries; ++i) {
+        for (int c = 0; c < 3; ++c) fields.palette.push_back(pattern(i, 2, c));
+        fields.palette.push_back(0);
+    }
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+    for (int y = 0; y < height; ++y)
+        for (std::size_t b = 0; b < rowBytes; ++b) fields.rows.push_back(static_cast<std::uint8_t>((b + y) % (entries + 2)));
+    fields.colourSpace = 0;
+    return writers::bmpFile(fields);
+}
+
 // A 16-bit BMP of the given masks (none: uncompressed x1-r5-g5-b5), version 5 header.
 Bytes bmpHighColour(int width, int height, std::vector<std::uint32_t> masks) {
     return bmp(width, height, 16, 0, header(124, std::move(masks)));
@@ -108,6 +127,15 @@ Bytes exifBlock(int orientation, bool bigEndian) {
 }
 
 using writers::withApp1;
+
+// The body of an APP1 marker holding a small XMP packet, as photo tools write one beside (often
+// before) the EXIF block.
+Bytes xmpPacket() {
+    const std::string packet = std::string("http://ns.adobe.com/xap/1.0/") + '\0' +
+                               "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/"
+                               "02/22-rdf-syntax-ns#'/></x:xmpmeta>";
+    return Bytes(packet.begin(), packet.end());
+}
 
 // ---- TGA ----
 
@@ -220,6 +248,14 @@ std::vector<Seed> bmpSeeds() {
         {"core-24bit.bmp", bmp(3, 3, 24, 0, header(12))},
         {"core-8bit.bmp", bmp(4, 2, 8, 0, header(12))},
         {"core-1bit.bmp", bmp(9, 2, 1, 0, header(12))},
+        {"core-8bit-short-palette.bmp", bmp(6, 3, 8, 5, header(12))},
+        {"core-4bit-short-palette-gap.bmp", bmp(5, 2, 4, 3, header(12, {}, 2))},
+        {"8bit-short-palette-colours-used-0.bmp", bmpShortPalette(5, 3, 40, 6)},
+        {"os2v2-8bit-short-palette.bmp", bmpShortPalette(4, 2, 64, 3)},
+        {"os2v2-64-8bit.bmp", bmp(5, 3, 8, 0, header(64))},
+        {"os2v2-64-4bit-colours-used.bmp", bmp(5, 2, 4, 5, header(64))},
+        {"os2v2-16-24bit.bmp", bmp(3, 3, 24, 0, header(16))},
+        {"os2v2-16-1bit.bmp", bmp(9, 2, 1, 0, header(16))},
         {"offset-0.bmp", [] { BmpLayout l; l.dataOffset = 0; return bmp(3, 2, 24, 0, l); }()},
         {"8bit-offset-in-palette.bmp", [] { BmpLayout l; l.dataOffset = 54; return bmp(4, 2, 8, 4, l); }()},
         {"v5-16bit-uncompressed-555.bmp", bmpHighColour(3, 2, {})},
@@ -261,14 +297,19 @@ std::vector<Seed> tgaSeeds() {
         {"raw-24-truncated.tga", truncated},
         {"raw-24-top-left.tga", tgaRaw(4, 3, 24, 0, 0x20)},
         {"raw-16-bottom-right.tga", tgaRaw(3, 2, 16, 0, 0x10)},
+        {"rle-16.tga", tgaRunLength(5, 3, 16)},
+        {"rle-16-top-left.tga", tgaRunLength(4, 2, 16, 0x20)},
+        {"rle-16-uniform.tga", tgaUniform(300, 2, 16)},
         {"rle-32-top-right.tga", tgaRunLength(5, 3, 32, 0x30)},
         {"rle-24-top-left.tga", tgaRunLength(3, 4, 24, 0x20)},
         // Refused: grey and alpha, raw and run-length.
         {"grey-alpha-16.tga", tgaRaw(3, 2, 16, 0, 0x20, 3)},
         {"grey-alpha-16-rle.tga", tgaRaw(3, 2, 16, 0, 0, 11)},
-        // Header only: wider and taller than a texture may be, so preparation halves them.
-        {"wide-header-only.tga", tgaHeader(2, 1030, 3, 24, 0)},
-        {"tall-header-only.tga", tgaHeader(2, 2, 1500, 32, 0)},
+        // Wider and taller than a texture may be, so preparation halves them.
+        {"wide.tga", tgaRaw(1030, 3, 24)},
+        {"tall.tga", tgaRaw(2, 1500, 32)},
+        // Refused before any allocation: a bare header of the largest sides.
+        {"header-only-16384.tga", tgaHeader(2, 16384, 16384, 32, 0)},
         // Extreme aspect ratios: as wide as a picture may be, or tall, one pixel across (a tall
         // run-length file needs a packet per row, so it stays within the fuzzers' input size).
         {"rle-16384x1.tga", tgaUniform(16384, 1, 24)},
@@ -320,12 +361,20 @@ std::vector<Seed> jpegSeeds() {
     JpegOptions turned = colour;
     turned.width = 12;
     turned.height = 5;
+    // Cut after the header of its last scan: the earlier scans whole, the last without data.
+    Bytes cutProgressive = jpeg(progressive);
+    std::size_t lastScan = 0;
+    for (std::size_t i = 0; i + 3 < cutProgressive.size(); ++i)
+        if (cutProgressive[i] == 0xFF && cutProgressive[i + 1] == 0xDA) lastScan = i;
+    cutProgressive.resize(lastScan + 2 + (cutProgressive[lastScan + 2] << 8 | cutProgressive[lastScan + 3]));
     return {
         {"ycck.jpg", writers::jpegFile(inks, 8, 8, 4, ycckSettings)},
         {"cmyk-without-adobe-marker.jpg", writers::jpegFile(inks, 8, 8, 4, plainCmyk)},
         {"exif-orientation-6.jpg", withApp1(jpeg(turned), exifBlock(6, false))},
         {"exif-orientation-7-big-endian.jpg", withApp1(jpeg(turned), exifBlock(7, true))},
         {"exif-orientation-3-grey.jpg", withApp1(jpeg(grey), exifBlock(3, false))},
+        {"exif-orientation-8-after-xmp.jpg", withApp1(withApp1(jpeg(turned), exifBlock(8, false)), xmpPacket())},
+        {"colour-progressive-cut.jpg", cutProgressive},
         {"grey.jpg", jpeg(grey)},
         {"colour-420.jpg", jpeg(colour)},
         {"colour-444.jpg", jpeg(full)},

@@ -1,6 +1,7 @@
 // Fuzzes the JPEG reader on its stream core: any bytes give either no image or a sane one,
 // and a fatal decoding error comes back as no image instead of ending the process.
-// libjpeg writes a line to standard error for every warning: run with -close_fd_mask=2.
+// The reader keeps the library's warnings to itself; a note that the picture is cut short or
+// damaged comes only with a picture.
 #include "FuzzSupport.h"
 
 #include "image/JpegReader.h"
@@ -10,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Image image = readJpegStream(stream.file);
     fuzz::checkImage(image);
     fuzz::require(!image.pixels || image.bgrOrder == 0);
+    fuzz::require(image.pixels || imageWarning()[0] == '\0');
     releasePixels(image);
     return 0;
 }

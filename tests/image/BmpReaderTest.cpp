@@ -212,7 +212,7 @@ TEST_F(BmpReader, FilesAsWritersLayThemOutReadAsTheirPicture) {
         return f;
     };
     const Picture colour = fixture::patternPicture(5, 4);
-    for (std::uint32_t size : {12u, 40u, 52u, 56u, 108u, 124u})
+    for (std::uint32_t size : {12u, 16u, 40u, 52u, 56u, 64u, 108u, 124u})
         add("24 bits, header " + std::to_string(size), colour, shape(size, 24));
 
     // Indexed: palettes after each header version, full or as long as colours-used says.
@@ -229,6 +229,25 @@ TEST_F(BmpReader, FilesAsWritersLayThemOutReadAsTheirPicture) {
     indexed("4 bits, header 56, 3 colours used", 56, 4, 3, false);
     indexed("8 bits, header 108, 4 colours used", 108, 8, 4, false);
     indexed("8 bits, header 124, full palette", 124, 8, 4, true);
+    indexed("8 bits, OS/2 2.x header 64", 64, 8, 5, true);
+    indexed("4 bits, OS/2 2.x header 64, 3 colours used", 64, 4, 3, false);
+    indexed("4 bits, OS/2 2.x header 16", 16, 4, 3, true);
+
+    // Palettes shorter than the bit count's whose length only the pixel-data offset tells: a
+    // core header (it has no colours-used field) with as many entries as the picture uses, as
+    // OS/2 writers store it, and a Windows or OS/2 2.x header whose colours-used field is 0
+    // beside a short palette, whose full length would run into the rows.
+    auto shortPalette = [&](const std::string& what, std::uint32_t size, int bitCount, int colours, std::size_t gap = 0) {
+        BmpFields f = shape(size, bitCount);
+        f.palette = paletteOf(colours, colours);
+        f.gap = gap;
+        add(what, fixture::palettePicture(5, 4, f.palette, colours), f);
+    };
+    shortPalette("8 bits, core header, 5 of 256 entries", 12, 8, 5);
+    shortPalette("4 bits, core header, 3 of 16 entries", 12, 4, 3);
+    shortPalette("8 bits, core header, 5 entries, rows 2 bytes after them", 12, 8, 5, 2);
+    shortPalette("8 bits, header 40, 5 entries, colours used 0", 40, 8, 5);
+    shortPalette("8 bits, header 64, 5 entries, colours used 0", 64, 8, 5);
 
     // 16-bit bit fields; the unused top bit of 5-5-5 may be set.
     add("5-6-5, header 124", fixture::levelsPicture(5, 4, fiveBitLevels, sixBitLevels), shape(124, 16, masks565));
@@ -490,10 +509,17 @@ TEST_F(BmpReader, BadFilesGiveNoImage) {
         f.palette.assign(15 * 4, 0);
         f.rows.clear();
     });
-    for (std::uint32_t size : {0u, 16u, 39u, 41u, 64u, 125u, 4096u})
+    for (std::uint32_t size : {0u, 15u, 17u, 39u, 41u, 63u, 65u, 125u, 4096u})
         add("header size " + std::to_string(size), [size](BmpFields& f) { f.headerSize = size; });
     add("core header, 32 bits", [](BmpFields& f) { f.headerSize = 12; f.bitCount = 32; });
     add("core header, 16 bits", [](BmpFields& f) { f.headerSize = 12; f.bitCount = 16; });
+    add("OS/2 2.x header, compression 3 (Huffman coding)", [](BmpFields& f) {
+        f.headerSize = 64;
+        f.bitCount = 1;
+        f.compression = 3;
+        f.palette.assign(8, 0);
+    });
+    add("OS/2 2.x header, compression 4 (24-bit run-length)", [](BmpFields& f) { f.headerSize = 64; f.compression = 4; });
     add("alpha bit fields (compression 6)", [](BmpFields& f) {
         f.headerSize = 124;
         f.bitCount = 32;

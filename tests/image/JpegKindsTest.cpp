@@ -163,6 +163,50 @@ for orientation in range(1, 9):
     }
 }
 
+// Photo tools put more than one APP1 marker in a file: beside the EXIF block an XMP packet
+// (and, when that is long, its extension), in either order. The orientation is found in its
+// EXIF block wherever that comes, and an EXIF block saying 1 leaves the picture as stored.
+TEST_F(JpegKinds, ExifOrientationIsFoundAmongOtherApp1Markers) {
+    const std::string packet = "http://ns.adobe.com/xap/1.0/" + std::string(1, '\0') +
+                               "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+                               "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+                               "xmlns:tiff='http://ns.adobe.com/tiff/1.0/' tiff:Orientation='1'/></rdf:RDF></x:xmpmeta>"
+                               "<?xpacket end='w'?>";
+    const Bytes xmp(packet.begin(), packet.end());
+    const std::string extensionText = "http://ns.adobe.com/xmp/extension/" + std::string(1, '\0') + std::string(40, 'x');
+    const Bytes extension(extensionText.begin(), extensionText.end());
+    const auto exif = [](unsigned orientation) {
+        return writers::exifBlock(true, {{0x010F, 2, 4, {'S', 'o', 'n', 0}}, {0x0112, 3, 1, writers::tiffShort(true, orientation)}});
+    };
+    const Bytes plain = fixture::jpegFile(blocks(), 24, 16, 3, 95);
+    // blocks() turned a quarter clockwise (what orientation 6 asks for), top row first: the
+    // upright pixel (x, y) is the stored pixel (y, 15 - x).
+    const Bytes stored = blocks();
+    Bytes turned;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 16; ++x) turned.insert(turned.end(), &stored[((15 - x) * 24 + y) * 3], &stored[((15 - x) * 24 + y) * 3] + 3);
+    // withApp1 puts its block first: the last one added comes first in the file.
+    struct Case {
+        const char* what;
+        Bytes file;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"XMP, then EXIF", writers::withApp1(writers::withApp1(plain, exif(6)), xmp), true},
+        {"EXIF, then XMP", writers::withApp1(writers::withApp1(plain, xmp), exif(6)), true},
+        {"XMP, its extension, then EXIF", writers::withApp1(writers::withApp1(writers::withApp1(plain, exif(6)), extension), xmp), true},
+        {"XMP, then EXIF saying 1", writers::withApp1(writers::withApp1(plain, exif(1)), xmp), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeldImage image = read(c.file);
+        ASSERT_NE(image->pixels, nullptr) << imageFailure();
+        EXPECT_EQ(image->width, c.turns ? 16 : 24);
+        EXPECT_EQ(image->height, c.turns ? 24 : 16);
+        EXPECT_LE(largestDifference(topFirst(image.image), c.turns ? turned : stored), 8);
+    }
+}
+
 // The tag parser on hand-made blocks: both byte orders, the tag after others, and every kind of
 // damage gives 1 (as stored) without reading outside the block.
 TEST(ExifOrientation, ParsesTheTagAndTrustsNothing) {

@@ -79,15 +79,66 @@ TEST_F(JpegReader, GreyscaleFileGivesOneBytePerPixel) {
     EXPECT_NEAR(*fixture::pixelAt(image.image, 3, 15), 200, 4);  // picture's top row
 }
 
-// A file that ends inside the compressed data gets a warning and a synthetic end of image:
-// the picture is still delivered.
-TEST_F(JpegReader, TruncatedFileStillDelivers) {
+// A file that ends inside the compressed data gets a synthetic end of image: the picture is
+// still delivered, as a browser shows it, and the user hears of it once in the program's own
+// words, however often the file is read, while the library's own warning never reaches the
+// terminal. Data that cannot be decoded though the file goes on is told as damage; a whole
+// file, and the stream form, print nothing.
+TEST_F(JpegReader, CutOrDamagedFileIsDeliveredAndToldOnceInTheProgramsWords) {
     const Bytes whole = fixture::jpegFile(quadrants(), 16, 16, 3);
-    const Bytes cut(whole.begin(), whole.end() - 40);
-    HeldImage image = read(cut);
-    ASSERT_NE(image->pixels, nullptr);
-    EXPECT_EQ(image->width, 16);
-    EXPECT_EQ(image->height, 16);
+    writers::JpegSettings progression;
+    progression.progressive = true;
+    const Bytes progressive = writers::jpegFile(quadrants(), 16, 16, 3, progression);
+    // Cut right after the header of the last scan (the earlier scans whole).
+    std::size_t lastScan = 0;
+    for (std::size_t i = 0; i + 3 < progressive.size(); ++i)
+        if (progressive[i] == 0xFF && progressive[i + 1] == 0xDA) lastScan = i;
+    const Bytes cutProgressive(progressive.begin(),
+                               progressive.begin() + lastScan + 2 + (progressive[lastScan + 2] << 8 | progressive[lastScan + 3]));
+    // A restart marker in a file without restarts ends the scan's data early; the rest of the
+    // data and the end marker follow, so the file itself is whole.
+    Bytes endedEarly = whole;
+    endedEarly.insert(endedEarly.end() - 40, {0xFF, 0xD0});
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::string note;  // the rest of "lumora: the picture <path> ..."; empty: nothing said
+    };
+    const Case cases[] = {
+        {"baseline cut in its scan", Bytes(whole.begin(), whole.end() - 40), "is cut short; the part it holds is shown"},
+        {"baseline without its end marker", Bytes(whole.begin(), whole.end() - 2), "is cut short; the part it holds is shown"},
+        {"progressive cut in its last scan", cutProgressive, "is cut short; the part it holds is shown"},
+        {"scan ended early by a marker", endedEarly,
+         "is damaged (Corrupt JPEG data: premature end of data segment); what could be decoded is shown"},
+        {"whole", whole, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = dir.write("t" + std::to_string(n++) + ".jpg", c.bytes);
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 5; ++i) {  // a scene build reads a pool picture five times
+            HeldImage image(readJpeg(path.c_str()));
+            ASSERT_NE(image->pixels, nullptr) << c.what << ": " << imageFailure();
+            EXPECT_EQ(image->width, 16) << c.what;
+            EXPECT_EQ(image->height, 16) << c.what;
+            EXPECT_EQ(imageWarning(), c.note) << c.what;
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(told, c.note.empty() ? "" : "lumora: the picture " + path + " " + c.note + "\n") << c.what;
+
+        std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(c.bytes.data()), c.bytes.size(), "rb");
+        ASSERT_NE(stream, nullptr);
+        testing::internal::CaptureStderr();
+        HeldImage image(readJpegStream(stream));
+        std::fclose(stream);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+        ASSERT_NE(image->pixels, nullptr) << c.what;
+        EXPECT_EQ(imageWarning(), c.note) << c.what;
+    }
+    // What a cut file holds is its picture: without its end marker, every pixel is there.
+    HeldImage cut(readJpeg(dir.path("t1.jpg").c_str()));
+    expectNear(fixture::pixelAt(cut.image, 2, 13), {255, 0, 0}, "top left of the cut file");
+    expectNear(fixture::pixelAt(cut.image, 13, 2), {255, 255, 255}, "bottom right of the cut file");
 }
 
 // Fatal decoding errors come back as no image instead of ending the process; the test
@@ -130,6 +181,31 @@ TEST_F(JpegReader, OversizedHeaderIsRefusedBeforeDecompression) {
     HeldImage atLimit = read(withSize(good, maxImageSide, 8));
     ASSERT_NE(atLimit->pixels, nullptr);
     EXPECT_EQ(atLimit->width, maxImageSide);
+}
+
+// A valid progressive file of the largest side whose coefficients would need more working
+// memory than the decoder may take is refused with that reason, before any pixel buffer: its
+// header is what counts, so a small file that says 16384 x 16384 stands for it.
+TEST_F(JpegReader, ProgressiveFileBeyondTheWorkingMemoryNamesTheReason) {
+    writers::JpegSettings progression;
+    progression.progressive = true;
+    Bytes progressive = writers::jpegFile(quadrants(), 16, 16, 3, progression);  // 4:2:0
+    std::size_t sof = 0;
+    for (std::size_t i = 0; i + 1 < progressive.size() && !sof; ++i)
+        if (progressive[i] == 0xFF && progressive[i + 1] == 0xC2) sof = i;
+    ASSERT_NE(sof, 0u);
+    for (int at : {5, 7}) progressive[sof + at] = 0x40, progressive[sof + at + 1] = 0x00;  // 16384
+    resetPixelBytesPeak();
+    const std::size_t before = pixelBytesHeld();
+    HeldImage image = read(progressive);
+    EXPECT_EQ(image->pixels, nullptr);
+    EXPECT_STREQ(imageFailure(), "progressive JPEG too large to decode: its 16384 x 16384 pixels need 768 MiB of the "
+                                 "decoder's working memory, more than the 512 MiB it may take");
+    EXPECT_EQ(pixelBytesPeak(), before);
+    // Decoded reduced, the file is refused the same: the coefficients are kept at full size.
+    HeldImage reduced(readJpeg(dir.path("t.jpg").c_str(), 2048));
+    EXPECT_EQ(reduced->pixels, nullptr);
+    EXPECT_EQ(std::string(imageFailure()).rfind("progressive JPEG too large to decode", 0), 0u) << imageFailure();
 }
 
 TEST(JpegReaderStream, ReadsFromMemory) {

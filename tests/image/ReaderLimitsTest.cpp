@@ -96,24 +96,23 @@ TEST(JpegLimits, AHundredScansAreReadAndMoreAreRefused) {
     EXPECT_EQ(more->pixels, nullptr);
 }
 
-// 16-bit pixels are read 4096 at a time: a file that ends inside the second block, on a lone
-// low byte, keeps every pixel it supplies, takes the lone byte as a low byte and is black after.
-TEST(TgaLimits, ShortHighColourFileAcrossBlocks) {
-    const int width = 100, height = 50, supplied = 4100;
+// 16-bit pixels are read 4096 at a time: a file of more pixels than a block keeps every one
+// in its place, and the same file a byte short is refused.
+TEST(TgaLimits, HighColourFileAcrossBlocks) {
+    const int width = 100, height = 50;
     Bytes data;
-    for (int i = 0; i < supplied; ++i) data.insert(data.end(), {0x1F, 0x7C});  // red 0x7C1F: 248, 0, 248
-    data.push_back(0x10);  // low byte of one more pixel: blue 16 << 3 = 128
+    for (int i = 0; i < width * height; ++i) data.insert(data.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8 & 0x7F)});
     fixture::TempDir dir;
     HeldImage image(readTga(dir.write("t.tga", fixture::tgaFile(2, width, height, 16, data)).c_str()));
     ASSERT_NE(image->pixels, nullptr);
-    const std::uint8_t* pixels = image->pixels;
-    EXPECT_EQ(pixels[0], 248);
-    EXPECT_EQ(pixels[2], 248);
-    EXPECT_EQ(pixels[(supplied - 1) * 3], 248);
-    EXPECT_EQ(pixels[supplied * 3 + 0], 0);
-    EXPECT_EQ(pixels[supplied * 3 + 2], 128);
-    const std::vector<std::uint8_t> rest(pixels + (supplied + 1) * 3, pixels + width * height * 3);
-    EXPECT_TRUE(std::all_of(rest.begin(), rest.end(), [](std::uint8_t b) { return b == 0; }));
+    for (int i : {0, 4095, 4096, 4097, width * height - 1}) {
+        const unsigned blue = i & 0x1F;  // the value's low five bits
+        EXPECT_EQ(image->pixels[3 * i + 2], (blue << 3) | (blue >> 2)) << i;
+        const unsigned green = (i >> 5) & 0x1F;
+        EXPECT_EQ(image->pixels[3 * i + 1], (green << 3) | (green >> 2)) << i;
+    }
+    data.pop_back();
+    EXPECT_EQ(readTga(dir.write("short.tga", fixture::tgaFile(2, width, height, 16, data)).c_str()).pixels, nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace {
 
 const int uncompressedType = 2;
 const int runLengthType = 10;
+const int rightToLeft = 0x10;
+const int topDown = 0x20;
 
 struct TgaReader : ::testing::Test {
     HeldImage read(const Bytes& bytes) { return HeldImage(readTga(dir.write("t.tga", bytes).c_str())); }
@@ -100,7 +103,6 @@ TEST_F(TgaReader, RunLengthPacketStopsAtBufferEnd) {
         {"file ends after a packet", {0x80, 1, 2, 3}, {3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"file ends inside a pixel", {0x81, 1, 2, 3, 0x80, 5, 6}, {3, 2, 1, 3, 2, 1, 0, 0, 0, 0, 0, 0}},
         {"file ends inside raw packet", {0x03, 1, 2, 3}, {3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"no pixel data", {}, Bytes(12, 0)},
     };
     for (const Case& c : cases) {
         HeldImage image = read(fixture::tgaFile(runLengthType, 2, 2, 24, c.data));
@@ -109,36 +111,74 @@ TEST_F(TgaReader, RunLengthPacketStopsAtBufferEnd) {
     }
 }
 
-TEST_F(TgaReader, TruncatedUncompressedFileFillsZeros) {
-    HeldImage image = read(fixture::tgaFile(uncompressedType, 2, 2, 24, {1, 2, 3, 4, 5, 6, 7}));
-    ASSERT_NE(image->pixels, nullptr);
-    EXPECT_EQ(fixture::pixelBytes(image.image), (Bytes{1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0}));
-
-    HeldImage cutId = read(fixture::tgaFile(uncompressedType, 1, 1, 24, {}, 3));
-    ASSERT_NE(cutId->pixels, nullptr);
-    EXPECT_EQ(fixture::pixelBytes(cutId.image), Bytes(3, 0));
+// A file too short to fill its picture is refused before anything is allocated for the
+// pixels: an uncompressed one short of a single byte (whatever its depth, ID field or origin),
+// a run-length one shorter than the fewest packets its picture could take; a bare header that
+// claims 16384 x 16384 costs nothing. A file that holds every byte is read.
+TEST_F(TgaReader, FileTooShortForItsPictureIsRefusedBeforeAllocating) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"24-bit, a byte short", fixture::tgaFile(uncompressedType, 2, 2, 24, Bytes(11, 7))},
+        {"32-bit, a byte short", fixture::tgaFile(uncompressedType, 2, 2, 32, Bytes(15, 7))},
+        {"16-bit, a byte short", fixture::tgaFile(uncompressedType, 3, 2, 16, Bytes(11, 7))},
+        {"top row first, a pixel short", fixture::tgaFile(uncompressedType, 2, 2, 24, Bytes(9, 7), 0, topDown)},
+        {"ends inside its ID field", fixture::tgaFile(uncompressedType, 1, 1, 24, {}, 3)},
+        {"bare header, 16384 x 16384 x 32 bits", fixture::tgaFile(uncompressedType, 16384, 16384, 32, {})},
+        {"bare header, 16384 x 16384 x 16 bits", fixture::tgaFile(uncompressedType, 16384, 16384, 16, {})},
+        {"run-length, no packets", fixture::tgaFile(runLengthType, 2, 2, 24, {})},
+        {"run-length bare header, 16384 x 16384", fixture::tgaFile(runLengthType, 16384, 16384, 32, {})},
+        // 16384 x 16384 pixels take at least 2^21 packets of 5 bytes: one short of that.
+        {"run-length, too few bytes for its packets",
+         fixture::tgaFile(runLengthType, 16384, 16384, 32, Bytes(5 * (std::size_t(1) << 21) - 1, 0xFF))},
+    };
+    for (const Case& c : cases) {
+        resetPixelBytesPeak();
+        const std::size_t before = pixelBytesHeld();
+        HeldImage image = read(c.bytes);
+        EXPECT_EQ(image->pixels, nullptr) << c.what;
+        EXPECT_STREQ(imageFailure(), "TGA cut short in its pixels") << c.what;
+        EXPECT_EQ(pixelBytesPeak(), before) << c.what;
+    }
+    HeldImage whole = read(fixture::tgaFile(uncompressedType, 2, 2, 24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 0, topDown));
+    ASSERT_NE(whole->pixels, nullptr);
+    EXPECT_EQ(fixture::pixelBytes(whole.image), (Bytes{7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6}));
 }
 
-TEST_F(TgaReader, HighColourSpreadsFiveBitChannels) {
-    // Values little-endian: 0x7FFF, 0x8000, 0x7C00, 0x03E0, 0x001F, then one missing.
-    const Bytes data = {0xFF, 0x7F, 0x00, 0x80, 0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00};
-    HeldImage image = read(fixture::tgaFile(uncompressedType, 3, 2, 16, data));
-    ASSERT_NE(image->pixels, nullptr);
-    EXPECT_EQ(image->bytesPerPixel, 3);
-    EXPECT_EQ(image->bgrOrder, 0);
-    EXPECT_EQ(fixture::pixelBytes(image.image),
-              (Bytes{248, 248, 248, 0, 0, 0, 248, 0, 0, 0, 248, 0, 0, 0, 248, 0, 0, 0}));
+// Five-bit channels are widened to full scale (31 to 255, 16 to 132) as the BMP reader widens
+// its channels, raw and run-length alike; bit 15 is ignored.
+TEST_F(TgaReader, HighColourWidensFiveBitChannelsToFullScale) {
+    // Values little-endian: 0x7FFF, 0x8000, 0x7C00, 0x03E0, 0x001F, 0x4210 (16 in each).
+    const Bytes data = {0xFF, 0x7F, 0x00, 0x80, 0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0x10, 0x42};
+    const Bytes expected = {255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 132, 132, 132};
+    // The same six pixels run-length encoded: a run of two whites, then four raw pixels.
+    Bytes packets = {0x81, 0xFF, 0x7F, 0x03};
+    packets.insert(packets.end(), data.begin() + 4, data.end());
+    const Bytes expectedRuns = {255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 132, 132, 132};
+    const struct {
+        const char* what;
+        int imageType;
+        const Bytes& data;
+        const Bytes& expected;
+    } cases[] = {{"raw", uncompressedType, data, expected}, {"run-length", runLengthType, packets, expectedRuns}};
+    for (const auto& c : cases) {
+        HeldImage image = read(fixture::tgaFile(c.imageType, 3, 2, 16, c.data));
+        ASSERT_NE(image->pixels, nullptr) << c.what;
+        EXPECT_EQ(image->bytesPerPixel, 3) << c.what;
+        EXPECT_EQ(image->bgrOrder, 0) << c.what;
+        EXPECT_EQ(fixture::pixelBytes(image.image), c.expected) << c.what;
+    }
 }
-
-const int rightToLeft = 0x10;
-const int topDown = 0x20;
 
 // Files stored from each of the four origins, raw and run-length, at every depth: each reads
 // back as the picture it holds, bottom row first and left to right.
 TEST_F(TgaReader, EveryOriginReadsAsThePictureItHolds) {
     const Picture colour = fixture::patternPicture(5, 3);
     const Picture translucent = fixture::patternPicture(5, 3, true);
-    const Picture highColour = fixture::levelsPicture(5, 3, {0, 64, 128, 248}, {248, 0, 136, 8});
+    // Levels five bits hold exactly once widened: 0, 8, 16, 31 and 0, 1, 17, 31 of 31.
+    const Picture highColour = fixture::levelsPicture(5, 3, {0, 66, 132, 255}, {255, 0, 140, 8});
     // Three rows of one colour (runs across rows and past 128 pixels), then alternating pixels.
     Picture runs = fixture::palettePicture(50, 4, {0, 0, 255, 0, 255, 0, 0, 0}, 2);
     for (int i = 0; i < 150; ++i) std::copy_n(fixture::pictureAt(colour, 1, 1), 4, runs.rgba.begin() + 4 * i);
@@ -153,6 +193,7 @@ TEST_F(TgaReader, EveryOriginReadsAsThePictureItHolds) {
         {"raw 24", colour, 24, false, 0},        {"raw 32", translucent, 32, false, 8},
         {"raw 16", highColour, 16, false, 0},    {"run-length 24", runs, 24, true, 0},
         {"run-length 32", translucent, 32, true, 8}, {"run-length 24, single pixels", colour, 24, true, 0},
+        {"run-length 16", highColour, 16, true, 0},
     };
     const struct {
         const char* what;
@@ -175,20 +216,15 @@ TEST_F(TgaReader, EveryOriginReadsAsThePictureItHolds) {
     }
 }
 
-// A top-down file that ends early keeps the rows it holds at the top; the missing bottom is black.
-TEST_F(TgaReader, ShortTopDownFileFillsTheBottom) {
-    HeldImage image = read(fixture::tgaFile(uncompressedType, 2, 2, 24, {1, 2, 3, 4, 5, 6}, 0, topDown));
-    ASSERT_NE(image->pixels, nullptr);
-    EXPECT_EQ(fixture::pixelBytes(image.image), (Bytes{0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6}));
-}
-
 // ImageMagick's top-left files: rows stored top first, raw and run-length, with and without
-// alpha. (Its other origins are left out: it stores the rows top first whatever -orient says,
+// alpha, and 16-bit ones (-depth 5) of full and no intensity (it rounds other levels down on
+// the way to five bits, 66 to 7 of 31 where 8 would be nearest). (Its other origins are left out: it stores the rows top first whatever -orient says,
 // and only the label changes, so those files hold the picture flipped.)
 TEST_F(TgaReader, FilesWrittenByImageMagickReadAsTheirPicture) {
     if (!fixture::haveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
     const Picture colour = fixture::patternPicture(5, 3);
     const Picture translucent = fixture::patternPicture(5, 3, true);
+    const Picture highColour = fixture::levelsPicture(5, 3, {0, 255}, {255, 0});
     struct Case {
         const char* what;
         const Picture& picture;
@@ -199,10 +235,18 @@ TEST_F(TgaReader, FilesWrittenByImageMagickReadAsTheirPicture) {
         {"24 bits, run-length", colour, "-type TrueColor -orient TopLeft -compress RLE"},
         {"32 bits", translucent, "-type TrueColorAlpha -orient TopLeft -compress None"},
         {"32 bits, run-length", translucent, "-type TrueColorAlpha -orient TopLeft -compress RLE"},
+        {"16 bits", highColour, "-type TrueColor -depth 5 -orient TopLeft -compress None"},
+        {"16 bits, run-length", highColour, "-type TrueColor -depth 5 -orient TopLeft -compress RLE"},
     };
     for (const Case& c : cases) {
         dir.write("in.pam", fixture::pamFile(c.picture));
         ASSERT_TRUE(fixture::convert(dir, "in.pam", c.arguments, "out.tga")) << c.what;
+        if (c.picture.rgba == highColour.rgba) {
+            std::ifstream written(dir.path("out.tga"), std::ios::binary);
+            char header[18] = {};
+            ASSERT_TRUE(written.read(header, sizeof header)) << c.what;
+            EXPECT_EQ(header[16], 16) << c.what << ": ImageMagick wrote another depth";
+        }
         HeldImage image(readTga(dir.path("out.tga").c_str()));
         ASSERT_NE(image->pixels, nullptr) << c.what;
         EXPECT_EQ(image->width, c.picture.width) << c.what;
@@ -226,7 +270,6 @@ TEST_F(TgaReader, UnsupportedOrDamagedHeadersGiveNoImage) {
         {"8-bit greyscale, run-length", fixture::tgaFile(11, 2, 1, 8, {0x81, 10})},
         {"24-bit greyscale type", fixture::tgaFile(3, 1, 1, 24, pixel)},
         {"15-bit", fixture::tgaFile(uncompressedType, 1, 1, 15, pixel)},
-        {"run-length 16-bit", fixture::tgaFile(runLengthType, 1, 1, 16, {0x80, 1, 2})},
         {"run-length 8-bit", fixture::tgaFile(runLengthType, 1, 1, 8, {0x80, 1})},
         {"width 0", fixture::tgaFile(uncompressedType, 0, 1, 24, pixel)},
         {"height 0", fixture::tgaFile(uncompressedType, 1, 0, 24, pixel)},

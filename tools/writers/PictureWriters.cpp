@@ -44,6 +44,11 @@ Bytes bmpFile(const BmpFields& fields) {
         putLittle16(out, static_cast<unsigned>(fields.height));
         putLittle16(out, 1);
         putLittle16(out, fields.bitCount);
+    } else if (fields.headerSize == 16) {  // OS/2 2.x cut after its bit count
+        putLittle32(out, static_cast<std::uint32_t>(fields.width));
+        putLittle32(out, static_cast<std::uint32_t>(fields.height));
+        putLittle16(out, 1);
+        putLittle16(out, fields.bitCount);
     } else {
         putLittle32(out, static_cast<std::uint32_t>(fields.width));
         putLittle32(out, static_cast<std::uint32_t>(fields.height));

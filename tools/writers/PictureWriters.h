@@ -25,8 +25,9 @@ bool writeFile(const std::string& path, const Bytes& bytes);
 
 // Fields of a BMP's headers; the pixel data goes after the palette (and `gap` more bytes)
 // exactly as given. The headers are laid out as the version `headerSize` names: 12 is the OS/2
-// core header (16-bit sides, palette entries written without their reserved byte), 40 to 124
-// the Windows versions, whose masks sit after a 40-byte header and inside the longer ones.
+// core header (16-bit sides, palette entries written without their reserved byte), 16 the
+// OS/2 2.x header cut after its bit count, 40 to 124 the Windows versions, whose masks sit
+// after a 40-byte header and inside the longer ones (64, OS/2 2.x, zeros after the first 40).
 // The image-size field holds the size of `rows`, both resolutions 2835 pixels per metre (72 dpi).
 struct BmpFields {
     std::int32_t width = 1;
