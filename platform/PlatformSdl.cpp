@@ -385,8 +385,19 @@ DisplayModeAnswer changeDisplayMode(int width, int height, int bits) {
     SDL_DisplayMode closest{};
     // The pixel size must exist exactly; the depth is what the desktop runs at (current
     // displays have no 16-bit modes), while the OpenGL format still asks for `bits`.
+    SDL_ClearError();
     if (!SDL_GetClosestDisplayMode(0, &wanted, &closest)) {
-        reportSdlFailure("no display mode near the one asked for");
+        // SDL finds only modes at least as large as the one asked for, and says nothing when
+        // every mode is smaller: name the largest instead.
+        std::string reason = SDL_GetError();
+        SDL_DisplayMode largest{};
+        if (reason.empty() && SDL_GetNumDisplayModes(0) > 0 && SDL_GetDisplayMode(0, 0, &largest) == 0) {
+            reason = "every mode of the display is smaller; the largest is " + std::to_string(largest.w) + " x " +
+                     std::to_string(largest.h);
+        } else if (reason.empty()) {
+            reason = "the display lists no modes";
+        }
+        std::fprintf(stderr, "lumora: no display mode near %d x %d pixels: %s\n", width, height, reason.c_str());
         return DisplayModeAnswer::BadMode;
     }
     if (closest.w != width || closest.h != height) {
