@@ -38,7 +38,11 @@ std::string executablePath() {
 // pictures are then reported missing one by one) after saying where it looked.
 void enterDataFolder() {
     const std::string start = currentDirectory();
-    const DataSearch search = findDataRoot(executablePath(), start);
+    const DataSearch search = findDataRoot(executablePath(), start, getuid());
+    for (const std::string& folder : search.passedOver) {
+        std::fprintf(stderr, "lumora: passed over %s: it belongs to another user and anyone may write there\n",
+                     folder.c_str());
+    }
     if (search.root.empty()) {
         std::string looked;
         for (const std::string& folder : search.looked) looked += (looked.empty() ? "" : ", ") + folder;
