@@ -3,7 +3,8 @@
 # entry that names the installed program and the icon. The installed program, started from a
 # folder that holds some other program's data/ (with an init.txt asking for a 320-pixel
 # window), reads its own installed data and settings and saves its screenshots in the folder
-# it was started from, never in the data folder; started from an empty folder it runs too.
+# it was started from, never in the data folder, also when that folder's path is longer than
+# 4096 bytes; started from an empty folder it runs too.
 # A copy of the program beside a data/ folder, started elsewhere, finds that one; a copy
 # with no data anywhere near says on standard error where it looked, and asks about full
 # screen (SIGTERM then ends it and the box with status 1). The prefix holds a blank and a %,
@@ -92,6 +93,35 @@ runs_and_shoots "$elsewhere" "$prefix/bin/lumora"
 empty=$WORK/empty
 mkdir -p "$empty"
 runs_and_shoots "$empty" "$prefix/bin/lumora"
+
+# Started from a folder whose path is longer than the 4096 bytes a path may have: the
+# screenshot goes there all the same (the program holds the folder open), never into the
+# data folder.
+component=$(printf 'd%.0s' $(seq 1 200))
+mkdir "$WORK/deep"
+(cd "$WORK/deep" && for _ in $(seq 1 25); do mkdir "$component" && cd "$component" || exit 1; done) ||
+  fail "cannot make the deep folder"
+fail_on_gl_errors
+(cd "$WORK/deep" && for _ in $(seq 1 25); do cd "$component" || exit 1; done &&
+  exec "$prefix/bin/lumora" >"$WORK/lumora.log" 2>&1) &
+LUMORA_PID=$!
+wait_window Lumora
+deep_shot=
+for _ in $(seq 1 $((E2E_TIMEOUT / 5))); do
+  press Lumora F12
+  for _ in $(seq 1 50); do
+    deep_shot=$(find "$WORK/deep" -name screen000.bmp)
+    [ -n "$deep_shot" ] && break 2
+    sleep 0.1
+  done
+done
+[ -n "$deep_shot" ] || fail "no screenshot in the deep start folder"
+[ "$(printf '%s' "$deep_shot" | wc -c)" -gt 4096 ] || fail "the screenshot is not in the deep folder: $deep_shot"
+[ -z "$(find "$prefix" -name 'screen*.bmp')" ] || fail "a screenshot went into the installed folder from the deep folder"
+press Lumora Escape
+wait_exit
+expect_eq "$EXIT_STATUS" 0 "exit status, started from the deep folder"
+rm -rf "$WORK/deep"
 
 # A copy of the program beside a copy of the data, started from elsewhere.
 mkdir -p "$WORK/beside"
