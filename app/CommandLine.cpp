@@ -17,7 +17,7 @@ const char* const usageText =
     "                         hidden), print each mode's median frames per second and its\n"
     "                         ratio to mode 2 with the range over the rounds, and the peak\n"
     "                         memory, and exit (status 0; 3 when Escape or closing the\n"
-    "                         window ends it early)\n"
+    "                         window ends it early, 130 or 143 after SIGINT or SIGTERM)\n"
     "  --benchmark-seconds S  with --benchmark: seconds each mode and grid is measured in\n"
     "                         all (default 3)\n"
     "Settings and pictures are read from the program's data folder: data/ beside the\n"
