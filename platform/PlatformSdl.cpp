@@ -20,6 +20,8 @@
 #include <string>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -111,6 +113,22 @@ void killChildren() {
             child = 0;
         }
     }
+}
+
+// SDL forks the process that shows an X11 box. Whatever ends this process (a signal it does
+// not catch, SIGKILL among them), that child must not stay on the screen with its box: a child
+// forked while a box is being shown asks the kernel for SIGKILL when its parent dies, and ends
+// at once should the parent have died before it could ask.
+volatile pid_t forkingProcess = 0;
+extern "C" void beforeFork() { forkingProcess = getpid(); }
+extern "C" void inForkedChild() {
+    if (!boxShown) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != forkingProcess) _exit(1);
+}
+void boxesEndWithTheProgram() {
+    static const bool registered = pthread_atfork(beforeFork, nullptr, inForkedChild) == 0;
+    (void)registered;
 }
 
 extern "C" void onTerminationSignal(int signalNumber) {
@@ -289,6 +307,7 @@ BoxAnswer messageBox(const char* text, const char* caption, BoxButtons buttons, 
     data.numbuttons = buttons == BoxButtons::YesNo ? 2 : 1;
     data.buttons = buttons == BoxButtons::YesNo ? yesNo : ok;
     int pressed = -1;
+    boxesEndWithTheProgram();
     boxShown = 1;
     // A signal that came just before the box: the main loop would never see it in time.
     if (caughtSignal != 0) onTerminationSignal(caughtSignal);
@@ -591,6 +610,9 @@ void catchTerminationSignals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // The terminal the program was started from went away: end as after SIGTERM.
+    sigaction(SIGHUP, &action, nullptr);
+    boxesEndWithTheProgram();
 }
 
 int terminationSignal() { return caughtSignal; }
