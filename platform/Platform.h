@@ -124,8 +124,13 @@ void catchTerminationSignals();
 int terminationSignal();
 
 // ---- Cursor (GetCursorPos, SetCursorPos, ShowCursor), in screen pixels ----
+// Where the pointer is now, also right after setCursorPos: a pointer that could not be put
+// where it was asked (beyond the screen's edge) is answered where it went.
 void getCursorPos(int& x, int& y);
 void setCursorPos(int x, int y);
+// The screen area the pointer can reach around the program's window: the bounds of the display
+// that holds the window (the first display while there is none). False when unknown.
+bool screenArea(int& x, int& y, int& width, int& height);
 void showCursor(bool show);
 
 // ---- Clocks (QueryPerformanceFrequency/Counter, timeGetTime) ----

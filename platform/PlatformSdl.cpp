@@ -641,6 +641,19 @@ void getCursorPos(int& x, int& y) {
 }
 void setCursorPos(int x, int y) { SDL_WarpMouseGlobal(x, y); }
 
+bool screenArea(int& x, int& y, int& width, int& height) {
+    if (!videoUp) return false;
+    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (display < 0) display = 0;
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return false;
+    x = bounds.x;
+    y = bounds.y;
+    width = bounds.w;
+    height = bounds.h;
+    return true;
+}
+
 void showCursor(bool show) {
     cursorCounter += show ? 1 : -1;
     SDL_ShowCursor(cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
