@@ -610,8 +610,10 @@ void catchTerminationSignals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    // The terminal the program was started from went away: end as after SIGTERM.
-    sigaction(SIGHUP, &action, nullptr);
+    // The terminal the program was started from went away: end as after SIGTERM, unless the
+    // program was started to outlive its terminal (nohup leaves SIGHUP ignored).
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
     boxesEndWithTheProgram();
 }
 

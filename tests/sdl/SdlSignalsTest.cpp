@@ -34,6 +34,20 @@ TEST(SdlSignalsDeathTest, SignalOutsideABoxIsRecordedForTheMainLoop) {
     }
 }
 
+// Started to outlive its terminal (nohup: SIGHUP ignored), the program keeps it ignored.
+TEST(SdlSignalsDeathTest, IgnoredHangUpStaysIgnored) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            withoutDisplay();
+            std::signal(SIGHUP, SIG_IGN);
+            platform::catchTerminationSignals();
+            std::raise(SIGHUP);
+            std::exit(platform::terminationSignal() == 0 ? 7 : 8);
+        },
+        ::testing::ExitedWithCode(7), "");
+}
+
 TEST(SdlSignalsDeathTest, SignalJustBeforeABoxEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (platform::BoxButtons buttons : {platform::BoxButtons::YesNo, platform::BoxButtons::Ok}) {
