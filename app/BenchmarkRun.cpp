@@ -37,12 +37,20 @@ struct CaseResult {
     double medianRatio = 0.0, lowestRatio = 0.0, highestRatio = 0.0;
 };
 
+// The longest sleep of a minimised window between two looks at the signals, as in a normal run.
+constexpr int hiddenWaitMs = 250;
+
+// The termination signal that ended the run, 0 when none did.
+int endingSignal = 0;
+
 // Handles the waiting window messages: size and activation as the shell does, keys and mouse
-// buttons dropped (nothing may move the camera or change a setting). True when the user ends
-// the run: Escape, a close request or the quit message.
+// buttons dropped (nothing may move the camera or change a setting). True when the run is to
+// end: Escape, a close request, the quit message or a termination signal (kept in
+// endingSignal).
 bool pumpMessages() {
     using platform::MessageType;
-    bool stop = false;
+    endingSignal = platform::terminationSignal();
+    bool stop = endingSignal != 0;
     platform::Message message;
     while (platform::peekMessage(message)) {
         switch (message.type) {
@@ -71,17 +79,27 @@ void runFrame() {
     platform::swapBuffers();
 }
 
-// Runs frames for at least `seconds` and `frames`; when frameTimes is given, each frame's
-// duration (swap to swap) goes into it. False when the user ended the run.
+// Runs frames for at least `seconds` of frames and `frames`; when frameTimes is given, each
+// frame's duration (swap to swap) goes into it. Minimised or hidden, the window gets no frames,
+// as in a normal run: the run sleeps until it is shown again, and the time asleep counts for
+// no case. False when the user or a signal ended the run.
 bool runFrames(double seconds, int frames, std::vector<float>* frameTimes) {
-    FrameTimer total, frame;
-    total.start();
+    FrameTimer frame;
     frame.start();
-    for (int done = 0; done < frames || total.elapsedSeconds() < seconds; ++done) {
+    double spent = 0.0;
+    for (int done = 0; done < frames || spent < seconds;) {
         if (pumpMessages()) return false;
+        if (!appActive) {
+            platform::waitMessage(hiddenWaitMs);
+            frame.restart();
+            continue;
+        }
         runFrame();
-        if (frameTimes) frameTimes->push_back(frame.elapsedSeconds());
+        const float duration = frame.elapsedSeconds();
         frame.restart();
+        if (frameTimes) frameTimes->push_back(duration);
+        spent += duration;
+        ++done;
     }
     return true;
 }
@@ -206,6 +224,7 @@ long peakMemoryKilobytes() {
 }
 
 int runBenchmark(double seconds, std::FILE* out) {
+    platform::catchTerminationSignals();  // as in a normal run: SIGINT and SIGTERM end it cleanly
     if (!platform::openDisplay()) return 1;  // it has said why
     readStartupSettings("data/init.txt");  // the full-screen question is not asked
     verticalSync = false;  // measured frames follow the machine, never the display's refresh
@@ -231,5 +250,6 @@ int runBenchmark(double seconds, std::FILE* out) {
     delete scene;
     scene = nullptr;
     destroyGlWindow();
-    return complete ? 0 : benchmarkInterrupted;
+    if (complete) return 0;
+    return endingSignal != 0 ? exitStatusAfterSignal(endingSignal) : benchmarkInterrupted;
 }

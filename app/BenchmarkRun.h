@@ -22,8 +22,10 @@ constexpr int benchmarkInterrupted = 3;
 // spread over the rounds, prints the table
 // and the process's peak memory once built and after each grid's cases to `out`, and tears
 // the window down. Returns 0 when every case was measured, benchmarkInterrupted when the user
-// ended the run (the table then holds the cases measured so far), 1 when the window or the
-// scene could not be built (the shell's box has said why).
+// ended the run (the table then holds the cases measured so far), 128 + the signal's number
+// when SIGINT or SIGTERM ended it (as a normal run does; the table as after Escape), 1 when
+// the window or the scene could not be built (the shell's box has said why). While the
+// window is minimised or hidden nothing is drawn or measured.
 int runBenchmark(double seconds, std::FILE* out);
 
 // The process's peak resident memory so far in kB (VmHWM of /proc/self/status: code, data and

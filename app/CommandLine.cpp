@@ -2,6 +2,7 @@
 
 #include "app/BenchmarkRun.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,7 @@ const char* const usageText =
     "                         hidden), print each mode's median frames per second and its\n"
     "                         ratio to mode 2 with the range over the rounds, and the peak\n"
     "                         memory, and exit (status 0; 3 when Escape or closing the\n"
-    "                         window ends it early)\n"
+    "                         window ends it early, 130 or 143 after SIGINT or SIGTERM)\n"
     "  --benchmark-seconds S  with --benchmark: seconds each mode and grid is measured in\n"
     "                         all (default 3)\n"
     "Settings and pictures are read from the program's data folder: data/ beside the\n"
@@ -29,14 +30,32 @@ namespace {
 // Largest --benchmark-seconds accepted: an hour per case.
 constexpr double maxBenchmarkSeconds = 3600.0;
 
-// The number of --benchmark-seconds: positive, finite, at most maxBenchmarkSeconds.
-bool parseSeconds(const char* text, double& seconds) {
+enum class Seconds { Accepted, NotANumber, OutOfRange };
+
+// The number of --benchmark-seconds: positive, at most maxBenchmarkSeconds. A number outside
+// that range (0, 1e9, inf) is told apart from a text that is no number at all.
+Seconds parseSeconds(const char* text, double& seconds) {
     char* end = nullptr;
     const double value = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(value)) return false;
-    if (value <= 0.0 || value > maxBenchmarkSeconds) return false;
+    if (end == text || *end != '\0' || std::isnan(value)) return Seconds::NotANumber;
+    if (!(value > 0.0 && value <= maxBenchmarkSeconds)) return Seconds::OutOfRange;
     seconds = value;
-    return true;
+    return Seconds::Accepted;
+}
+
+// --help and --version end here: 0 when every byte reached `out`, else a line on `err` (a
+// full disk, a closed pipe) and status 1, so a script sees that nothing was printed.
+CommandLine printedAndExit(std::FILE* out, std::FILE* err, const char* what) {
+    CommandLine result;
+    result.action = CommandLine::Exit;
+    errno = 0;
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        const int error = errno;
+        std::fprintf(err, "lumora: cannot write the %s to standard output: %s\n", what,
+                     error ? std::strerror(error) : "write error");
+        result.exitStatus = 1;
+    }
+    return result;
 }
 
 CommandLine usageError(std::FILE* err, const char* what, const char* option) {
@@ -60,13 +79,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::FILE* out, 
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(usageText, out);
-            result.action = CommandLine::Exit;
-            return result;
+            return printedAndExit(out, err, "help text");
         }
         if (std::strcmp(argv[i], "--version") == 0) {
             std::fprintf(out, "lumora %s\n", LUMORA_VERSION);
-            result.action = CommandLine::Exit;
-            return result;
+            return printedAndExit(out, err, "version");
         }
         if (std::strcmp(argv[i], "--benchmark") == 0) {
             benchmark = true;
@@ -74,8 +91,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::FILE* out, 
         }
         if (std::strcmp(argv[i], "--benchmark-seconds") == 0) {
             if (i + 1 >= argc) return usageError(err, "missing number after", argv[i]);
-            if (!parseSeconds(argv[++i], result.benchmarkSeconds)) {
-                return usageError(err, "not a number of seconds:", argv[i]);
+            switch (parseSeconds(argv[++i], result.benchmarkSeconds)) {
+                case Seconds::Accepted: break;
+                case Seconds::NotANumber: return usageError(err, "not a number of seconds:", argv[i]);
+                case Seconds::OutOfRange:
+                    return usageError(err, "seconds out of range (more than 0, at most 3600):", argv[i]);
             }
             secondsGiven = true;
             continue;

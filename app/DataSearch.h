@@ -8,9 +8,15 @@
 #include <vector>
 
 struct DataSearch {
-    std::string root;                 // folder whose data/ is the program's; empty when none is
-    std::vector<std::string> looked;  // every data/ folder looked at, in order
+    std::string root;                     // folder whose data/ is the program's; empty when none is
+    std::vector<std::string> looked;      // every data/ folder looked at, in order
+    std::vector<std::string> passedOver;  // those of them left out as anyone's (see below)
 };
+
+// True when `dataFolder` may have been made or filled by anyone: it belongs neither to `user`
+// nor to root, and it or the folder holding it may be written by every user (a data/ that
+// someone else made in /tmp, or one open to all). The program does not read such a folder.
+bool writableByAnyone(const std::string& dataFolder, unsigned user);
 
 // True when `dataFolder` holds the program's files: its font (font.bmp) or its pool pictures
 // (bazen/), whatever state they are in. init.txt alone does not count (a common name, and
@@ -24,5 +30,6 @@ bool holdsProgramData(const std::string& dataFolder);
 //   3. the working directory: <workingDirectory>/data;
 //   4. the folders above the executable's, nearest first (a build folder inside the source).
 // A copy that comes with the program wins over a data/ folder that happens to be where it
-// was started. `executable` is an absolute path; folders are named without ".." or "/.".
-DataSearch findDataRoot(const std::string& executable, const std::string& workingDirectory);
+// was started. A folder that is writableByAnyone for `user` is passed over, whatever it holds.
+// `executable` is an absolute path; folders are named without ".." or "/.".
+DataSearch findDataRoot(const std::string& executable, const std::string& workingDirectory, unsigned user);

@@ -9,9 +9,12 @@
 #include "common/StandardStreams.h"
 #include "platform/ShellState.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #if defined(__SSE__)
@@ -34,11 +37,17 @@ std::string executablePath() {
 }
 
 // Moves into the folder of the program's data/ and sends screenshots back to the folder the
-// program was started from. With no such folder the program stays where it is (its font and
-// pictures are then reported missing one by one) after saying where it looked.
+// program was started from, held open by a descriptor: its path may be too long to name
+// (more than PATH_MAX bytes), and a path that cannot be named must not turn into ".", the
+// data's folder. With no such folder the program stays where it is (its font and pictures
+// are then reported missing one by one) after saying where it looked.
 void enterDataFolder() {
     const std::string start = currentDirectory();
-    const DataSearch search = findDataRoot(executablePath(), start);
+    const DataSearch search = findDataRoot(executablePath(), start, getuid());
+    for (const std::string& folder : search.passedOver) {
+        std::fprintf(stderr, "lumora: passed over %s: it belongs to another user and anyone may write there\n",
+                     folder.c_str());
+    }
     if (search.root.empty()) {
         std::string looked;
         for (const std::string& folder : search.looked) looked += (looked.empty() ? "" : ", ") + folder;
@@ -47,11 +56,20 @@ void enterDataFolder() {
         return;
     }
     if (search.root == start) return;
+    const int startFolder = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int holdError = errno;
     if (chdir(search.root.c_str()) != 0) {
         std::perror(("lumora: cannot enter the data folder's parent " + search.root).c_str());
+        if (startFolder >= 0) close(startFolder);
         return;
     }
-    screenshotFolder = start;
+    if (startFolder < 0) {
+        std::fprintf(stderr, "lumora: the folder Lumora was started from cannot be held open (%s); F12 saves no "
+                             "screenshots\n", std::strerror(holdError));
+        screenshotFolder = screenshotsNowhere;
+        return;
+    }
+    screenshotFolder = startFolder;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -39,19 +40,43 @@ bool Camera::active(Action action) const {
     return false;
 }
 
+namespace {
+
+// The middle of [low, high), or the point of [areaLow, areaHigh) nearest to it when the two
+// do not meet.
+int middleWithin(int low, int high, int areaLow, int areaHigh) {
+    const int from = std::max(low, areaLow), to = std::min(high, areaHigh);
+    if (from < to) return from + (to - from) / 2;
+    return std::max(areaLow, std::min(low + (high - low) / 2, areaHigh - 1));
+}
+
+}  // namespace
+
 void Camera::homePoint(int& x, int& y) const {
-    // The middle of the program's own window, wherever the window manager put it; the
-    // configured size stands in while there is no window.
+    // The middle of the part of the program's own window that lies on the screen, wherever
+    // the window manager put it: a window moved partly off the screen, or larger than it, has
+    // its middle where the pointer cannot go. The configured size stands in while there is
+    // no window.
     int width = screenWidth, height = screenHeight, originX = 0, originY = 0;
     platform::clientSize(width, height);
     platform::clientOrigin(originX, originY);
-    x = originX + width / 2;
-    y = originY + height / 2;
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+    if (!platform::screenArea(areaX, areaY, areaWidth, areaHeight)) {
+        x = originX + width / 2;
+        y = originY + height / 2;
+        return;
+    }
+    x = middleWithin(originX, originX + width, areaX, areaX + areaWidth);
+    y = middleWithin(originY, originY + height, areaY, areaY + areaHeight);
 }
 
 void Camera::homeCursor() {
-    homePoint(placedCursor.x, placedCursor.y);
-    platform::setCursorPos(placedCursor.x, placedCursor.y);
+    int x = 0, y = 0;
+    homePoint(x, y);
+    platform::setCursorPos(x, y);
+    // Where the pointer really went: the mouse's movement is read from there, so a home point
+    // it could not reach (an edge in the way) turns nothing frame after frame.
+    platform::getCursorPos(placedCursor.x, placedCursor.y);
 }
 
 void Camera::followFocus() {

@@ -31,7 +31,7 @@ public:
 
     // Captures the mouse (cursor saved; hidden and pinned to the home point while the window
     // has the focus), binds the default keys and resets the pose. The home point is the middle
-    // of the program's window on the screen.
+    // of the part of the program's window that lies on the screen.
     Camera();
     // Puts a held cursor back where it was and shows it.
     ~Camera();
@@ -93,9 +93,10 @@ public:
     ScreenPoint savedCursor;              // cursor position when the mouse was captured
     bool mouseLook = false;               // cursor captured: the mouse turns the camera
     bool pointerHeld = false;             // mouseLook with the focus: hidden, pinned to the home point
-    ScreenPoint placedCursor;             // where the held pointer was last put: the mouse's
-                                          // movement is read from there, so a window moved
-                                          // (its middle with it) turns nothing
+    ScreenPoint placedCursor;             // where the held pointer went when last put home
+                                          // (read back): the mouse's movement is read from
+                                          // there, so a window moved (its middle with it) or
+                                          // a home the pointer cannot reach turns nothing
 
 private:
     bool active(Action action) const;

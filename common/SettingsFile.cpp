@@ -21,11 +21,14 @@ std::FILE* openSettingsFile(const char* path) {
         static_cast<unsigned char>(bytes[2]) == 0xBF) {
         start = 3;
     }
-    // A stream over a buffer of its own (freed by fclose) holding exactly the bytes read.
+    // A stream over a buffer of its own (freed by fclose) holding exactly the bytes read. The
+    // buffer has one byte more than the text: a stream open for update writes a terminating
+    // zero after what was written, and in a buffer only as long as the text that zero would
+    // take the place of the text's last byte.
     const std::size_t kept = length - start;
-    std::FILE* file = fmemopen(nullptr, kept > 0 ? kept : 1, "w+b");
+    std::FILE* file = fmemopen(nullptr, kept + 1, "w+b");
     if (!file) return nullptr;
-    if (std::fwrite(bytes.data() + start, 1, kept, file) != kept) {
+    if (std::fwrite(bytes.data() + start, 1, kept, file) != kept || std::fflush(file) != 0) {
         std::fclose(file);
         return nullptr;
     }
@@ -36,36 +39,34 @@ std::FILE* openSettingsFile(const char* path) {
 bool parseSettingsLine(std::FILE* file, char key[bufferSize], char value[bufferSize]) {
     key[0] = '\0';
     value[0] = '\0';
-    // One read: up to 99 bytes, stopping after a line feed.
-    char line[bufferSize];
-    int length = 0;
-    while (length < bufferSize - 1) {
-        const int ch = std::fgetc(file);
-        if (ch == EOF) break;
-        line[length++] = static_cast<char>(ch);
-        if (ch == '\n') break;
-    }
-    if (length == 0) return false;
-
+    // The whole line, however long, up to and including its line feed: a comment stays a
+    // comment to its end, and whatever follows a long value is not taken for the next line.
+    // Key and value keep their first 99 characters; a key that long matches no key anyway.
     int keyLength = 0, valueLength = 0;
-    bool inValue = false;
-    for (int i = 0; i < length; ++i) {
-        const char ch = line[i];
-        if (ch == '/' || ch == '\n') break;
+    bool inValue = false, ended = false, readAny = false;
+    for (int ch; (ch = std::fgetc(file)) != EOF;) {
+        readAny = true;
+        if (ch == '\n') break;
+        if (ended) continue;
+        if (ch == '/') {
+            ended = true;  // the rest of the line is a comment
+            continue;
+        }
         if (ch == ' ' || ch == '\t' || ch == '\0') continue;
-        if (ch == '=') {
+        if (ch == '=' && !inValue) {
             inValue = true;  // the first '=' splits; later ones are dropped
             continue;
         }
+        if (ch == '=') continue;
         if (inValue) {
-            value[valueLength++] = ch;
+            if (valueLength < bufferSize - 1) value[valueLength++] = static_cast<char>(ch);
         } else {
-            key[keyLength++] = ch;
+            if (keyLength < bufferSize - 1) key[keyLength++] = static_cast<char>(ch);
         }
     }
     key[keyLength] = '\0';
     value[valueLength] = '\0';
-    return true;
+    return readAny;
 }
 
 int integerValue(const char* value) {

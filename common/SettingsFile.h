@@ -1,7 +1,7 @@
 // The line syntax of data/init.txt, shared by the shell's start-up pass and the scene's pass:
 // `key = value` lines, blanks and tabs dropped anywhere, `/` ends the line (comments), the
-// first `=` splits key from value, values read as decimal integers. Reads at most 99 bytes at
-// a time, so a longer line is split and its rest read as the next line.
+// first `=` splits key from value, values read as decimal integers. A line is read whole,
+// whatever its length: a long comment never spills into a setting.
 #pragma once
 
 #include <cstdio>
@@ -15,14 +15,15 @@ constexpr int bufferSize = 100;  // 99 characters and the terminating NUL
 constexpr long maxFileBytes = 256 * 1024;
 
 // Opens the settings file at `path` for parseSettingsLine: its first maxFileBytes bytes,
-// read at once into a stream of their own, without the UTF-8 byte-order mark some editors
-// write first. Null when `path` names no regular file (missing,
+// read at once into a stream of their own (every byte read, the last included), without the
+// UTF-8 byte-order mark some editors write first. Null when `path` names no regular file (missing,
 // a FIFO, a device, a directory: see openRegularFile) or it cannot be read; the caller closes
 // the stream.
 std::FILE* openSettingsFile(const char* path);
 
-// Reads one line into key and value (each NUL-terminated, at most 99 characters).
-// False at end of file, when nothing more could be read. NUL bytes in the file are dropped.
+// Reads one whole line into key and value (each NUL-terminated, their first 99 characters
+// kept). False at end of file, when nothing more could be read. NUL bytes in the file are
+// dropped.
 bool parseSettingsLine(std::FILE* file, char key[bufferSize], char value[bufferSize]);
 
 // The value as a decimal integer: optional sign and leading digits, 0 without digits;

@@ -113,17 +113,24 @@ void waitMessage(int timeoutMs);
 // True while the program's window has the keyboard focus; false when there is no window.
 bool windowHasFocus();
 
-// ---- Termination signals (SIGINT, SIGTERM) ----
-// From now on SIGINT and SIGTERM are caught. Outside a message box they are only recorded,
-// for the main loop to end the program cleanly; while a box waits for an answer the process
-// ends at once with status 1 and takes the box with it, since nobody may be there to answer.
+// ---- Termination signals (SIGINT, SIGTERM, SIGHUP) ----
+// From now on SIGINT, SIGTERM and SIGHUP are caught. Outside a message box they are only
+// recorded, for the main loop to end the program cleanly; while a box waits for an answer,
+// or when one is about to open after a signal came, the process ends at once with status 1
+// and takes the box with it, since nobody may be there to answer. Whatever else ends the
+// process (SIGQUIT, SIGPIPE, SIGKILL), a box's own process ends with it.
 void catchTerminationSignals();
 // The number of the first termination signal caught, 0 while none was.
 int terminationSignal();
 
 // ---- Cursor (GetCursorPos, SetCursorPos, ShowCursor), in screen pixels ----
+// Where the pointer is now, also right after setCursorPos: a pointer that could not be put
+// where it was asked (beyond the screen's edge) is answered where it went.
 void getCursorPos(int& x, int& y);
 void setCursorPos(int x, int y);
+// The screen area the pointer can reach around the program's window: the bounds of the display
+// that holds the window (the first display while there is none). False when unknown.
+bool screenArea(int& x, int& y, int& width, int& height);
 void showCursor(bool show);
 
 // ---- Clocks (QueryPerformanceFrequency/Counter, timeGetTime) ----

@@ -20,6 +20,8 @@
 #include <string>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -111,6 +113,22 @@ void killChildren() {
             child = 0;
         }
     }
+}
+
+// SDL forks the process that shows an X11 box. Whatever ends this process (a signal it does
+// not catch, SIGKILL among them), that child must not stay on the screen with its box: a child
+// forked while a box is being shown asks the kernel for SIGKILL when its parent dies, and ends
+// at once should the parent have died before it could ask.
+volatile pid_t forkingProcess = 0;
+extern "C" void beforeFork() { forkingProcess = getpid(); }
+extern "C" void inForkedChild() {
+    if (!boxShown) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != forkingProcess) _exit(1);
+}
+void boxesEndWithTheProgram() {
+    static const bool registered = pthread_atfork(beforeFork, nullptr, inForkedChild) == 0;
+    (void)registered;
 }
 
 extern "C" void onTerminationSignal(int signalNumber) {
@@ -289,6 +307,7 @@ BoxAnswer messageBox(const char* text, const char* caption, BoxButtons buttons, 
     data.numbuttons = buttons == BoxButtons::YesNo ? 2 : 1;
     data.buttons = buttons == BoxButtons::YesNo ? yesNo : ok;
     int pressed = -1;
+    boxesEndWithTheProgram();
     boxShown = 1;
     // A signal that came just before the box: the main loop would never see it in time.
     if (caughtSignal != 0) onTerminationSignal(caughtSignal);
@@ -385,8 +404,19 @@ DisplayModeAnswer changeDisplayMode(int width, int height, int bits) {
     SDL_DisplayMode closest{};
     // The pixel size must exist exactly; the depth is what the desktop runs at (current
     // displays have no 16-bit modes), while the OpenGL format still asks for `bits`.
+    SDL_ClearError();
     if (!SDL_GetClosestDisplayMode(0, &wanted, &closest)) {
-        reportSdlFailure("no display mode near the one asked for");
+        // SDL finds only modes at least as large as the one asked for, and says nothing when
+        // every mode is smaller: name the largest instead.
+        std::string reason = SDL_GetError();
+        SDL_DisplayMode largest{};
+        if (reason.empty() && SDL_GetNumDisplayModes(0) > 0 && SDL_GetDisplayMode(0, 0, &largest) == 0) {
+            reason = "every mode of the display is smaller; the largest is " + std::to_string(largest.w) + " x " +
+                     std::to_string(largest.h);
+        } else if (reason.empty()) {
+            reason = "the display lists no modes";
+        }
+        std::fprintf(stderr, "lumora: no display mode near %d x %d pixels: %s\n", width, height, reason.c_str());
         return DisplayModeAnswer::BadMode;
     }
     if (closest.w != width || closest.h != height) {
@@ -580,6 +610,11 @@ void catchTerminationSignals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // The terminal the program was started from went away: end as after SIGTERM, unless the
+    // program was started to outlive its terminal (nohup leaves SIGHUP ignored).
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
+    boxesEndWithTheProgram();
 }
 
 int terminationSignal() { return caughtSignal; }
@@ -607,6 +642,19 @@ void getCursorPos(int& x, int& y) {
     SDL_GetGlobalMouseState(&x, &y);
 }
 void setCursorPos(int x, int y) { SDL_WarpMouseGlobal(x, y); }
+
+bool screenArea(int& x, int& y, int& width, int& height) {
+    if (!videoUp) return false;
+    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (display < 0) display = 0;
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return false;
+    x = bounds.x;
+    y = bounds.y;
+    width = bounds.w;
+    height = bounds.h;
+    return true;
+}
 
 void showCursor(bool show) {
     cursorCounter += show ? 1 : -1;

@@ -13,7 +13,7 @@ bool englishLanguage = true;
 int viewportWidth = 0;
 int viewportHeight = 0;
 bool sceneBuildFailed = false;
-std::string screenshotFolder;
+int screenshotFolder = screenshotsInWorkingFolder;
 
 void resetShellState() {
     std::memset(keyState, 0, sizeof keyState);
@@ -27,5 +27,5 @@ void resetShellState() {
     viewportWidth = 0;
     viewportHeight = 0;
     sceneBuildFailed = false;
-    screenshotFolder.clear();
+    screenshotFolder = screenshotsInWorkingFolder;  // a descriptor a test held is the test's to close
 }

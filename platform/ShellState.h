@@ -29,9 +29,14 @@ extern bool englishLanguage;        // true English, false Slovak; the scene fli
 extern int viewportWidth;           // last client size given to Scene::resize (0 until then)
 extern int viewportHeight;
 extern bool sceneBuildFailed;       // set by any failing step of scene construction; never cleared
-// Where F12 writes its screenshots: empty for the working directory; the folder the program
-// was started from once it has moved to the folder of its data (never the data's own folder).
-extern std::string screenshotFolder;
+// Where F12 writes its screenshots: an open descriptor of the folder the program was started
+// from, held once it has moved to the folder of its data (so the start folder is reached
+// whatever the length of its path, and never the data's own folder is written);
+// screenshotsInWorkingFolder for the working directory, screenshotsNowhere when the start
+// folder could not be held (F12 then saves nothing).
+constexpr int screenshotsInWorkingFolder = -1;
+constexpr int screenshotsNowhere = -2;
+extern int screenshotFolder;
 
 // The text of the language in force: every text the user reads exists in both languages, side
 // by side where it is used (lines on standard error are English only).

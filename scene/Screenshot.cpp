@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <memory>
 #include <new>
-#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,19 +67,25 @@ void swapRedAndBlue(std::uint8_t* pixels, int width, int height, std::uint32_t r
     }
 }
 
+// The folder descriptor screenshots are created in, for openat and unlinkat.
+int screenshotDirectory() { return screenshotFolder == screenshotsInWorkingFolder ? AT_FDCWD : screenshotFolder; }
+
 // Creates the first free screenNNN.bmp. Exclusive creation takes a name only when no file of
 // that name exists, so an existing screenshot (readable or not, or a link) is never replaced;
 // when every name is taken there is no screenshot rather than an overwritten one.
-// The names lie in screenshotFolder (the working directory when it is empty).
-std::FILE* createFreeScreenshotFile(std::string& path) {
-    const std::string folder = screenshotFolder.empty() ? std::string() : screenshotFolder + "/";
+// The names lie in screenshotFolder; `name` gets the name taken.
+std::FILE* createFreeScreenshotFile(char (&name)[16]) {
+    if (screenshotFolder == screenshotsNowhere) return nullptr;
     for (int number = 0; number < screenshotNames; ++number) {
-        char name[16];
         std::snprintf(name, sizeof name, "screen%03d.bmp", number);
-        path = folder + name;
         errno = 0;
-        std::FILE* file = std::fopen(path.c_str(), "wbx");
-        if (file) return file;
+        const int descriptor = openat(screenshotDirectory(), name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            if (std::FILE* file = fdopen(descriptor, "wb")) return file;
+            close(descriptor);
+            unlinkat(screenshotDirectory(), name, 0);
+            return nullptr;
+        }
         if (errno != EEXIST) return nullptr;  // the folder itself refuses new files
     }
     return nullptr;
@@ -98,7 +106,7 @@ bool takeScreenshot(int x, int y, int width, int height) {
     readPixels(x, y, width, height, pixels.get());
     if (!glCapabilities.hasBgra) swapRedAndBlue(pixels.get(), width, height, static_cast<std::uint32_t>(rowSize));
 
-    std::string name;
+    char name[16];
     std::FILE* file = createFreeScreenshotFile(name);
     if (!file) return false;
     std::uint8_t header[headerSize];
@@ -107,6 +115,6 @@ bool takeScreenshot(int x, int y, int width, int height) {
                    std::fwrite(pixels.get(), 1, imageSize, file) == imageSize;
     written = std::fclose(file) == 0 && written;
     // A cut-off file (disk full) is no picture: remove the file this call created.
-    if (!written) std::remove(name.c_str());
+    if (!written) unlinkat(screenshotDirectory(), name, 0);
     return written;
 }

@@ -1,6 +1,6 @@
 // Screenshots: saves a rectangle of the frame buffer being drawn into as an uncompressed
-// 24-bit BMP named screen000.bmp ... screen999.bmp in the shell state's screenshotFolder (the
-// folder the program was started from; empty: the working directory). Depends on the
+// 24-bit BMP named screen000.bmp ... screen999.bmp in the shell state's screenshotFolder (a
+// descriptor of the folder the program was started from, or the working directory). Depends on the
 // capability record (GL_EXT_bgra decides the read order) and the C file functions. When to
 // take one (F12, before any text) is the scene's business; nothing is reported to the user.
 #pragma once

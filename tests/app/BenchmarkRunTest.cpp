@@ -204,6 +204,63 @@ TEST_F(BenchmarkRunTest, EscapeOrCloseEndsTheRunEarly) {
     }
 }
 
+// SIGINT and SIGTERM end the run as they end a normal one: the signals are caught, the window
+// goes, the cases measured so far are printed, and the status is 128 + the signal's number.
+TEST_F(BenchmarkRunTest, TerminationSignalEndsTheRunAsANormalRun) {
+    for (const auto& [signal, status] : {std::pair<int, int>{2, 130}, {15, 143}}) {
+        fake::state.signal = 0;
+        onSwap = [&, signal = signal](int) {
+            if (scene && scene->drawMode == 3) fake::state.signal = signal;
+        };
+        std::string text;
+        EXPECT_EQ(run(0.05, text), status) << "signal " << signal << ": " << text;
+        EXPECT_TRUE(fake::state.signalsCaught);
+        EXPECT_NE(text.find("\n2 lit triangles "), std::string::npos) << text;
+        EXPECT_FALSE(fake::state.windowExists);
+    }
+    fake::state.signal = 0;
+}
+
+// Minimised, the run draws nothing, as a normal run: it sleeps in waitMessage until the window
+// is shown again, and the time asleep counts for no case (the fake clock runs on while it
+// waits; the frame rates come out as if nothing had happened).
+TEST_F(BenchmarkRunTest, MinimisedDrawsNothingAndTheSleepCountsForNoCase) {
+    using platform::MessageType;
+    int swapsWhileHidden = 0;
+    bool hidden = false, hiddenOnce = false;
+    onSwap = [&](int) {
+        if (hidden) ++swapsWhileHidden;
+        if (!hiddenOnce && scene && scene->drawMode == 4 && scene->gridDivision == 100) {
+            hiddenOnce = true;
+            platform::Message minimised = message(MessageType::Activate);
+            minimised.minimized = true;
+            fake::state.messages.push_back(minimised);
+            hidden = true;
+        }
+    };
+    fake::state.onWait = [&](int waits) {
+        fake::state.counter += fake::state.frequency * 5;  // five seconds asleep per wait
+        if (waits == 4) {
+            platform::Message shown = message(MessageType::Activate);
+            shown.minimized = false;
+            fake::state.messages.push_back(shown);
+            hidden = false;
+        }
+    };
+    std::string text;
+    ASSERT_EQ(run(0.05, text), 0) << text;
+    EXPECT_EQ(swapsWhileHidden, 0);
+    EXPECT_EQ(fake::state.waits, 4);
+    // Every fifth frame takes 50 ms, the others 10 ms: a median of 10 ms, 100 fps, also for the
+    // mode that was minimised (20 s asleep would make it 0.05 fps were they counted).
+    const std::size_t at = text.find("\n4 reflection ");
+    ASSERT_NE(at, std::string::npos) << text;
+    std::istringstream line(text.substr(at + std::string("\n4 reflection ").size()));
+    double fps = 0;
+    line >> fps;
+    EXPECT_NEAR(fps, 100.0, 0.05) << text;
+}
+
 // A window that cannot be built ends the run with the shell's box and status 1.
 TEST_F(BenchmarkRunTest, WindowFailureEndsWithStatusOne) {
     fake::state.failCreateWindow = true;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -65,6 +66,50 @@ TEST(CommandLine, EachCombinationRunsPrintsAndExitsAsDocumented) {
         }
         EXPECT_EQ(errors.find("Usage: lumora") != std::string::npos, c.usageOnError) << what << ": " << errors;
         std::fclose(out);
+        std::fclose(err);
+    }
+}
+
+// What is wrong is said in the first line on standard error: a number of seconds out of range
+// is a number all the same.
+TEST(CommandLine, SecondsOutOfRangeAreToldFromNoNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0", "out of range"}, {"-2", "out of range"}, {"1e9", "out of range"}, {"3600.5", "out of range"},
+        {"inf", "out of range"}, {"x", "not a number"}, {"2s", "not a number"}, {"nan", "not a number"},
+        {"", "not a number"},
+    };
+    for (const auto& [seconds, said] : cases) {
+        const char* argv[] = {"lumora", "--benchmark", "--benchmark-seconds", seconds};
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        ASSERT_TRUE(out && err);
+        const CommandLine result = parseCommandLine(4, argv, out, err);
+        EXPECT_EQ(result.action, CommandLine::Exit) << seconds;
+        EXPECT_EQ(result.exitStatus, 2) << seconds;
+        const std::string errors = contents(err);
+        const std::string firstLine = errors.substr(0, errors.find('\n'));
+        EXPECT_NE(firstLine.find(said), std::string::npos) << seconds << ": " << firstLine;
+        EXPECT_NE(firstLine.find(std::string("'") + seconds + "'"), std::string::npos) << firstLine;
+        std::fclose(out);
+        std::fclose(err);
+    }
+}
+
+// --help and --version into a device that takes nothing (a full disk): the failed write is
+// said on standard error and the status is not 0.
+TEST(CommandLine, UnwrittenHelpOrVersionFails) {
+    for (const char* option : {"--help", "--version", "-h"}) {
+        std::FILE* full = std::fopen("/dev/full", "w");
+        ASSERT_NE(full, nullptr);
+        std::FILE* err = std::tmpfile();
+        const char* argv[] = {"lumora", option};
+        const CommandLine result = parseCommandLine(2, argv, full, err);
+        EXPECT_EQ(result.action, CommandLine::Exit) << option;
+        EXPECT_EQ(result.exitStatus, 1) << option;
+        const std::string errors = contents(err);
+        EXPECT_NE(errors.find("cannot write"), std::string::npos) << option << ": " << errors;
+        EXPECT_NE(errors.find("No space left on device"), std::string::npos) << option << ": " << errors;
+        std::fclose(full);
         std::fclose(err);
     }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -89,7 +90,7 @@ TEST(DataSearchTest, PrefersTheProgramsOwnDataOverTheWorkingDirectory) {
         ASSERT_TRUE(scratch.ok());
         lay(scratch.path(), c.paths);
         const std::string base = scratch.path().string();
-        const DataSearch search = findDataRoot(base + "/" + c.executable, base + "/" + c.workingDirectory);
+        const DataSearch search = findDataRoot(base + "/" + c.executable, base + "/" + c.workingDirectory, getuid());
         EXPECT_EQ(search.root, c.root ? base + "/" + c.root : std::string()) << c.what;
         ASSERT_FALSE(search.looked.empty()) << c.what;
         EXPECT_EQ(search.looked.back(), c.root ? base + "/" + c.root + "/data" : std::string("/data")) << c.what;
@@ -98,12 +99,64 @@ TEST(DataSearchTest, PrefersTheProgramsOwnDataOverTheWorkingDirectory) {
 
 // Nothing found: every folder looked at is named once, in the order looked, up to the root.
 TEST(DataSearchTest, NamesEveryFolderLookedAtOnce) {
-    const DataSearch search = findDataRoot("/nonexistent-prefix/bin/lumora", "/nonexistent-prefix/bin");
+    const DataSearch search = findDataRoot("/nonexistent-prefix/bin/lumora", "/nonexistent-prefix/bin", getuid());
     EXPECT_TRUE(search.root.empty());
     const std::vector<std::string> expected = {
         "/nonexistent-prefix/bin/data", "/nonexistent-prefix/share/lumora/data", "/nonexistent-prefix/data",
         "/data"};
     EXPECT_EQ(search.looked, expected);
+}
+
+// A data/ folder that anyone may have made or filled (another user's, in a folder all may
+// write to such as /tmp, or one open to all) is passed over; the user's own and root's count
+// wherever they lie. Run as root, the other user's folders are given to nobody (65534); run
+// as anyone else, the search is told the user is someone else, so the test's own folders
+// belong to another user.
+TEST(DataSearchTest, PassesOverADataFolderAnyoneMayWrite) {
+    const bool asRoot = geteuid() == 0;
+    const unsigned user = asRoot ? 0u : static_cast<unsigned>(geteuid()) + 1;
+    struct Case {
+        const char* what;
+        bool otherUsers;   // the data folder belongs to another user
+        mode_t holder;     // mode of the folder holding data/
+        mode_t data;       // mode of data/
+        bool passedOver;
+    };
+    const Case cases[] = {
+        {"another user's, in a folder all may write (sticky, as /tmp)", true, 01777, 0755, true},
+        {"another user's, open to all", true, 0755, 0777, true},
+        {"another user's, in a folder only its owner writes", true, 0755, 0755, false},
+        {"the user's own, in a folder all may write", false, 01777, 0755, false},
+        {"the user's own, open to all", false, 0755, 0777, false},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory scratch;
+        ASSERT_TRUE(scratch.ok());
+        lay(scratch.path(), {"build/", "tmp/data/font.bmp"});
+        const std::string base = scratch.path().string();
+        const std::string data = base + "/tmp/data";
+        if (c.otherUsers && asRoot) {
+            ASSERT_EQ(chown(data.c_str(), 65534, 65534), 0) << c.what;
+        }
+        ASSERT_EQ(chmod(data.c_str(), c.data), 0) << c.what;
+        ASSERT_EQ(chmod((base + "/tmp").c_str(), c.holder), 0) << c.what;
+        const unsigned searcher = c.otherUsers ? user : static_cast<unsigned>(geteuid());
+        EXPECT_EQ(writableByAnyone(data, searcher), c.passedOver) << c.what;
+        const DataSearch search = findDataRoot(base + "/tmp/build/lumora", base + "/tmp", searcher);
+        EXPECT_EQ(search.root, c.passedOver ? std::string() : base + "/tmp") << c.what;
+        EXPECT_EQ(search.passedOver, c.passedOver ? std::vector<std::string>{data} : std::vector<std::string>{})
+            << c.what;
+        chmod((base + "/tmp").c_str(), 0755);
+    }
+    // Root's folders count for every user, wherever they lie (made so only when run as root).
+    if (asRoot) {
+        ScratchDirectory scratch;
+        ASSERT_TRUE(scratch.ok());
+        lay(scratch.path(), {"tmp/data/font.bmp"});
+        const std::string data = scratch.path().string() + "/tmp/data";
+        ASSERT_EQ(chmod(data.c_str(), 0777), 0);
+        EXPECT_FALSE(writableByAnyone(data, 1000)) << "root's folder, open to all";
+    }
 }
 
 }  // namespace

@@ -61,6 +61,14 @@ TEST_F(StartupSettings, AppliesKeysByTheirRules) {
         {"m, then y: no question", "fullscreen = m\nfullscreen = y\n", false, 800, 600, 16, true, true},
         {"m, then n: no question", "fullscreen = M\nfullscreen = n\n", false, 800, 600, 16, false, true},
         {"n, then m asks", "fullscreen = n\nfullscreen = m\n", true, 800, 600, 16, false, true},
+        // The last line without a line feed is read to its last byte.
+        {"width, no final line feed", "width = 1024", false, 1024, 600, 16, true, true},
+        {"language, no final line feed", "height = 480\nlanguage = 1", false, 800, 480, 16, true, false},
+        {"fullscreen, no final line feed", "fullscreen = n", false, 800, 600, 16, false, true},
+        {"one byte, no line feed", "x", false, 800, 600, 16, true, true},
+        {"a long comment's tail is no setting",
+         "// " + std::string(120, '-') + " fullscreen = n width = 64\n", false, 800, 600, 16, true, true},
+        {"a value past byte 99", "width =" + std::string(120, ' ') + "1280\n", false, 1280, 600, 16, true, true},
     };
     for (const StartupCase& c : cases) {
         resetShellState();
@@ -98,13 +106,33 @@ TEST_F(StartupSettings, NegativeSizeIsReported) {
     EXPECT_EQ(said.find("height"), std::string::npos) << said;
 }
 
-// Only the first maxFileBytes bytes of the file count: a key beyond them is never read.
+// The documented defaults (0, or nothing after the `=`) are no fault: nothing is said.
+TEST_F(StartupSettings, DefaultSizesSayNothing) {
+    for (const char* file : {"width = 0\nheight = 0\ncolorbit = 0\n", "width =\nheight=\n", "width = 0"}) {
+        resetShellState();
+        testing::internal::CaptureStderr();
+        read(file);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(screenWidth, 800) << file;
+        EXPECT_EQ(screenHeight, 600) << file;
+        EXPECT_EQ(said, "") << file;
+    }
+}
+
+// Only the first maxFileBytes bytes of the file count, each of them: a key beyond them is
+// never read, and a line the cap cuts is read up to the cap's last byte.
 TEST_F(StartupSettings, ReadsNoFurtherThanTheCap) {
     const std::string lastLine = "width = 1234\n";
     const std::string before(settings::maxFileBytes - lastLine.size(), '\n');
     EXPECT_FALSE(read(before + lastLine + "height = 999\n"));
     EXPECT_EQ(screenWidth, 1234) << "the last line inside the cap is read";
     EXPECT_EQ(screenHeight, 600) << "a line past the cap is not";
+
+    resetShellState();
+    const std::string cut = "height = 4321";  // its last digit is the cap's last byte; "9\n" lies beyond
+    const std::string filler(settings::maxFileBytes - cut.size(), '\n');
+    EXPECT_FALSE(read(filler + cut + "9\n"));
+    EXPECT_EQ(screenHeight, 4321) << "the line the cap cuts keeps every byte up to the cap";
 }
 
 // A settings file that is no regular file counts as missing: the question and the defaults,

@@ -352,6 +352,47 @@ TEST_F(CameraControl, PointerHomeIsTheMiddleOfTheWindow) {
     fake::state.windowExists = false;
 }
 
+// A window partly off the screen, or larger than it, has its middle where the pointer cannot
+// go (the screen's edge stops it, as an X server does). The pointer is held at the middle of
+// the window's part on the screen instead; without input the view never turns, frame after
+// frame, and the mouse still turns it by 0.005 rad per pixel. Where the screen's size is
+// unknown the pointer is read from where it went, so an unreachable home turns nothing either.
+TEST_F(CameraControl, PointerHomeTheScreenCanReach) {
+    const struct {
+        const char* name;
+        int originX, originY, width, height;  // the window's client area
+        bool areaKnown;                       // the camera is told the screen's size
+        std::pair<int, int> home;             // where the pointer is held
+    } cases[] = {
+        {"moved partly off to the right and down", 500, 300, 640, 480, true, {650, 450}},
+        {"moved partly off to the left and up", -400, -300, 640, 480, true, {120, 90}},
+        {"larger than the screen", -10, -20, 1024, 768, true, {400, 300}},
+        {"wholly off the screen", 900, 700, 640, 480, true, {799, 599}},
+        {"partly off, the screen's size unknown", 500, 300, 640, 480, false, {799, 540}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        camera.reset();
+        fake::state.screenWidth = 800;
+        fake::state.screenHeight = 600;
+        fake::state.screenAreaKnown = k.areaKnown;
+        fake::state.windowExists = true;
+        fake::state.clientOriginX = k.originX;
+        fake::state.clientOriginY = k.originY;
+        fake::state.clientWidth = k.width;
+        fake::state.clientHeight = k.height;
+        camera = std::make_unique<Camera>();
+        EXPECT_EQ(cursor(), k.home);
+        for (int i = 0; i < 20; ++i) frame();
+        EXPECT_EQ(camera->forward, Vector3(0.0f, 0.0f, -1.0f)) << "turned with no input";
+        EXPECT_EQ(cursor(), k.home);
+        fake::state.cursorX = k.home.first - 60;  // every home leaves room to the left
+        frame();
+        EXPECT_NEAR(camera->forward.x, -std::sin(0.3f), 1e-6f) << "the mouse turns from the held point";
+    }
+    fake::state.windowExists = false;
+}
+
 // With the focus on another program the pointer is the user's: shown, never moved, turning
 // nothing. When the focus returns it is hidden and put home again, and only movement after
 // that turns the view.

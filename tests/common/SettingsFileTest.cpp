@@ -47,13 +47,23 @@ TEST(SettingsLine, SplitsKeyAndValueByTheLineRules) {
     }
 }
 
-// A line of more than 99 bytes is read in pieces; the rest becomes the next line.
-TEST(SettingsLine, LongLineIsSplitAfter99Bytes) {
-    const std::string text = std::string(99, 'k') + "width=640\n";
-    const auto lines = parseAll(text);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].first, std::string(99, 'k'));
-    EXPECT_EQ(lines[1], std::make_pair(std::string("width"), std::string("640")));
+// A line is read whole, however long: the tail of a long comment is still comment, a value
+// past byte 99 is still the line's value, and key and value keep their first 99 characters.
+TEST(SettingsLine, LongLineIsReadWhole) {
+    const std::string longComment = "// " + std::string(120, '.') + " fullscreen = y\n";
+    const LineCase cases[] = {
+        {"long comment line", longComment + "width=640\n", {{"", ""}, {"width", "640"}}},
+        {"value past byte 99", "width =" + std::string(100, ' ') + "1024\n", {{"width", "1024"}}},
+        {"value past byte 99, no line feed", "height =" + std::string(200, '\t') + "720", {{"height", "720"}}},
+        {"trailing comment past byte 99", "language = 1 " + std::string(100, ' ') + "// width = 5\n",
+         {{"language", "1"}}},
+        {"99 characters", std::string(99, 'k') + "\nwidth=640\n", {{std::string(99, 'k'), ""}, {"width", "640"}}},
+        {"long key keeps 99 characters", std::string(150, 'k') + "=5\n", {{std::string(99, 'k'), "5"}}},
+        {"long value keeps 99 characters", "a=" + std::string(150, '7') + "\n", {{"a", std::string(99, '7')}}},
+    };
+    for (const LineCase& c : cases) {
+        EXPECT_EQ(parseAll(c.text), c.lines) << c.what;
+    }
 }
 
 TEST(SettingsLine, IntegerValueReadsLeadingDigitsAndClamps) {

@@ -3,7 +3,8 @@
 # runs every draw mode at 100 and at 500 points per side in rounds, prints the table with a
 # row per mode (median frames per second, the ratio to mode 2 and its range over the rounds,
 # for each grid) and the peak memory, and exits with status 0. Escape ends it early with
-# status 3 and "-" for the cases not measured.
+# status 3 and "-" for the cases not measured; SIGINT and SIGTERM end it as they end a normal
+# run (130, 143). Hidden, it draws nothing and sleeps, as a normal run does.
 # Seconds per case: LUMORA_BENCH_SECONDS (default 0.2, to keep the test short).
 source "$(dirname "$0")/lib.sh"
 E2E_TIMEOUT=${E2E_TIMEOUT_BENCH:-180}
@@ -45,4 +46,31 @@ press Lumora Escape
 wait_exit
 expect_eq "$EXIT_STATUS" 3 "exit status after Escape"
 grep -qE '^6 reflection \+ refraction +- +- +- +- +- +-$' "$log" || fail "mode 6 measured in spite of Escape"
+
+for signal in INT:130 TERM:143; do
+  start_lumora --benchmark --benchmark-seconds 5
+  wait_window Lumora
+  wait_drawn
+  kill -"${signal%%:*}" "$LUMORA_PID"
+  wait_exit
+  expect_eq "$EXIT_STATUS" "${signal##*:}" "exit status after SIG${signal%%:*} in a benchmark run"
+  [ -z "$(window_id Lumora)" ] || fail "the window stayed after SIG${signal%%:*}"
+done
+
+# Hidden: less than a tenth of a core over three seconds (drawing, it takes a whole one).
+start_lumora --benchmark --benchmark-seconds 30
+wait_window Lumora
+wait_drawn
+xdotool windowunmap "$WINDOW"
+wait_unmapped "$WINDOW" "after hiding the benchmark's window"
+sleep 1  # the frame under way when the window went ends
+hz=$(getconf CLK_TCK)
+before=$(cpu_ticks "$LUMORA_PID")
+sleep 3
+used=$(( $(cpu_ticks "$LUMORA_PID") - before ))
+echo "processor time over 3 s hidden: $used ticks of $hz per second"
+[ "$used" -lt $((hz * 3 / 10)) ] || fail "hidden, the benchmark used $used ticks in 3 s"
+kill -TERM "$LUMORA_PID"
+wait_exit
+expect_eq "$EXIT_STATUS" 143 "exit status after SIGTERM with the benchmark's window hidden"
 pass

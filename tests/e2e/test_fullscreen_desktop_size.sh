@@ -3,7 +3,8 @@
 # full screen at the desktop's 1280 x 960, the picture (an F12 screenshot) and the menu
 # stretched over all of it (the pointer selects its rows where they are drawn), and standard
 # error says so; F4 again gives back the 800 x 600
-# window. The same for fullscreen = y at start.
+# window. The same for fullscreen = y at start, and for a size larger than every mode (with
+# the reason on standard error).
 source "$(dirname "$0")/lib.sh"
 
 # no_graphics_mode_box: neither the refusal nor the offer of a window is on the screen.
@@ -61,6 +62,18 @@ wait_size 1280x960
 no_graphics_mode_box
 shot fullscreen-at-start
 expect_eq "$(bmp_size fullscreen-at-start)" 1280x960 "screenshot size of a full screen at start"
+press Lumora Escape
+wait_exit
+expect_eq "$EXIT_STATUS" 0 "exit status"
+
+# Larger than every mode of the screen: the same full screen, and standard error names the
+# reason (SDL gives none).
+settings "fullscreen = y" "width = 1600" "height = 1200"
+start_lumora
+wait_size 1280x960
+no_graphics_mode_box
+grep -q "no display mode near 1600 x 1200 pixels: every mode of the display is smaller; the largest is 1280 x 960" \
+  "$WORK/lumora.log" || fail "no reason for the missing display mode on standard error"
 press Lumora Escape
 wait_exit
 expect_eq "$EXIT_STATUS" 0 "exit status"

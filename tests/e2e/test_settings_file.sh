@@ -2,7 +2,9 @@
 # The scene's keys of data/init.txt as the user meets them: "showMenu = 0" starts with the
 # menu hidden and the mouse already turning the camera, F1 then shows the menu; "language = 1"
 # starts with the Slovak menu, the very menu the shipped (English) settings show after
-# Control+L. A settings file that is a FIFO or a link to /dev/zero counts as missing.
+# Control+L. A settings file that is a FIFO or a link to /dev/zero counts as missing. A last
+# line without a line feed is read to its last byte, and a comment longer than 99 characters
+# stays a comment to its end.
 source "$(dirname "$0")/lib.sh"
 start_x 800x600
 
@@ -38,6 +40,16 @@ changed=$(text_change english slovak "$INSIDE_MENU")
 [ "$changed" -gt 2000 ] || fail "language = 1 shows the English menu ($changed pixels differ)"
 changed=$(text_change switched slovak "$INSIDE_MENU")
 [ "$changed" -lt 150 ] || fail "language = 1 shows another menu than the Slovak one ($changed pixels differ)"
+press Lumora Escape
+wait_exit
+expect_eq "$EXIT_STATUS" 0 "exit status"
+
+# As an editor may leave it: no line feed after the last line, and a long comment line whose
+# tail reads like a setting.
+printf 'fullscreen = n\n// %s fullscreen = y\nwidth = 640' "$(printf '%0.s-' $(seq 1 120))" > "$WORK/data/init.txt"
+start_lumora
+wait_size 640x600 "width = 640 as the last line, no line feed"
+is_fullscreen "$WINDOW" && fail "the tail of a long comment line turned full screen on"
 press Lumora Escape
 wait_exit
 expect_eq "$EXIT_STATUS" 0 "exit status"

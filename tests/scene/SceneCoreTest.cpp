@@ -35,6 +35,7 @@ TEST_F(SceneCore, SettingsPassReadsItsKeysExactly) {
         {"showMenu = 2\n", 2, 1},
         {"showMenu = 0\nshowMenu = 5\n", 2, 0},
         {"filterForTexture = 1\r\nshowMenu = 0\r\n", 1, 0},
+        {"showMenu = 0\nfilterForTexture = 1", 1, 0},  // no final line feed: its last byte counts
     };
     build();
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,12 +180,29 @@ TEST_F(ScreenshotTest, GoesToTheScreenshotFolder) {
     ASSERT_TRUE(gl.ok());
     fs::create_directory("started-here");
     writeFile("started-here/screen000.bmp", "first");
-    screenshotFolder = (scratch.path() / "started-here").string();
+    screenshotFolder = open((scratch.path() / "started-here").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(screenshotFolder, 0);
+    // The folder is reached by its descriptor alone: renamed after it was opened, it still
+    // gets the screenshot.
+    fs::rename("started-here", "renamed");
     const bool taken = takeScreenshot(0, 0, 4, 4);
-    screenshotFolder.clear();
+    close(screenshotFolder);
+    screenshotFolder = screenshotsInWorkingFolder;
     ASSERT_TRUE(taken);
-    EXPECT_EQ(fs::file_size("started-here/screen001.bmp"), 54u + 12u * 4u);
-    EXPECT_EQ(readText("started-here/screen000.bmp"), "first");
+    EXPECT_EQ(fs::file_size("renamed/screen001.bmp"), 54u + 12u * 4u);
+    EXPECT_EQ(readText("renamed/screen000.bmp"), "first");
+    EXPECT_FALSE(fs::exists("screen000.bmp"));
+}
+
+// A start folder that could not be held gets no screenshot, and neither does the working
+// directory (the data's folder by then).
+TEST_F(ScreenshotTest, NoFolderHeldSavesNothing) {
+    GlContext gl(4, 4);
+    ASSERT_TRUE(gl.ok());
+    screenshotFolder = screenshotsNowhere;
+    const bool taken = takeScreenshot(0, 0, 4, 4);
+    screenshotFolder = screenshotsInWorkingFolder;
+    EXPECT_FALSE(taken);
     EXPECT_FALSE(fs::exists("screen000.bmp"));
 }
 

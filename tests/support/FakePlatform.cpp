@@ -1,5 +1,7 @@
 #include "support/FakePlatform.h"
 
+#include <algorithm>
+
 #include "support/GlContext.h"
 
 #include <memory>
@@ -190,9 +192,22 @@ void getCursorPos(int& x, int& y) {
 }
 
 void setCursorPos(int x, int y) {
+    if (state.screenWidth > 0 && state.screenHeight > 0) {
+        x = std::max(state.screenX, std::min(x, state.screenX + state.screenWidth - 1));
+        y = std::max(state.screenY, std::min(y, state.screenY + state.screenHeight - 1));
+    }
     state.cursorX = x;
     state.cursorY = y;
     state.cursorMoves.emplace_back(x, y);
+}
+
+bool screenArea(int& x, int& y, int& width, int& height) {
+    if (!state.screenAreaKnown || state.screenWidth <= 0 || state.screenHeight <= 0) return false;
+    x = state.screenX;
+    y = state.screenY;
+    width = state.screenWidth;
+    height = state.screenHeight;
+    return true;
 }
 
 void showCursor(bool show) { state.cursorCounter += show ? 1 : -1; }

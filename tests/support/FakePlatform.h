@@ -73,6 +73,11 @@ struct State {
     int cursorX = 0, cursorY = 0;
     int cursorCounter = 0;
     std::vector<std::pair<int, int>> cursorMoves;  // every setCursorPos
+    // The screen the pointer lives on, as an X server keeps it: setCursorPos puts the pointer
+    // at the nearest point inside it (screenWidth 0: anywhere). screenArea answers it while
+    // screenAreaKnown is set.
+    int screenX = 0, screenY = 0, screenWidth = 0, screenHeight = 0;
+    bool screenAreaKnown = true;
 
     // Clocks: the counter and the millisecond clock only move when a test moves them.
     bool hasPerformanceCounter = true;
