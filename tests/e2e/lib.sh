@@ -608,6 +608,19 @@ window_centre() {
     /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x + int(w / 2), y + int(h / 2) }'
 }
 
+# move_window X Y: moves the program's window (WINDOW) so that its frame's corner is at X, Y,
+# and waits until the window manager has put it there.
+move_window() {
+  local wx wy
+  xdotool windowmove "$WINDOW" "$1" "$2"
+  for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
+    read -r wx wy <<< "$(window_origin "$WINDOW")"
+    [ "$wx" -ge "$1" ] && [ "$wy" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "the window did not move: at $wx, $wy"
+}
+
 # pointer: "X Y" of the pointer on the screen.
 pointer() { xdotool getmouselocation 2>/dev/null | sed -E 's/x:([0-9]+) y:([0-9]+).*/\1 \2/'; }
 
@@ -625,6 +638,15 @@ frames_go_on() {
     [ "$(differing_pixels frame-a frame-b 1)" -gt 50 ] && return 0
   done
   return 1
+}
+
+# ticks_over SECONDS: the processor time (clock ticks, user + system) the program
+# (LUMORA_PID) takes over that many seconds from now.
+ticks_over() {
+  local before
+  before=$(cpu_ticks "$LUMORA_PID")
+  sleep "$1"
+  echo $(( $(cpu_ticks "$LUMORA_PID") - before ))
 }
 
 # cpu_ticks PID: user + system time of a process so far, in clock ticks.

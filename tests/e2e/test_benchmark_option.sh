@@ -65,9 +65,7 @@ xdotool windowunmap "$WINDOW"
 wait_unmapped "$WINDOW" "after hiding the benchmark's window"
 sleep 1  # the frame under way when the window went ends
 hz=$(getconf CLK_TCK)
-before=$(cpu_ticks "$LUMORA_PID")
-sleep 3
-used=$(( $(cpu_ticks "$LUMORA_PID") - before ))
+used=$(ticks_over 3)
 echo "processor time over 3 s hidden: $used ticks of $hz per second"
 [ "$used" -lt $((hz * 3 / 10)) ] || fail "hidden, the benchmark used $used ticks in 3 s"
 kill -TERM "$LUMORA_PID"

@@ -15,13 +15,7 @@ start_lumora
 wait_window Lumora
 wait_drawn
 # Away from the screen's corner (the frame at 600, 400; the client area a little inside).
-xdotool windowmove "$WINDOW" 600 400
-for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
-  read -r wx wy <<< "$(window_origin "$WINDOW")"
-  [ "$wx" -ge 600 ] && [ "$wy" -ge 400 ] && break
-  sleep 0.1
-done
-[ "$wx" -ge 600 ] && [ "$wy" -ge 400 ] || fail "the window did not move: at $wx, $wy"
+move_window 600 400
 focus_window
 centre=$(window_centre "$WINDOW")
 echo "window middle: $centre"

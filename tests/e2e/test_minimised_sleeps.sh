@@ -15,10 +15,7 @@ xdotool windowminimize "$WINDOW"
 wait_unmapped "$WINDOW" "after minimising"
 sleep 1  # the frame under way when the window went ends
 hz=$(getconf CLK_TCK)
-before=$(cpu_ticks "$LUMORA_PID")
-sleep 5
-after=$(cpu_ticks "$LUMORA_PID")
-used=$((after - before))
+used=$(ticks_over 5)
 echo "processor time over 5 s minimised: $used ticks of $hz per second"
 [ "$used" -lt $((hz / 2)) ] || fail "minimised, lumora used $used ticks in 5 s (a tenth of a core is $((hz / 2)))"
 running || fail "lumora ended while minimised"

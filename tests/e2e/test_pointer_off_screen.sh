@@ -11,13 +11,8 @@ start_lumora
 wait_window Lumora
 wait_drawn
 # The frame's corner at (600, 400): the window's middle lies right of and below the screen.
-xdotool windowmove "$WINDOW" 600 400
-for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
-  read -r wx wy <<< "$(window_origin "$WINDOW")"
-  [ "$wx" -ge 600 ] && [ "$wy" -ge 400 ] && break
-  sleep 0.1
-done
-[ "$wx" -ge 600 ] && [ "$wy" -ge 400 ] || fail "the window did not move: at $wx, $wy"
+move_window 600 400
+read -r wx wy <<< "$(window_origin "$WINDOW")"
 read -r mx my <<< "$(window_centre "$WINDOW")"
 [ "$mx" -ge 800 ] && [ "$my" -ge 600 ] || fail "the window's middle ($mx, $my) lies on the screen"
 focus_window
