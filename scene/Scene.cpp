@@ -257,6 +257,7 @@ void Scene::frame() {
 
     // The pool box around the reflecting and refracting modes, seen only from inside.
     glEnable(GL_TEXTURE_2D);
+    if (tinted) underWaterTintByDepth();
     if (drawSkyBox && drawMode > DrawFresnel) {
         glEnable(GL_CULL_FACE);
         drawPoolBox(poolWalls, poolHalfSize);

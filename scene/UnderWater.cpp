@@ -20,6 +20,10 @@ void cellOf(float coordinate, float size, int n, int& first, float& fraction) {
     fraction = at - static_cast<float>(first);
 }
 
+// The distance mode found by beginUnderWaterTint: the attribute stack does not hold it on
+// every driver (Mesa's leaves it out of the fog group), so it is put back by hand.
+GLint foundDistanceMode = GL_EYE_PLANE_ABSOLUTE_NV;
+
 }  // namespace
 
 float surfaceHeightAt(const WaterSurface& water, float x, float z) {
@@ -43,8 +47,18 @@ void beginUnderWaterTint() {
     glFogi(GL_FOG_MODE, GL_EXP);
     glFogf(GL_FOG_DENSITY, underWaterDensity);
     glFogfv(GL_FOG_COLOR, underWaterColour);
-    if (glCapabilities.hasFogDistance) glFogi(GL_FOG_DISTANCE_MODE_NV, GL_EYE_RADIAL_NV);
+    if (glCapabilities.hasFogDistance) {
+        glGetIntegerv(GL_FOG_DISTANCE_MODE_NV, &foundDistanceMode);
+        glFogi(GL_FOG_DISTANCE_MODE_NV, GL_EYE_RADIAL_NV);
+    }
     glEnable(GL_FOG);
 }
 
-void endUnderWaterTint() { glPopAttrib(); }
+void underWaterTintByDepth() {
+    if (glCapabilities.hasFogDistance) glFogi(GL_FOG_DISTANCE_MODE_NV, GL_EYE_PLANE_ABSOLUTE_NV);
+}
+
+void endUnderWaterTint() {
+    if (glCapabilities.hasFogDistance) glFogi(GL_FOG_DISTANCE_MODE_NV, foundDistanceMode);
+    glPopAttrib();
+}

@@ -23,9 +23,14 @@ constexpr float underWaterColour[4] = {0.05f, 0.33f, 0.38f, 1.0f};
 constexpr float underWaterDensity = 0.12f;
 
 // Pushes the fog attributes and sets exponential fog of the water's colour, enabled, by the
-// distance from the eye where the driver has GL_NV_fog_distance (so that the world-aligned eye
-// space of the reflection passes, which turns eye space, fogs the same pixel by the same
-// amount), else by the eye-plane depth. Always paired with endUnderWaterTint, which pops the
-// attributes and leaves the fog state as it found it.
+// distance from the eye where the driver has GL_NV_fog_distance, else by the eye-plane depth.
+// The distance is what the surface needs: its reflection passes run in the world-aligned eye
+// space, whose eye-plane depth is not the view's, while the distance from the eye is the same
+// in either; and the surface's small cells interpolate it closely. Always paired with
+// endUnderWaterTint, which pops the attributes and leaves the fog state as it found it.
 void beginUnderWaterTint();
+// Between the two: fog by the eye-plane depth from here on (where the driver lets it be
+// chosen), for large flat pieces drawn in the camera's own view, the pool box's walls: the
+// depth interpolates exactly across a wall, the distance from its corners would not.
+void underWaterTintByDepth();
 void endUnderWaterTint();
