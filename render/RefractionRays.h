@@ -87,6 +87,14 @@ inline float rayPlaneDistance(const Vector3& P, const Vector3& h, const Vector3&
 
 namespace refraction_detail {
 
+// The height of the floor (y = -halfSizeX) or, for a ray seen from below that rises, of the
+// ceiling (y = +halfSizeX): the one horizontal plane ahead of a ray from the surface. Its
+// distance (planeY - P.y) / h.y is, for the floor, rayPlaneDistance's for the floor plane to
+// the bit (-(P.y + D) / h.y rounds alike), with one division for either plane.
+inline float horizontalPlaneY(const Vector3& h, const RefractionSetup& setup, bool fromBelow) {
+    return fromBelow && h.y > 0.0f ? setup.halfSizeX : -setup.halfSizeX;
+}
+
 // Medium: the refracted ray ends on the floor plane y = -halfSizeX, wherever that is, even
 // beyond the side walls; seen from below, a ray that rises (into the air, inside Snell's
 // window) ends on the ceiling plane y = +halfSizeX instead. A horizontal ray (or one whose
@@ -94,20 +102,18 @@ namespace refraction_detail {
 inline Vector3 floorPoint(const Vector3& P, const Vector3& T, const RefractionSetup& setup,
                           bool fromBelow) {
     const Vector3 h = normalize(T);
-    const float toFloor = rayPlaneDistance(P, h, Vector3(0.0f, 1.0f, 0.0f), setup.halfSizeX);
-    const float toCeiling = rayPlaneDistance(P, h, Vector3(0.0f, -1.0f, 0.0f), setup.halfSizeX);
-    const bool up = fromBelow && h.y > 0.0f;
-    const float e = up ? toCeiling : toFloor;
+    const float planeY = horizontalPlaneY(h, setup, fromBelow);
+    const float e = h.y == 0.0f ? 0.0f : (planeY - P.y) / h.y;
     Vector3 point = P + e * h;
-    point.y = up ? setup.halfSizeX : -setup.halfSizeX;  // on the plane exactly, free of rounding
+    point.y = planeY;  // on the plane exactly, free of rounding
     // |e| <= max is false for infinity and NaN alike.
     const bool reaches = e != 0.0f && std::fabs(e) <= std::numeric_limits<float>::max();
     return reaches ? point : P;
 }
 
 // High: the nearest of floor, front, right, back and left wall (tested in that order) ahead
-// of P, capped at 10 units; seen from below, the ceiling too (after the floor), which the rays
-// into the air meet. A plane the ray is parallel to has distance 0, so from above such a ray
+// of P, capped at 10 units; seen from below, a rising ray meets the ceiling in the floor's
+// place. A plane the ray is parallel to has distance 0, so from above such a ray
 // ends at P (from below such a plane is passed over); a vertex on a wall plane (the grid's
 // border) ends at itself.
 inline Vector3 poolPoint(const Vector3& P, const Vector3& T, const RefractionSetup& setup,
@@ -128,8 +134,9 @@ inline Vector3 poolPoint(const Vector3& P, const Vector3& T, const RefractionSet
         const float t = rayPlaneDistance(P, h, n, D);
         return fromBelow && along == 0.0f ? -1.0f : t;
     };
-    take(rayPlaneDistance(P, h, Vector3(0.0f, 1.0f, 0.0f), hx));   // floor, y = -hx
-    take(fromBelow ? plane(Vector3(0.0f, -1.0f, 0.0f), hx, h.y) : -1.0f);  // ceiling, y = +hx
+    // The floor, or from below for a rising ray the ceiling (the floor lies behind such a ray).
+    const float toLevel = (horizontalPlaneY(h, setup, fromBelow) - P.y) / h.y;
+    take(fromBelow && h.y == 0.0f ? -1.0f : h.y == 0.0f ? 0.0f : toLevel);
     take(plane(Vector3(0.0f, 0.0f, 1.0f), hz, h.z));               // front, z = -hz
     take(plane(Vector3(-1.0f, 0.0f, 0.0f), hx, h.x));              // right, x = +hx
     take(plane(Vector3(0.0f, 0.0f, -1.0f), hz, h.z));              // back,  z = +hz

@@ -149,7 +149,8 @@ Vector3 plainCoord(const Vector3& P, const Vector3& I, const Vector3& N, const R
         return point;
     }
     // From below, planes the ray runs parallel to are passed over.
-    std::vector<float> distances = {plainDistance(P, h, Vector3(0, 1, 0), hx)};
+    std::vector<float> distances;
+    if (!below || h.y != 0.0f) distances.push_back(plainDistance(P, h, Vector3(0, 1, 0), hx));
     const Vector3 planes[] = {{0, -1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}, {1, 0, 0}};
     for (const Vector3& n : planes) {
         if (n.y != 0 && !below) continue;  // the ceiling only from below
