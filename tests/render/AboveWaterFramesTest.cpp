@@ -2,7 +2,10 @@
 // exactly the frames they drew before the view from below the water was added: each frame's
 // bytes, read back, hash to the value recorded then. The table was written by this test itself
 // on the code of that time (run with LUMORA_RECORD_FRAMES=1, it prints the table instead of
-// checking it), on Mesa's llvmpipe; a frame that differs in one byte of one pixel fails.
+// checking it), on the driver named below; a frame that differs in one byte of one pixel
+// fails. Another driver or version may rasterise the same calls into other bytes, so there the
+// check is skipped and says so (llvmpipe's vector width does not count: at 128 bits it draws
+// the same bytes as at 256).
 #include "platform/GlCapabilities.h"
 #include "render/CombinedDrawing.h"
 #include "render/FresnelView.h"
@@ -37,11 +40,24 @@ const std::map<std::string, std::uint64_t>& recordedFrames() {
     return frames;
 }
 
+// The driver the table was recorded on: GL_RENDERER up to its vector width, then GL_VERSION.
+const char* const recordedRenderer = "llvmpipe (LLVM 15.0.6";
+const char* const recordedVersion = "4.5 (Compatibility Profile) Mesa 22.3.6";
+
 class AboveWaterFrames : public SurfaceDrawing {
 protected:
     void SetUp() override {
         SurfaceDrawing::SetUp();
         if (IsSkipped()) return;
+        std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        renderer = renderer.substr(0, renderer.find(','));
+        const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        if (std::getenv("LUMORA_RECORD_FRAMES")) {
+            std::printf("recorded on \"%s\", \"%s\"\n", renderer.c_str(), version.c_str());
+        } else if (renderer != recordedRenderer || version != recordedVersion) {
+            GTEST_SKIP() << "the frames were recorded on " << recordedRenderer << ", " << recordedVersion
+                         << "; this is " << renderer << ", " << version;
+        }
         ASSERT_TRUE(glCapabilities.hasMultitexture && glCapabilities.hasEnvCombine && glCapabilities.hasCubeMap);
         makeRipples();
         reflectionCube = makePatternCubeMap();
