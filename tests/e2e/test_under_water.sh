@@ -2,14 +2,9 @@
 # From under the water in the real program (mode 6 at start, one plain colour per pool
 # picture): the camera turned to look straight down (Page Down held until it stops), moved
 # along its view down to the floor (W held) and turned to look straight up (Page Up held until
-# it stops) sees the ceiling's colour through Snell's window, tinted by
-# the water, in the middle of its F12 screenshot.
+# it stops) sees the ceiling's colour through Snell's window, tinted by the water, in the
+# middle of its F12 screenshot.
 source "$(dirname "$0")/lib.sh"
-
-# rgb_at NAME X Y: "r g b" of a screenshot pixel, y counted from the top.
-rgb_at() {
-  convert "$WORK/$1.bmp" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
-}
 
 start_x 800x600
 plain_pool_walls
