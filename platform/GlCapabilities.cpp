@@ -46,6 +46,7 @@ void readExtensionFlags(GlCapabilities& caps, const char* extensions) {
     markIfListed(caps.hasEdgeClamp, extensions, "GL_SGIS_texture_edge_clamp");
     markIfListed(caps.hasAnisotropic, extensions, "GL_EXT_texture_filter_anisotropic");
     markIfListed(caps.hasGenerateMipmap, extensions, "GL_SGIS_generate_mipmap");
+    markIfListed(caps.hasFogDistance, extensions, "GL_NV_fog_distance");
 }
 
 bool versionAtLeast(const char* version, int major, int minor) {

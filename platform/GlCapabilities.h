@@ -20,6 +20,7 @@ struct GlCapabilities {
     bool hasEdgeClamp = false;           // GL_EXT_texture_edge_clamp or GL_SGIS_texture_edge_clamp, or core from 1.2
     bool hasAnisotropic = false;         // GL_EXT_texture_filter_anisotropic
     bool hasGenerateMipmap = false;      // GL_SGIS_generate_mipmap
+    bool hasFogDistance = false;         // GL_NV_fog_distance: fog by the distance from the eye
 
     int maxTextureSize = 0;   // texels per side, GL_MAX_TEXTURE_SIZE (0 until probed)
     int maxTextureUnits = 1;  // GL_MAX_TEXTURE_UNITS_ARB with multitexture, else 1

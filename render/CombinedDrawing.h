@@ -17,8 +17,10 @@ class WaterSurface;
 // eye is the camera's world position, relativeIndex n (any value: an index of 0 or total
 // internal reflection give mirrored rays and a finite weight), formula a FresnelFormula; the
 // refraction quality and the "Set ratio" weight are read through the water's settings once per
-// call. A weight outside 0..1 is clamped by OpenGL: below 0 reflection only, above 1 refraction
-// only. Each leaves both matrix stacks as found, matrix mode GL_MODELVIEW, unit 0 selected with
+// call. Each vertex is seen from the side of the water the eye is on there: from below the
+// refraction goes from water into air (Snell's window, the pool totally reflected beyond it)
+// and the weight is the water-to-air one, 1 beyond the critical angle. A weight outside 0..1
+// (a ratio set so) is clamped by OpenGL. Each leaves both matrix stacks as found, matrix mode GL_MODELVIEW, unit 0 selected with
 // GL_TEXTURE_2D enabled and texture generation off (the generation modes of the reflection stay
 // set, as mode 4 leaves them), every unit above 0 disabled, the textures bound where the pass
 // bound them, and the current colour at (1, 1, 1, w) of the last vertex.

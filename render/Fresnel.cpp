@@ -10,4 +10,7 @@ float normalIncidenceReflectance(float relativeIndex) {
 }
 
 FresnelSetup::FresnelSetup(float relativeIndex, int formula_, float ratio_)
-    : r0(normalIncidenceReflectance(relativeIndex)), formula(formula_), ratio(ratio_) {}
+    : r0(normalIncidenceReflectance(relativeIndex)),
+      formula(formula_),
+      ratio(ratio_),
+      etaBelow(refractionEtaFromBelow(relativeIndex)) {}

@@ -10,7 +10,8 @@ class WaterSurface;
 
 // Relies on: lighting and texturing off (as the scene leaves them before the surface), matrix
 // mode GL_MODELVIEW with the camera's view. Sends colour and position per vertex, no normal or
-// texture coordinate; grey values above 1 (eye below the surface) are clamped by OpenGL. eye is
+// texture coordinate. From below the water the weight is the water-to-air one (black beyond
+// the critical angle, where the refraction image is the totally reflected pool). eye is
 // the camera's world position, relativeIndex n (an index of 0 makes the water a mirror: R0 = 1),
 // formula a FresnelFormula. Leaves the current colour white; touches no other state.
 void drawFresnelView(const WaterSurface& water, const Vector3& eye, float relativeIndex, int formula);

@@ -14,7 +14,8 @@ class WaterSurface;
 // Both rely on: matrix mode GL_MODELVIEW holding the camera's view alone, lighting off, a white
 // current colour, texture unit 0 active; eye is the camera's world position, relativeIndex the
 // refraction index n (any value: an index of 0 or one that reflects totally gives mirrored
-// rays, never NaN). Unit 0's texture environment is not touched. Both leave their texture
+// rays, never NaN); from below the water a vertex refracts from water into air and mirrors
+// beyond the critical angle. Unit 0's texture environment is not touched. Both leave their texture
 // bound to its target; nothing else changes but what each says below.
 
 // Cube-map coordinates straight from the refracted rays. While the J key is held nothing is

@@ -57,7 +57,7 @@ void coordinates(Block& block, int count, const RefractionSetup refraction) {
         const Vector3 P(block.px[i], block.py[i], block.pz[i]);
         const Vector3 N(block.nx[i], block.ny[i], block.nz[i]);
         const Vector3 u(block.ux[i], block.uy[i], block.uz[i]);
-        Vector3 coord = refractedRayCoordAt<Quality>(P, u, N, refraction);
+        Vector3 coord = refractedRayCoordAt<Quality>(P, u, N, refraction, seenFromBelow(u));
         if constexpr (Coord == SurfaceCoord::SphereMap) {
             const SphereMapCoord st = sphereMapCoord(normalize(coord));
             coord = Vector3(st.s, st.t, 0.0f);
@@ -77,7 +77,7 @@ void weights(Block& block, int count, const FresnelSetup fresnel) {
     for (int i = 0; i < count; ++i) {
         const Vector3 N(block.nx[i], block.ny[i], block.nz[i]);
         const Vector3 u(block.ux[i], block.uy[i], block.uz[i]);
-        block.weight[i] = fresnelWeightAt<Formula>(u, N, fresnel);
+        block.weight[i] = fresnelWeightAt<Formula>(u, N, fresnel, seenFromBelow(u));
     }
 }
 

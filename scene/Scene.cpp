@@ -17,6 +17,7 @@
 #include "scene/Screenshot.h"
 #include "scene/SettingsMenus.h"
 #include "scene/TextOverlays.h"
+#include "scene/UnderWater.h"
 #include "scene/WaterPick.h"
 #include "ui/BitmapFont.h"
 #include "ui/Menu.h"
@@ -240,6 +241,12 @@ void Scene::frame() {
     lightTheFloor();
     glcheck::checkGlErrors("caustics");
 
+    // From under the water, the pictures of the pool (modes 4 to 6) are seen through water: the
+    // water's colour tints them and swallows the far ones, the surface and the box alike.
+    eyeIsUnderWater = eyeUnderWater(water, camera->position);
+    const bool tinted = eyeIsUnderWater && drawMode > DrawFresnel;
+    if (tinted) beginUnderWaterTint();
+
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     drawSurface();
@@ -250,11 +257,13 @@ void Scene::frame() {
 
     // The pool box around the reflecting and refracting modes, seen only from inside.
     glEnable(GL_TEXTURE_2D);
+    if (tinted) underWaterTintByDepth();
     if (drawSkyBox && drawMode > DrawFresnel) {
         glEnable(GL_CULL_FACE);
         drawPoolBox(poolWalls, poolHalfSize);
         glDisable(GL_CULL_FACE);
     }
+    if (tinted) endUnderWaterTint();
     glcheck::checkGlErrors("pool box");
 
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -363,12 +372,16 @@ void Scene::drawSurface() {
 // Modes 4 to 6: cube maps when chosen and the driver has them (the menu can turn the setting
 // on without them), sphere maps otherwise; mode 6 in one pass where multitexture and
 // env_combine allow it, else in two passes, which always take the sphere maps.
+// From under the water the mirror shows the pool below, whose lower faces only the refraction
+// cube map carries lit by the caustics; its upper faces are the reflection map's, so the
+// vertices seen from above (waves over an eye at the waterline) reflect as they always did.
 void Scene::drawEnvironmentMode() {
     const bool cube = useCubeMap && glCapabilities.hasCubeMap;
     const Vector3 eye = camera->position;
+    const GLuint mirrorCube = eyeIsUnderWater ? refractionCubeMap.glName : reflectionCubeMap.glName;
     if (drawMode == DrawReflection) {
         if (cube) {
-            drawReflectionCubeMap(water, reflectionCubeMap.glName);
+            drawReflectionCubeMap(water, mirrorCube);
         } else {
             drawReflectionSphereMap(water, reflectionSphereMap.glName);
         }
@@ -382,8 +395,8 @@ void Scene::drawEnvironmentMode() {
         drawCombinedTwoPass(water, eye, relativeIndex, reflectionSphereMap.glName,
                             refractionSphereMap.glName, fresnelFormula);
     } else if (cube) {
-        drawCombinedCubeMap(water, eye, relativeIndex, reflectionCubeMap.glName,
-                            refractionCubeMap.glName, fresnelFormula);
+        drawCombinedCubeMap(water, eye, relativeIndex, mirrorCube, refractionCubeMap.glName,
+                            fresnelFormula);
     } else {
         drawCombinedSphereMap(water, eye, relativeIndex, reflectionSphereMap.glName,
                               refractionSphereMap.glName, fresnelFormula);

@@ -106,4 +106,7 @@ private:
     // cleared by the floor light's update, which stores the index it lit the floor with.
     bool floorLightStale = true;
     float floorLightIndex = 0.0f;
+    // The eye is below the drawn surface this frame: the pool's pictures are tinted by the
+    // water and the mirror takes the lit lower faces. Set before the surface is drawn.
+    bool eyeIsUnderWater = false;
 };

@@ -176,6 +176,7 @@ TEST_F(ProbeTest, FullDriverGivesFlagsLimitsAndEntryPoints) {
     EXPECT_EQ(glCapabilities.hasEnvCombine, listed("GL_ARB_texture_env_combine"));
     EXPECT_EQ(glCapabilities.hasBgra, listed("GL_EXT_bgra"));
     EXPECT_EQ(glCapabilities.hasGenerateMipmap, listed("GL_SGIS_generate_mipmap"));
+    EXPECT_EQ(glCapabilities.hasFogDistance, listed("GL_NV_fog_distance"));
     EXPECT_EQ(glCapabilities.hasAnisotropic, listed("GL_EXT_texture_filter_anisotropic"));
     EXPECT_TRUE(glCapabilities.hasEdgeClamp);         // core in every version llvmpipe offers
     EXPECT_TRUE(glCapabilities.hasSeparateSpecular);

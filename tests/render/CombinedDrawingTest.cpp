@@ -111,18 +111,6 @@ TEST_F(CombinedDrawing, TwoPassKeepsTheNearLayerWhereTheSurfaceOverlapsItself) {
     EXPECT_LE(maxDifference(drawCombined(PathTwoPass, FresnelSetRatio), drawRefraction(PathSphereMap)), 1);
 }
 
-// Seen from below, the weight falls below 0 (index 1: R0 = 0, w = cos^5 with cos < 0) and is
-// clamped to reflection only.
-TEST_F(CombinedDrawing, EyeBelowTheSurfaceShowsReflectionOnly) {
-    lookAt(Vector3(0.5f, -4.0f, 5.0f), Vector3(0, 0, 0));
-    for (Path path : {PathCubeMap, PathSphereMap, PathTwoPass}) {
-        SCOPED_TRACE(pathName(path));
-        int covered = 0;
-        EXPECT_LE(maxDifference(drawCombined(path, FresnelPower5, 1.0f), drawReflection(path), &covered), 1);
-        EXPECT_GT(covered, size * size / 8);
-    }
-}
-
 // An index of 0 and one below 1 (total internal reflection at grazing views) keep every
 // coordinate and weight finite: the pictures are drawn whole, without errors, and the mirror
 // limit (w = 1 everywhere, refraction rays mirrored) shows mode 5's mirror picture.

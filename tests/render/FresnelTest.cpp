@@ -122,4 +122,34 @@ TEST(FresnelWeight, ZeroIndexStaysFinite) {
     }
 }
 
+// Seen from below, the weight follows the water-to-air side: the cosine the formula takes is
+// that of the angle in the air, asin(n sin(angle in the water)) by Snell's law, and beyond the
+// critical angle the weight is 1 for every formula, the fixed ratio included.
+TEST(FresnelWeight, FromBelowFollowsTheAirSide) {
+    const double pi = 3.14159265358979323846, n = 1.33;
+    const double r0 = std::pow((n - 1) / (n + 1), 2);
+    struct Case {
+        int formula;
+        double (*weight)(double cosAir, double r0);
+    };
+    const Case cases[] = {
+        {FresnelPower5, [](double c, double r) { return r + (1 - r) * std::pow(c, 5); }},
+        {FresnelPower3, [](double c, double r) { return r + (1 - r) * std::pow(c, 3); }},
+        {FresnelPower1, [](double c, double r) { return r + (1 - r) * c; }},
+        {FresnelSchlick, [](double c, double r) { return 1 - (r + (1 - r) * std::pow(1 - c, 5)); }},
+        {FresnelSetRatio, [](double, double) { return 0.3; }},
+    };
+    for (const Case& c : cases) {
+        const FresnelSetup setup(static_cast<float>(n), c.formula, 0.3f);
+        for (double degrees : {0.0, 20.0, 40.0, 48.0, 49.5, 70.0, 89.0}) {
+            const double water = degrees * pi / 180.0;
+            // Rising towards the surface: the eye below, the normal up.
+            const Vector3 u(static_cast<float>(std::sin(water)), static_cast<float>(std::cos(water)), 0.0f);
+            const double sinAir = n * std::sin(water);
+            const double expected = sinAir >= 1 ? 1.0 : c.weight(std::cos(std::asin(sinAir)), r0);
+            EXPECT_NEAR(fresnelWeight(u, up, setup, true), expected, 1e-4) << c.formula << " at " << degrees;
+        }
+    }
+}
+
 }  // namespace

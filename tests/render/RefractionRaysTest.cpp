@@ -11,6 +11,8 @@ namespace {
 
 constexpr float waterIndex = 1.33f;
 
+Vector3 up() { return {0.0f, 1.0f, 0.0f}; }
+
 bool isFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 void expectVectorNear(const Vector3& actual, const Vector3& expected, float tolerance) {
@@ -195,6 +197,65 @@ TEST(RefractedRayCoord, ZeroIndexMirrorsAndStaysFinite) {
             }
         }
     }
+}
+
+// Seen from below (a ray rising to an upward normal), the ray goes from water into air by
+// Snell's law, sin(air) = n sin(water), bending away from the normal in the plane of
+// incidence; beyond the critical angle asin(1 / n) it is mirrored back down at the same angle.
+// Medium ends the rising rays on the ceiling, the mirrored ones on the floor; High ends them on
+// the nearest of ceiling, floor and walls.
+TEST(RefractedRayCoord, FromBelowBendsIntoTheAirOrReflectsTotally) {
+    const double pi = 3.14159265358979323846;
+    const Vector3 P(1.0f, 0.0f, -2.0f);
+    for (double degrees : {0.0, 15.0, 35.0, 48.0, 49.5, 60.0, 85.0}) {
+        SCOPED_TRACE(degrees);
+        const double water = degrees * pi / 180.0;
+        // Rising in the plane of x and y, turned 30 degrees about y so no component is special.
+        const double turn = 30.0 * pi / 180.0;
+        const auto horizontal = [&](double along) {
+            return Vector3(static_cast<float>(along * std::cos(turn)), 0.0f, static_cast<float>(along * std::sin(turn)));
+        };
+        const Vector3 I = horizontal(std::sin(water)) + Vector3(0.0f, static_cast<float>(std::cos(water)), 0.0f);
+        ASSERT_TRUE(seenFromBelow(I));
+        const RefractionSetup low(waterIndex, RefractionLow, 10.0f, 10.0f);
+        const Vector3 T = refractedRayCoord(P, I, up(), low, true);
+        const double sinAir = waterIndex * std::sin(water);
+        Vector3 expected;
+        if (sinAir < 1.0) {
+            expected = horizontal(sinAir) + Vector3(0.0f, static_cast<float>(std::sqrt(1.0 - sinAir * sinAir)), 0.0f);
+        } else {
+            expected = horizontal(std::sin(water)) - Vector3(0.0f, static_cast<float>(std::cos(water)), 0.0f);
+        }
+        expectVectorNear(T, expected, 2e-5f);
+
+        const Vector3 medium = refractedRayCoord(P, I, up(), RefractionSetup(waterIndex, RefractionMedium, 10.0f, 10.0f), true);
+        const float plane = sinAir < 1.0 ? 5.0f : -5.0f;
+        EXPECT_EQ(medium.y, plane);
+        expectVectorNear(medium, P + ((plane - P.y) / expected.y) * expected, 2e-3f);
+
+        const Vector3 high = refractedRayCoord(P, I, up(), RefractionSetup(waterIndex, RefractionHigh, 10.0f, 10.0f), true);
+        // The nearest of the planes ahead (within the cap of 10): on one of them, along T.
+        const Vector3 along = normalize(expected);
+        const float t = length(high - P);
+        EXPECT_LE(t, 10.0f + 1e-4f);
+        expectVectorNear(high, P + t * along, 2e-3f);
+        const bool onPlane = std::fabs(std::fabs(high.y) - 5.0f) < 1e-3f || std::fabs(std::fabs(high.x) - 5.0f) < 1e-3f ||
+                             std::fabs(std::fabs(high.z) - 5.0f) < 1e-3f || std::fabs(t - 10.0f) < 1e-3f;
+        EXPECT_TRUE(onPlane) << high.x << ", " << high.y << ", " << high.z;
+    }
+}
+
+// From above nothing changes: the side given as from above is the old computation, and a
+// vertex at the eye's own height counts as seen from above.
+TEST(RefractedRayCoord, SideOfTheEye) {
+    EXPECT_TRUE(seenFromBelow(normalize(Vector3(0.3f, 0.5f, 0.1f))));
+    EXPECT_FALSE(seenFromBelow(normalize(Vector3(0.3f, -0.5f, 0.1f))));
+    EXPECT_FALSE(seenFromBelow(Vector3(1.0f, 0.0f, 0.0f)));
+    EXPECT_FALSE(seenFromBelow(Vector3(0.0f, 0.0f, 0.0f)));
+    // An index of 0 (no reciprocal) mirrors from below too.
+    const Vector3 I = normalize(Vector3(0.2f, 1.0f, 0.0f));
+    expectVectorNear(refractedRayCoord(Vector3(0, 0, 0), I, up(), RefractionSetup(0.0f, RefractionLow, 10, 10), true),
+                     Vector3(I.x, -I.y, I.z), 1e-6f);
 }
 
 TEST(RayPlaneDistance, DistancesAlongTheRay) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -52,7 +53,8 @@ void expectPassMatchesPerVertex(const WaterSurface& water, const Vector3& eye, S
         const Vector3& P = water.positions[i];
         const Vector3& N = water.normals[i];
         const Vector3 u = normalize(P - eye);
-        const Vector3 Tc = refractedRayCoord(P, u, N, refraction);
+        const bool below = seenFromBelow(u);
+        const Vector3 Tc = refractedRayCoord(P, u, N, refraction, below);
         float expected[3] = {0.0f, 0.0f, 0.0f};
         if (coord == SurfaceCoord::Ray) {
             expected[0] = Tc.x, expected[1] = Tc.y, expected[2] = Tc.z;
@@ -64,7 +66,7 @@ void expectPassMatchesPerVertex(const WaterSurface& water, const Vector3& eye, S
         expectSameBits(a[0], expected[0], "coordinate 0", i);
         expectSameBits(a[1], expected[1], "coordinate 1", i);
         expectSameBits(a[2], expected[2], "coordinate 2", i);
-        expectSameBits(a[3], fresnel ? fresnelWeight(u, N, *fresnel) : 0.0f, "weight", i);
+        expectSameBits(a[3], fresnel ? fresnelWeight(u, N, *fresnel, below) : 0.0f, "weight", i);
         if (::testing::Test::HasFailure()) return;  // one point tells enough
     }
 }
@@ -130,22 +132,31 @@ float plainDistance(const Vector3& P, const Vector3& h, const Vector3& n, float 
     return -(dot(n, P) + D) / nh;
 }
 
+// From below (the eye lower than the vertex): the normal turned towards the eye, the index
+// ratio of water into air, and the ceiling for the rays that rise.
 Vector3 plainCoord(const Vector3& P, const Vector3& I, const Vector3& N, const RefractionSetup& s) {
-    const Vector3 T = plainRefract(I, N, s.eta);
+    const bool below = I.y > 0.0f;
+    const Vector3 T = below ? plainRefract(I, -N, s.etaBelow) : plainRefract(I, N, s.eta);
     if (s.quality != RefractionMedium && s.quality != RefractionHigh) return T;
     const Vector3 h = plainNormalize(T);
     const float hx = s.halfSizeX, hz = s.halfSizeZ;
     if (s.quality == RefractionMedium) {
-        const float e = plainDistance(P, h, Vector3(0, 1, 0), hx);
+        const bool up = below && h.y > 0.0f;
+        const float e = up ? plainDistance(P, h, Vector3(0, -1, 0), hx) : plainDistance(P, h, Vector3(0, 1, 0), hx);
         if (e == 0.0f || !std::isfinite(e)) return P;
         Vector3 point = P + e * h;
-        point.y = -hx;
+        point.y = up ? hx : -hx;
         return point;
     }
-    const float distances[5] = {
-        plainDistance(P, h, Vector3(0, 1, 0), hx), plainDistance(P, h, Vector3(0, 0, 1), hz),
-        plainDistance(P, h, Vector3(-1, 0, 0), hx), plainDistance(P, h, Vector3(0, 0, -1), hz),
-        plainDistance(P, h, Vector3(1, 0, 0), hx)};
+    // From below, planes the ray runs parallel to are passed over.
+    std::vector<float> distances;
+    if (!below || h.y != 0.0f) distances.push_back(plainDistance(P, h, Vector3(0, 1, 0), hx));
+    const Vector3 planes[] = {{0, -1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}, {1, 0, 0}};
+    for (const Vector3& n : planes) {
+        if (n.y != 0 && !below) continue;  // the ceiling only from below
+        if (below && dot(n, h) == 0.0f) continue;
+        distances.push_back(plainDistance(P, h, n, n.z != 0 ? hz : hx));
+    }
     float best = 10.0f;
     for (float t : distances) {
         if (t >= 0.0f && best > t) best = t;
@@ -154,8 +165,8 @@ Vector3 plainCoord(const Vector3& P, const Vector3& I, const Vector3& N, const R
 }
 
 
-// Seeded random views, plus rays exactly parallel to the planes, a zero ray and huge or tiny
-// components: the select forms give the plain forms' values to the bit.
+// Seeded random views from above and below, plus rays exactly parallel to the planes, a zero
+// ray and huge or tiny components: the select forms give the plain forms' values to the bit.
 TEST(SurfaceAttributes, SelectFormsEqualPlainBranchingForms) {
     std::mt19937 random(20240611u);
     const auto uniform = [&](float lo, float hi) {
@@ -171,6 +182,9 @@ TEST(SurfaceAttributes, SelectFormsEqualPlainBranchingForms) {
         {{1e-30f, 0, 0}, {0, 0, 0}, {0, 1, 0}},      // ray too short to normalise
         {{2, 0, 2}, {-1e30f, 1e-30f, 3}, {0, 1, 0}}, // nearly horizontal ray
         {{-5, -0.3f, -5}, {4, 0.1f, 4}, {0.6f, 0.8f, 0}},
+        {{1, 0, 2}, {1, -4, 2}, {0, 1, 0}},          // straight up from below
+        {{0.5f, 0.1f, -1}, {0, -2, 0}, {0, 1, 0}},   // from below, inside Snell's window
+        {{4, 0, 4}, {-1, -1, -1}, {0, 1, 0}},        // from below, totally reflected
     };
     for (int i = 0; i < 2000; ++i) {
         views.push_back({{uniform(-5, 5), uniform(-0.5f, 0.5f), uniform(-5, 5)},
@@ -184,7 +198,7 @@ TEST(SurfaceAttributes, SelectFormsEqualPlainBranchingForms) {
                 const View& view = views[v];
                 const Vector3 u = normalize(view.P - view.eye);
                 const Vector3 plainU = plainNormalize(view.P - view.eye);
-                const Vector3 fast = refractedRayCoord(view.P, u, view.N, setup);
+                const Vector3 fast = refractedRayCoord(view.P, u, view.N, setup, seenFromBelow(u));
                 const Vector3 reference = plainCoord(view.P, plainU, view.N, setup);
                 SCOPED_TRACE(testing::Message() << "index " << index << ", quality " << quality);
                 const int point = static_cast<int>(v);

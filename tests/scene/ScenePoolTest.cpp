@@ -11,6 +11,7 @@
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
 #include "support/SceneFixture.h"
+#include "support/WaterTint.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -242,8 +243,15 @@ TEST_F(ScenePool, WallsShowNoSeamsAlongTheirEdges) {
                                                   std::fabs(above.u - point.u), std::fabs(above.v - point.v)});
                 if (footprint > 4.0f / side) continue;
                 ++checked;
-                const pool::Rgb expected = wallColour(point.face, pool::quadrantOf(point.u, point.v));
+                pool::Rgb expected = wallColour(point.face, pool::quadrantOf(point.u, point.v));
                 const Rgba seen = gl->pixel(x, y);
+                if (camera.position.y < 0.0f) {
+                    // Under the water the wall's colour is faded towards the water's by some
+                    // share: the nearest colour of that blend is expected, so that only a
+                    // colour off the blend (another wall's, bled in) counts as a seam.
+                    const auto tinted = nearestTintedColour({expected.r, expected.g, expected.b}, {seen.r, seen.g, seen.b});
+                    expected = {tinted[0], tinted[1], tinted[2]};
+                }
                 if (std::abs(seen.r - expected.r) > 10 || std::abs(seen.g - expected.g) > 10 ||
                     std::abs(seen.b - expected.b) > 10) {
                     if (++seams <= 5) {

@@ -15,6 +15,7 @@
 #include "render/RefractionDrawing.h"
 #include "scene/Screenshot.h"
 #include "scene/TextOverlays.h"
+#include "scene/UnderWater.h"
 #include "support/GlStateSnapshot.h"
 #include "support/SceneFixture.h"
 #include "ui/BitmapFont.h"
@@ -224,6 +225,26 @@ std::vector<Contract> contracts() {
                              {"GL_BLEND_DST", "GL_ONE_MINUS_SRC_COLOR"}};
          },
          [](Scene& s) { s.font->endText(); }},
+        // The water's tint: what begin sets, end takes away again (around the box, as the
+        // scene's frame draws it from under the water).
+        {"beginUnderWaterTint", Any, [](Scene&) {}, [](Scene&) { beginUnderWaterTint(); },
+         [](Scene&, const GlStateSnapshot&) {
+             Promises p = {{"GL_FOG", "on"}, {"GL_FOG_MODE", std::to_string(GL_EXP)},
+                           {"GL_FOG_DENSITY", "0.12"}, {"GL_FOG_COLOR", "0.05 0.33 0.38 1"}};
+             if (glCapabilities.hasFogDistance) p.push_back({"GL_FOG_DISTANCE_MODE_NV", std::to_string(GL_EYE_RADIAL_NV)});
+             return p;
+         },
+         [](Scene&) { endUnderWaterTint(); }},
+        {"beginUnderWaterTint, the pool box, endUnderWaterTint", Any, [](Scene&) { glEnable(GL_TEXTURE_2D); },
+         [](Scene& s) {
+             beginUnderWaterTint();
+             underWaterTintByDepth();
+             drawPoolBox(s.poolWalls, 5.0f);
+             endUnderWaterTint();
+         },
+         [](Scene& s, const GlStateSnapshot&) {
+             return Promises{{unit(0, "GL_TEXTURE_BINDING_2D"), name(s.poolWalls[poolWallCount - 1].glName)}};
+         }},
         {"Menu::drawAndHandleInput", Any, [](Scene&) {}, [](Scene& s) { s.englishMenu->drawAndHandleInput(0.02f); },
          [](Scene& s, const GlStateSnapshot&) {
              return Promises{{unit(0, "GL_TEXTURE_2D"), "on"},
@@ -297,21 +318,29 @@ protected:
         return checked;
     }
 
-    // Two frames in a row in every mode and path leave the same state: nothing a frame changes
-    // piles up or is left for the next one to find.
+    // Two frames in a row in every mode and path, from above the water and from under it (where
+    // the frame tints the pool's pictures), leave the same state: nothing a frame changes piles
+    // up or is left for the next one to find.
     void framesLeaveTheStateTheyFound() {
         for (int mode = 0; mode <= 6; ++mode) {
             for (int cube : {1, 0}) {
                 for (int overlays : {1, 0}) {
-                    SCOPED_TRACE("mode " + std::to_string(mode) + (cube ? ", cube maps" : ", sphere maps") +
-                                 (overlays ? ", menu, help, normals" : ", no overlays"));
-                    scene->drawMode = mode;
-                    scene->useCubeMap = cube && glCapabilities.hasCubeMap;
-                    scene->showMenu = scene->showHelp = scene->drawNormals = overlays;
-                    frame();
-                    const GlStateSnapshot first = snapshotGlState(scope);
-                    frame();
-                    EXPECT_EQ(brokenPromises(first, snapshotGlState(scope), {}), "");
+                    for (bool below : {false, true}) {
+                        SCOPED_TRACE("mode " + std::to_string(mode) + (cube ? ", cube maps" : ", sphere maps") +
+                                     (overlays ? ", menu, help, normals" : ", no overlays") +
+                                     (below ? ", under the water" : ""));
+                        Camera& camera = *scene->camera;
+                        camera.orbitCenter = camera.position = Vector3(1.0f, below ? -2.0f : 2.0f, 3.0f);
+                        camera.orbitDistance = 0.0f;
+                        scene->drawMode = mode;
+                        scene->useCubeMap = cube && glCapabilities.hasCubeMap;
+                        scene->showMenu = scene->showHelp = scene->drawNormals = overlays;
+                        frame();
+                        const GlStateSnapshot first = snapshotGlState(scope);
+                        frame();
+                        EXPECT_EQ(brokenPromises(first, snapshotGlState(scope), {}), "");
+                        EXPECT_FALSE(glIsEnabled(GL_FOG));
+                    }
                 }
             }
         }

@@ -63,6 +63,7 @@ GlStateScope glStateScopeOf(const GlCapabilities& capabilities) {
     scope.cubeMaps = capabilities.hasCubeMap;
     scope.combine = capabilities.hasEnvCombine;
     scope.separateSpecular = capabilities.hasSeparateSpecular;
+    scope.fogDistance = capabilities.hasFogDistance;
     return scope;
 }
 
@@ -101,6 +102,10 @@ GlStateSnapshot snapshotGlState(const GlStateScope& scope) {
     add("GL_POLYGON_OFFSET_FACTOR", floatValues(GL_POLYGON_OFFSET_FACTOR, 1));
     add("GL_POLYGON_OFFSET_UNITS", floatValues(GL_POLYGON_OFFSET_UNITS, 1));
     if (scope.separateSpecular) add("GL_LIGHT_MODEL_COLOR_CONTROL", enumValue(GL_LIGHT_MODEL_COLOR_CONTROL));
+    add("GL_FOG_MODE", integer(GL_FOG_MODE));
+    add("GL_FOG_DENSITY", floatValues(GL_FOG_DENSITY, 1));
+    add("GL_FOG_COLOR", floatValues(GL_FOG_COLOR, 4));
+    if (scope.fogDistance) add("GL_FOG_DISTANCE_MODE_NV", integer(GL_FOG_DISTANCE_MODE_NV));
     add("GL_PACK_ALIGNMENT", integer(GL_PACK_ALIGNMENT));
     add("GL_UNPACK_ALIGNMENT", integer(GL_UNPACK_ALIGNMENT));
     add("GL_CURRENT_COLOR", floatValues(GL_CURRENT_COLOR, 4));

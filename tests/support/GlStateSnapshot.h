@@ -23,6 +23,7 @@ struct GlStateScope {
     bool combine = false;
     bool multitexture = false;
     bool separateSpecular = false;
+    bool fogDistance = false;  // GL_NV_fog_distance: its distance mode is fog state too
 };
 GlStateScope glStateScopeOf(const GlCapabilities& capabilities);
 

@@ -7,11 +7,11 @@
 set(LUMORA_GL_TAPE_ENTRY_POINTS
   glBegin glBindTexture glBlendFunc glCallLists glClear glClearColor glClearDepth glColor3f
   glColor4f glCullFace glDeleteLists glDeleteTextures glDepthFunc glDepthMask glDisable glEnable glEnd
-  glEndList glGenLists glGenTextures glGetError glGetFloatv glGetIntegerv glGetString glGetTexLevelParameteriv
+  glEndList glFogf glFogfv glFogi glGenLists glGenTextures glGetError glGetFloatv glGetIntegerv glGetString glGetTexLevelParameteriv
   glGetTexParameteriv glHint
   glLightModelfv glLightModeli glLightfv glListBase glLoadIdentity glLoadMatrixf glMaterialfv glMatrixMode
-  glMultMatrixf glNewList glNormal3fv glOrtho glPixelStorei glPolygonOffset glPopMatrix
-  glPushMatrix glReadPixels glScalef glShadeModel glTexCoord2f glTexCoord2fv glTexCoord3fv
+  glMultMatrixf glNewList glNormal3fv glOrtho glPixelStorei glPolygonOffset glPopAttrib glPopMatrix
+  glPushAttrib glPushMatrix glReadPixels glScalef glShadeModel glTexCoord2f glTexCoord2fv glTexCoord3fv
   glTexEnvi glTexGeni glTexImage2D glTexParameteri glTexSubImage2D glTranslatef glVertex2i glVertex3fv
   glViewport gluBuild2DMipmaps gluPerspective)
 

@@ -34,6 +34,11 @@ void __real_glHint(GLenum, GLenum);
 void __real_glBindTexture(GLenum, GLuint);
 void __real_glBlendFunc(GLenum, GLenum);
 void __real_glPolygonOffset(GLfloat, GLfloat);
+void __real_glFogi(GLenum, GLint);
+void __real_glFogf(GLenum, GLfloat);
+void __real_glFogfv(GLenum, const GLfloat*);
+void __real_glPushAttrib(GLbitfield);
+void __real_glPopAttrib();
 void __real_glViewport(GLint, GLint, GLsizei, GLsizei);
 void __real_glMatrixMode(GLenum);
 void __real_glLoadIdentity();
@@ -89,6 +94,7 @@ enum Call : std::uint16_t {
     LoadMatrixf, MultMatrixf, PushMatrix, PopMatrix, Ortho, Translatef, Scalef, GetFloatv,
     GetIntegerv, GetString, TexEnvi, TexGeni, TexParameteri, PixelStorei, Lightfv, LightModelfv,
     Materialfv, ListBase, CallLists, Perspective, ActiveTexture, ClientActiveTexture,
+    Fogi, Fogf, Fogfv, PushAttrib, PopAttrib,
 };
 
 GlTape* recording = nullptr;  // the tape recording now, if any
@@ -630,6 +636,11 @@ void GlTape::replay(Batches batches) const {
             case BindTexture: __real_glBindTexture(w[0], w[1]); break;
             case BlendFunc: __real_glBlendFunc(w[0], w[1]); break;
             case PolygonOffset: __real_glPolygonOffset(f(0), f(1)); break;
+            case Fogi: __real_glFogi(w[0], static_cast<GLint>(w[1])); break;
+            case Fogf: __real_glFogf(w[0], f(1)); break;
+            case Fogfv: __real_glFogfv(w[0], fv(1)); break;
+            case PushAttrib: __real_glPushAttrib(w[0]); break;
+            case PopAttrib: __real_glPopAttrib(); break;
             case Viewport:
                 __real_glViewport(static_cast<GLint>(w[0]), static_cast<GLint>(w[1]),
                                   static_cast<GLsizei>(w[2]), static_cast<GLsizei>(w[3]));
@@ -741,6 +752,26 @@ void __wrap_glBindTexture(GLenum target, GLuint name) {
 void __wrap_glBlendFunc(GLenum s, GLenum d) { LUMORA_WRAP_BODY(Recorder(*recording, BlendFunc).u(s).u(d), __real_glBlendFunc(s, d)) }
 void __wrap_glPolygonOffset(GLfloat factor, GLfloat units) {
     LUMORA_WRAP_BODY(Recorder(*recording, PolygonOffset).f(factor).f(units), __real_glPolygonOffset(factor, units))
+}
+void __wrap_glFogi(GLenum pname, GLint value) {
+    LUMORA_WRAP_BODY(Recorder(*recording, Fogi).u(pname).u(static_cast<std::uint32_t>(value)), __real_glFogi(pname, value))
+}
+void __wrap_glFogf(GLenum pname, GLfloat value) {
+    LUMORA_WRAP_BODY(Recorder(*recording, Fogf).u(pname).f(value), __real_glFogf(pname, value))
+}
+void __wrap_glFogfv(GLenum pname, const GLfloat* v) {
+    LUMORA_WRAP_BODY(
+        {
+            // Only the colour takes four values; the others are glFogf's one.
+            Recorder(*recording, Fogfv).u(pname).fv(v, pname == GL_FOG_COLOR ? 4 : 1);
+        },
+        __real_glFogfv(pname, v))
+}
+void __wrap_glPushAttrib(GLbitfield mask) {
+    LUMORA_WRAP_BODY(Recorder(*recording, PushAttrib).u(mask), __real_glPushAttrib(mask))
+}
+void __wrap_glPopAttrib() {
+    LUMORA_WRAP_BODY(Recorder(*recording, PopAttrib), __real_glPopAttrib())
 }
 void __wrap_glViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
     LUMORA_WRAP_BODY(Recorder(*recording, Viewport)
