@@ -200,17 +200,29 @@ void WaterSurface::setup(int columns_, int rows_, float sizeX_, float sizeZ_) {
     columnSpacing(positions.data(), columns, workRows.data() + 2 * columns);
     rainTimer = 0.0f;
     carriedTime = 0.0f;
+    setTimeScale();
+}
+
+// At 100 points over 10 units both spacings are the same float, so gridScale is exactly 1 and
+// the start grid steps as it always did. A grid of no width (or none that a float holds)
+// counts by its cells.
+void WaterSurface::setTimeScale() {
+    const float spacing = sizeX / static_cast<float>(columns - 1);
+    gridScale = startSpacing / spacing;
+    if (!(spacing > 0.0f) || !std::isfinite(gridScale)) gridScale = static_cast<float>(columns - 1) / 99.0f;
+    subStepFactor = subStep * std::min(gridScale, 1.0f);
+    frameBudget = std::min(maxFrameFactor * gridScale, static_cast<float>(maxSubSteps) * subStepFactor);
 }
 
 void WaterSurface::step(float dt) {
     if (!(dt > 0.0f)) dt = 0.0f;  // NaN included
     // An undefined factor (speed 0 times an infinite frame) counts as none, so that
     // carriedTime stays a number.
-    const float factor = dt * speed * 100.0f;
-    carriedTime += factor > 0.0f ? std::min(factor, maxFrameFactor) : 0.0f;
+    const float factor = dt * speed * 100.0f * gridScale;
+    carriedTime += factor > 0.0f ? std::min(factor, frameBudget) : 0.0f;
     int count = 0;
-    while (carriedTime >= subStep) {
-        carriedTime -= subStep;
+    while (carriedTime >= subStepFactor) {
+        carriedTime -= subStepFactor;
         ++count;
     }
     const float base = 1.0f - 0.01f * damping;
@@ -222,9 +234,9 @@ void WaterSurface::step(float dt) {
         }
     } else {
         const float t = std::pow(base, 250.0f * dt / static_cast<float>(count));
-        for (int k = 0; k < count; ++k) advance(subStep, t);
+        for (int k = 0; k < count; ++k) advance(subStepFactor, t);
     }
-    showDrawnState(carriedTime / subStep);
+    showDrawnState(carriedTime / subStepFactor);
 }
 
 // A sub-step walks the grid once, row by row: row r's forces from the old heights of rows
