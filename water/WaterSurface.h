@@ -155,9 +155,9 @@ private:
     static constexpr float startSpacing = 10.0f / 99.0f;
     // gridScale, subStepFactor and frameBudget from columns and sizeX.
     void setTimeScale();
-    // One sub-step from heights into previousHeights with time factor e, heights scaled by t;
-    // then the two swap, so heights holds the new state and previousHeights the one before.
-    void advance(float e, float t);
+    // count sub-steps (at least 1) with time factor e, heights scaled by t in each; then
+    // heights holds the latest state and previousHeights the one before.
+    void advance(int count, float e, float t);
     // The drawn state at the fraction of a sub-step past previousHeights, and its normals.
     void showDrawnState(float fraction);
     // Every normal from row heights that fillRow(r, out) writes into out, row by row from the
@@ -171,4 +171,9 @@ private:
     // the normals; sized by setup (3 x columns) so that nothing allocates. The spacings are
     // filled by setup too, as x stays where setup put it.
     std::vector<float> workRows;
+    // The forces of the row a sub-step works on, before the frame's last sub-step keeps them
+    // in forces. Apart from the grid's arrays: all of them start at the same place in a
+    // memory page, and the processor takes a store of one row's forces for the load of the
+    // same row's heights that follows it, and waits.
+    std::vector<float> forceRow;
 };
