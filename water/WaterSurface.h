@@ -108,7 +108,7 @@ public:
     // factor on every grid. The model's constants belong to the start grid, 100 points over
     // the pool's 10 units (99 cells), where the long waves run about 29.5 cells, 2.98 units,
     // a second at the start speed 0.3. gridScale is how many times finer this grid is (cells
-    // per unit along x over 9.9), and a second of water asks gridScale times the time factor
+    // per unit along x over 9.9; the scene's grids are square, so z is as fine), and a second of water asks gridScale times the time factor
     // it asks at 100, so that a drop's rings travel as far per second in world units at every
     // grid; the grid's division is a level of detail. 1 at 100 points over 10 units.
     float gridScale = 1.0f;
