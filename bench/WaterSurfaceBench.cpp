@@ -1,12 +1,14 @@
-// Water simulation speed: one 60 Hz frame (a sub-step and the drawn state) at 100, 250 and
+// Water simulation speed: one 60 Hz frame (its sub-steps and the drawn state) at 100, 250 and
 // 500 points per side beside one streaming copy of as many bytes as the surface's arrays hold
-// (the memory floor a frame cannot beat), a frame at 30 Hz (two sub-steps), frames at 10 Hz
-// at the start speed (six sub-steps) and at the fastest speed (twenty, the budget) against
-// the 0.1 s such a frame lasts, and one drop (near the centre, in a corner) on the largest
-// grid. Prints the frame/copy ratio per size from the cases' medians and the share of a 10 Hz
-// frame the water takes; at 500 x 500, the largest grid the scene offers, also from rounds of
-// one frame and one copy in turn, as quartiles of the per-round ratios, whose lower quartile
-// has the target (the machine's load slows single frames or copies, not three rounds in four).
+// (the memory floor a frame cannot beat); a second of water takes as many sub-steps per cell
+// crossed at every grid, so the 60 Hz frame takes one sub-step at 100, two or three at 250
+// and five at 500. At 500 also a frame at 30 Hz (ten sub-steps), frames at 10 Hz at the start
+// speed (30) and at the fastest speed (the budget of 32, where the water slows down) against
+// the 0.1 s such a frame lasts, and one drop (near the centre, in a corner). Prints the
+// frame/copy ratio per size from the cases' medians and the share of a 10 Hz frame the water
+// takes; at 500 x 500, the largest grid the scene offers, also from rounds of one frame and
+// one copy in turn, as quartiles of the per-round ratios, whose lower quartile has the target
+// (the machine's load slows single frames or copies, not three rounds in four).
 #include "harness/BenchRatios.h"
 #include "water/WaterSurface.h"
 
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr float frameTime = 1.0f / 60.0f;  // one frame at 60 Hz: one sub-step at speed 0.3
+constexpr float frameTime = 1.0f / 60.0f;  // one frame at 60 Hz: at speed 0.3 five sub-steps at 500
 constexpr int stepsPerDrop = 64;           // keeps waves up without denormal heights
 
 // Bytes of the drawn positions and normals (Vector3) and of the two sub-steps' heights, the
@@ -53,11 +55,11 @@ void stepFrames(benchmark::State& state, float dt, float speed = 0.3f) {
 
 void WaterStep(benchmark::State& state) { stepFrames(state, frameTime); }
 
-// Two sub-steps a frame, then the drawn state.
+// Twice the sub-steps of a 60 Hz frame, then the drawn state.
 void WaterFrame30Hz(benchmark::State& state) { stepFrames(state, 2.0f * frameTime); }
 
-// A frame of a software driver at 500 x 500: 0.1 s, six sub-steps at the start speed, twenty
-// (the budget) at the menu's fastest speed of 1.
+// A frame of a software driver at 500 x 500: 0.1 s, 30 sub-steps at the start speed, the
+// budget of 32 at the menu's fastest speed of 1 (which would ask for 101).
 void WaterFrame10Hz(benchmark::State& state) { stepFrames(state, 0.1f); }
 void WaterFrame10HzFastest(benchmark::State& state) { stepFrames(state, 0.1f, 1.0f); }
 

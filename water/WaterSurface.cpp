@@ -2,6 +2,8 @@
 
 #include "water/RainRandom.h"
 
+#include "common/VectorKernel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,7 +34,8 @@ void columnSpacing(const Vector3* __restrict row, int columns, float* __restrict
 // times: twice between interior points, once between an interior and a boundary point, never
 // between two boundary points. nearby holds the old heights of rows r - 1, r, r + 1 (nullptr
 // outside the grid); interior[k] says whether that row is an interior row.
-float edgeForce(const float* const nearby[3], const bool interior[3], int columns, int c) {
+inline __attribute__((always_inline)) float edgeForce(const float* const nearby[3], const bool interior[3],
+                                                      int columns, int c) {
     const auto inside = [&](int k, int column) {
         return interior[k] && column >= 1 && column <= columns - 2;
     };
@@ -55,9 +58,9 @@ float edgeForce(const float* const nearby[3], const bool interior[3], int column
 // Forces of interior points in columns from..to-1 of an interior row whose neighbours are all
 // interior columns: every same-row pair counts twice, the rows above and below twice when
 // they are interior rows and once when they are the boundary (up, down: 2 or 1).
-void interiorForces(const float* __restrict above, const float* __restrict here,
-                    const float* __restrict below, float up, float down, int from, int to,
-                    float* __restrict forces) {
+VECTOR_KERNEL void interiorForces(const float* __restrict above, const float* __restrict here,
+                                  const float* __restrict below, float up, float down, int from, int to,
+                                  float* __restrict forces) {
     for (int c = from; c < to; ++c) {
         const float h = here[c];
         const float side = (here[c - 1] - h) + (here[c + 1] - h);
@@ -75,6 +78,16 @@ void rowForces(const float* const nearby[3], int r, int rows, int columns, float
     // every point of a boundary row.
     const int from = interior[1] ? std::min(2, columns) : columns;
     const int to = interior[1] ? std::max(from, columns - 2) : columns;
+    if (interior[1] && columns >= 4) {
+        // The two columns at each end, each with the place it has, for the compiler to unfold.
+        forces[0] = edgeForce(nearby, interior, columns, 0);
+        forces[1] = edgeForce(nearby, interior, columns, 1);
+        interiorForces(nearby[0], nearby[1], nearby[2], interior[0] ? 2.0f : 1.0f,
+                       interior[2] ? 2.0f : 1.0f, from, to, forces);
+        forces[columns - 2] = edgeForce(nearby, interior, columns, columns - 2);
+        forces[columns - 1] = edgeForce(nearby, interior, columns, columns - 1);
+        return;
+    }
     for (int c = 0; c < from; ++c) forces[c] = edgeForce(nearby, interior, columns, c);
     if (from < to) {
         interiorForces(nearby[0], nearby[1], nearby[2], interior[0] ? 2.0f : 1.0f,
@@ -84,8 +97,8 @@ void rowForces(const float* const nearby[3], int r, int rows, int columns, float
 }
 
 // Velocity gains e x force x 0.2, then the height moves by e x velocity and is damped by t.
-void integrateRow(const float* __restrict heights, const float* __restrict forces, float e,
-                  float t, int columns, float* __restrict velocities, float* __restrict fresh) {
+VECTOR_KERNEL void integrateRow(const float* __restrict heights, const float* __restrict forces, float e,
+                                float t, int columns, float* __restrict velocities, float* __restrict fresh) {
     for (int c = 0; c < columns; ++c) {
         const float v = velocities[c] + e * forces[c] * 0.2f;
         velocities[c] = v;
@@ -189,6 +202,7 @@ void WaterSurface::setup(int columns_, int rows_, float sizeX_, float sizeZ_) {
     std::vector<float>(count, 0.0f).swap(forces);
     std::vector<float>(count, 0.0f).swap(velocities);
     std::vector<float>(3 * static_cast<std::size_t>(columns)).swap(workRows);
+    std::vector<float>(columns).swap(forceRow);
     std::vector<float>(4 * count).swap(drawScratch);
     for (int r = 0; r < rows; ++r) {
         const float z = (static_cast<float>(r) / static_cast<float>(rows - 1) - 0.5f) * sizeZ;
@@ -200,17 +214,29 @@ void WaterSurface::setup(int columns_, int rows_, float sizeX_, float sizeZ_) {
     columnSpacing(positions.data(), columns, workRows.data() + 2 * columns);
     rainTimer = 0.0f;
     carriedTime = 0.0f;
+    setTimeScale();
+}
+
+// At 100 points over 10 units both spacings are the same float, so gridScale is exactly 1 and
+// the start grid steps as it always did. A grid of no width (or none that a float holds)
+// counts by its cells.
+void WaterSurface::setTimeScale() {
+    const float spacing = sizeX / static_cast<float>(columns - 1);
+    gridScale = startSpacing / spacing;
+    if (!(spacing > 0.0f) || !std::isfinite(gridScale)) gridScale = static_cast<float>(columns - 1) / 99.0f;
+    subStepFactor = subStep * std::min(gridScale, 1.0f);
+    frameBudget = std::min(maxFrameFactor * gridScale, static_cast<float>(maxSubSteps) * subStepFactor);
 }
 
 void WaterSurface::step(float dt) {
     if (!(dt > 0.0f)) dt = 0.0f;  // NaN included
     // An undefined factor (speed 0 times an infinite frame) counts as none, so that
     // carriedTime stays a number.
-    const float factor = dt * speed * 100.0f;
-    carriedTime += factor > 0.0f ? std::min(factor, maxFrameFactor) : 0.0f;
+    const float factor = dt * speed * 100.0f * gridScale;
+    carriedTime += factor > 0.0f ? std::min(factor, frameBudget) : 0.0f;
     int count = 0;
-    while (carriedTime >= subStep) {
-        carriedTime -= subStep;
+    while (carriedTime >= subStepFactor) {
+        carriedTime -= subStepFactor;
         ++count;
     }
     const float base = 1.0f - 0.01f * damping;
@@ -222,25 +248,40 @@ void WaterSurface::step(float dt) {
         }
     } else {
         const float t = std::pow(base, 250.0f * dt / static_cast<float>(count));
-        for (int k = 0; k < count; ++k) advance(subStep, t);
+        advance(count, subStepFactor, t);
     }
-    showDrawnState(carriedTime / subStep);
+    showDrawnState(carriedTime / subStepFactor);
 }
 
-// A sub-step walks the grid once, row by row: row r's forces from the old heights of rows
-// r - 1 to r + 1, its new heights into the other buffer, so no row needs copying first. Each
-// stage runs over contiguous floats, which the compiler turns into vector code.
-void WaterSurface::advance(float e, float t) {
+// The frame's sub-steps walk the grid together, in one pass down its rows: sub-step k works
+// on row r - k while the first works on row r, so each works on rows the one before it has
+// just finished (sub-step k's row r - k needs rows r - k - 1 to r - k + 1 of the one before).
+// Row r's forces come from the old heights of rows r - 1 to r + 1, its new heights go into
+// the other buffer, so no row needs copying first; sub-step k writes over the heights sub-step
+// k - 1 has read for the last time (its row r - k + 1 was the last to need row r - k). Each
+// point meets the same numbers in the same order as in sub-steps taken one after the other,
+// so the result is theirs to the bit; but a frame's sub-steps read and write the grid about
+// once between them, from the cache, rather than once each from memory. Each stage runs over
+// contiguous floats, in vector registers.
+void WaterSurface::advance(int count, float e, float t) {
     const int C = columns;
-    const float* const old = heights.data();
-    float* const fresh = previousHeights.data();
-    for (int r = 0; r < rows; ++r) {
-        const float* const nearby[3] = {r > 0 ? old + index(r - 1, 0) : nullptr, old + index(r, 0),
-                                      r + 1 < rows ? old + index(r + 1, 0) : nullptr};
-        rowForces(nearby, r, rows, C, &forces[index(r, 0)]);
-        integrateRow(nearby[1], &forces[index(r, 0)], e, t, C, &velocities[index(r, 0)], fresh + index(r, 0));
+    float* const buffers[2] = {heights.data(), previousHeights.data()};
+    for (int sweep = 0; sweep < rows + count - 1; ++sweep) {
+        for (int k = 0; k < count; ++k) {
+            const int r = sweep - k;
+            if (r < 0) break;
+            if (r >= rows) continue;
+            const float* const old = buffers[k % 2];
+            float* const fresh = buffers[(k + 1) % 2];
+            const float* const nearby[3] = {r > 0 ? old + index(r - 1, 0) : nullptr, old + index(r, 0),
+                                          r + 1 < rows ? old + index(r + 1, 0) : nullptr};
+            rowForces(nearby, r, rows, C, forceRow.data());
+            integrateRow(nearby[1], forceRow.data(), e, t, C, &velocities[index(r, 0)], fresh + index(r, 0));
+            if (k == count - 1) std::copy(forceRow.begin(), forceRow.end(), forces.begin() + index(r, 0));
+        }
     }
-    heights.swap(previousHeights);
+    // The latest heights are in the buffer the last sub-step wrote, the ones before in the other.
+    if (count % 2 == 1) heights.swap(previousHeights);
 }
 
 // One pass: row r + 1's heights are filled in just before row r's normals, which need them.

@@ -21,19 +21,20 @@ public:
     WaterSurface();
     ~WaterSurface();
 
-    // Discards all motion and builds a new flat grid; rainTimer and carriedTime restart at 0.
-    // columns and rows must be at least 2.
+    // Discards all motion and builds a new flat grid; rainTimer and carriedTime restart at 0,
+    // gridScale, subStepFactor and frameBudget are those of the new grid. columns and rows
+    // must be at least 2.
     void setup(int columns, int rows, float sizeX, float sizeZ);
     // Advances the water by a frame of dt seconds, then makes the drawn state anew: positions
     // at the frame's time and their normals. Allocates nothing.
-    // The waves move in sub-steps of one fixed size: the frame's time factor
-    // dt x speed x 100, limited to maxFrameFactor, is added to carriedTime, and while
-    // carriedTime holds a whole subStep one sub-step is taken and subStep taken off it. So a
-    // frame takes as many sub-steps as its time asks, up to the budget of maxFrameFactor;
-    // only a longer frame (a stalled machine) moves the water less than its time, so the
+    // The waves move in sub-steps of one fixed size, subStepFactor: the frame's time factor
+    // dt x speed x 100 x gridScale, limited to frameBudget, is added to carriedTime, and while
+    // carriedTime holds a whole subStepFactor one sub-step is taken and subStepFactor taken
+    // off it. So a frame takes as many sub-steps as its time asks, up to its budget; only a
+    // longer frame (a slow or stalled machine) moves the water less than its time, so the
     // cost of a frame never runs away. A sub-step is the spring exchange and the integration
-    // with time factor subStep, then the damping; its result becomes heights, the heights
-    // before it previousHeights.
+    // with time factor subStepFactor, then the damping; its result becomes heights, the
+    // heights before it previousHeights.
     // The damping goes by the frame's real time, whatever the motion does: the frame's factor
     // (1 - 0.01 damping)^(250 dt) is shared evenly by its sub-steps, and a frame without one
     // scales both simulated states by it alone (with speed 0 the water does not move but
@@ -41,9 +42,10 @@ public:
     // moves and damps nothing. Each sub-step equals the plain loop-by-loop step up to float
     // rounding (each force is summed in another order).
     // The drawn heights lie between the last two sub-steps by the fraction of a sub-step
-    // carried: previousHeights + (carriedTime / subStep) x (heights - previousHeights). That
-    // is the water one sub-step before the frame's time, moving on smoothly in every frame,
-    // whether it took a sub-step or not; the normals are computeNormals' of those heights.
+    // carried: previousHeights + (carriedTime / subStepFactor) x (heights - previousHeights).
+    // That is the water one sub-step before the frame's time, moving on smoothly in every
+    // frame, whether it took a sub-step or not; the normals are computeNormals' of those
+    // heights.
     void step(float dt);
     // Recomputes every normal from the drawn positions (forward differences, backward on
     // the last row and column), exactly as normalize(cross(dz, dx)) would. Both rely on x and
@@ -102,19 +104,41 @@ public:
     float damping = 1.0f;               // height loss in percent per 1/250 s (below 100)
     float rainTimer = 0.0f;             // seconds since the last raindrop
 
-    // The size of a sub-step of step, in units of the time factor. The integration (velocity,
-    // then height, from the same forces) is stable only while that factor is the same at
-    // every step, and only below about 1.02 for the shortest wave the grid holds: frames
-    // that alternate between 1/60 and 1/30 s, each stepped with its own factor, pump the
-    // shortest waves up until the heights overflow. 0.5 is the factor of one frame at 60 Hz
-    // at the start speed 0.3: at a steady 60 Hz every frame takes the one step of the same
-    // size it always took, at 30 Hz two, at 10 Hz six.
+    // The spring exchange counts cells, not distance: a wave crosses a cell in the same time
+    // factor on every grid. The model's constants belong to the start grid, 100 points over
+    // the pool's 10 units (99 cells), where the long waves run about 29.5 cells, 2.98 units,
+    // a second at the start speed 0.3. gridScale is how many times finer this grid is (cells
+    // per unit along x over 9.9; the scene's grids are square, so z is as fine), and a second of water asks gridScale times the time factor
+    // it asks at 100, so that a drop's rings travel as far per second in world units at every
+    // grid; the grid's division is a level of detail. 1 at 100 points over 10 units.
+    float gridScale = 1.0f;
+    // The time factor of one sub-step on this grid: subStep from 100 points a side up (so a
+    // finer grid takes more sub-steps, 5 times as many at 500), subStep x gridScale below (a
+    // second of water takes as many sub-steps as at 100, smaller ones).
+    float subStepFactor = 0.5f;
+    // The largest time factor one frame takes on this grid: 0.1 s of water at the menu's
+    // fastest speed (maxFrameFactor x gridScale), but at most maxSubSteps sub-steps.
+    float frameBudget = 10.0f;
+
+    // The largest sub-step, in units of the time factor. The integration (velocity, then
+    // height, from the same forces) is stable only while that factor is the same at every
+    // step, and only below about 1.02 for the shortest wave the grid holds (the mode that
+    // alternates along one axis: 0.2 x 19.3 x factor^2 must stay below 4): frames that
+    // alternate between 1/60 and 1/30 s, each stepped with its own factor, pump the shortest
+    // waves up until the heights overflow. 0.5 is the factor of one frame at 60 Hz at the
+    // start speed 0.3 on the start grid: at a steady 60 Hz every frame there takes the one
+    // step of the same size it always took, at 30 Hz two, at 10 Hz six.
     static constexpr float subStep = 0.5f;
-    // The largest time factor one frame takes: a frame of 0.1 s at the menu's fastest speed
-    // of 1 (20 sub-steps). Below 10 frames a second at that speed, or about 3 at the start
-    // speed, the water slows down instead of taking ever more sub-steps.
+    // The largest time factor one frame takes on the start grid: a frame of 0.1 s at the
+    // menu's fastest speed of 1 (20 sub-steps); finer grids scale it by gridScale.
     static constexpr float maxFrameFactor = 10.0f;
-    // Time factor carried into the next frame, below one subStep; the drawn state lies this
+    // The most sub-steps one frame takes on any grid. At the start speed a second of water
+    // takes 60 sub-steps at 100 points a side, 151 at 250 and 302 at 500, so the water keeps
+    // its true speed at every grid from 10 frames a second up (at 500 from 9.5); below that,
+    // or at a faster speed on a fine grid, a frame takes the budget and the water slows down,
+    // each sub-step of the same size, so it stays stable.
+    static constexpr int maxSubSteps = 32;
+    // Time factor carried into the next frame, below one subStepFactor; the drawn state lies this
     // far past previousHeights. It starts at 0, so that at a steady 60 Hz at the start speed
     // every frame draws the surface of a whole sub-step, the pictures the water always gave.
     // Frame times that jitter about a steady rate then take 0 and 2 sub-steps by turns now
@@ -127,9 +151,13 @@ public:
     mutable std::vector<float> drawScratch;
 
 private:
-    // One sub-step from heights into previousHeights with time factor e, heights scaled by t;
-    // then the two swap, so heights holds the new state and previousHeights the one before.
-    void advance(float e, float t);
+    // x spacing of the start grid, 10 units over 99 cells, computed as setup computes its own.
+    static constexpr float startSpacing = 10.0f / 99.0f;
+    // gridScale, subStepFactor and frameBudget from columns and sizeX.
+    void setTimeScale();
+    // count sub-steps (at least 1) with time factor e, heights scaled by t in each; then
+    // heights holds the latest state and previousHeights the one before.
+    void advance(int count, float e, float t);
     // The drawn state at the fraction of a sub-step past previousHeights, and its normals.
     void showDrawnState(float fraction);
     // Every normal from row heights that fillRow(r, out) writes into out, row by row from the
@@ -143,4 +171,9 @@ private:
     // the normals; sized by setup (3 x columns) so that nothing allocates. The spacings are
     // filled by setup too, as x stays where setup put it.
     std::vector<float> workRows;
+    // The forces of the row a sub-step works on, before the frame's last sub-step keeps them
+    // in forces. Apart from the grid's arrays: all of them start at the same place in a
+    // memory page, and the processor takes a store of one row's forces for the load of the
+    // same row's heights that follows it, and waits.
+    std::vector<float> forceRow;
 };

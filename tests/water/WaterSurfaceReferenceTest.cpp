@@ -60,22 +60,26 @@ void referenceDrawn(WaterSurface& w, float fraction) {
     referenceNormals(w);
 }
 
-// The straightforward model: one step per frame with the frame's time factor.
+// The straightforward model: one step per frame with the frame's time factor (the grid's
+// scale of time included).
 void referenceStep(WaterSurface& w, float dt) {
-    referenceSubStep(w, std::min(dt * w.speed * 100.0f, 1.0f), std::pow(1.0f - 0.01f * w.damping, 250.0f * dt));
+    referenceSubStep(w, std::min(dt * w.speed * 100.0f * w.gridScale, 1.0f),
+                     std::pow(1.0f - 0.01f * w.damping, 250.0f * dt));
 }
 
-// A frame of fixed sub-steps: the frame's time factor (at most maxFrameFactor) joins the
-// carried time, each whole sub-step in it is taken with its even share of the frame's
-// damping, and a frame without one damps the heights of both sub-steps alone; then the drawn
-// state. w.carriedTime only holds the carried time here.
+// A frame of fixed sub-steps: the frame's time factor, scaled by the grid and at most the
+// grid's frame budget, joins the carried time, each whole sub-step in it is taken with its
+// even share of the frame's damping, and a frame without one damps the heights of both
+// sub-steps alone; then the drawn state. w.carriedTime only holds the carried time here; the
+// grid's scale, sub-step and budget are the surface's own (their effect on the waves is
+// WaterSurfaceGridTest's business).
 void referenceFrame(WaterSurface& w, float dt) {
     if (!(dt > 0.0f)) dt = 0.0f;
-    const float factor = dt * w.speed * 100.0f;
-    w.carriedTime += factor > 0.0f ? std::min(factor, WaterSurface::maxFrameFactor) : 0.0f;
+    const float factor = dt * w.speed * 100.0f * w.gridScale;
+    w.carriedTime += factor > 0.0f ? std::min(factor, w.frameBudget) : 0.0f;
     int count = 0;
-    while (w.carriedTime >= WaterSurface::subStep) {
-        w.carriedTime -= WaterSurface::subStep;
+    while (w.carriedTime >= w.subStepFactor) {
+        w.carriedTime -= w.subStepFactor;
         ++count;
     }
     const float base = 1.0f - 0.01f * w.damping;
@@ -85,9 +89,9 @@ void referenceFrame(WaterSurface& w, float dt) {
         for (float& h : w.previousHeights) h *= t;
     }
     for (int k = 0; k < count; ++k) {
-        referenceSubStep(w, WaterSurface::subStep, std::pow(base, 250.0f * dt / static_cast<float>(count)));
+        referenceSubStep(w, w.subStepFactor, std::pow(base, 250.0f * dt / static_cast<float>(count)));
     }
-    referenceDrawn(w, w.carriedTime / WaterSurface::subStep);
+    referenceDrawn(w, w.carriedTime / w.subStepFactor);
 }
 
 // Heights in [-amplitude, amplitude] and velocities a fifth of that, from a fixed seed; the
@@ -227,6 +231,16 @@ Spread spreadOf(const WaterSurface& w) {
     return {energy, weighted / energy};
 }
 
+// The frame time of `subSteps` whole sub-steps at the start speed on this grid (1/60 s each
+// on the start grid, 1/151 s at 250 points a side), rounded up to the next float that
+// reaches them, so that every frame takes exactly that many.
+float frameOfSubSteps(const WaterSurface& w, int subSteps) {
+    const float factor = static_cast<float>(subSteps) * w.subStepFactor;
+    float dt = factor / (0.3f * 100.0f * w.gridScale);
+    while (dt * 0.3f * 100.0f * w.gridScale < factor) dt = std::nextafter(dt, 1.0f);
+    return dt;
+}
+
 // At a steady 60 Hz the start speed's time factor is one sub-step: every frame takes the one
 // step it took before, and draws the surface of a whole sub-step, one frame late: the
 // pictures the straightforward model gave. At a steady 30 Hz a frame takes two sub-steps where it took one whole
@@ -235,40 +249,44 @@ Spread spreadOf(const WaterSurface& w) {
 // waves differently from two half steps, far beyond rounding where a wavelength spans few
 // grid points (at 50 points a side, or a wavelength of 0.5 on 100; there 30 and 60 Hz never
 // looked alike), so the comparison at 30 Hz is by the rings, on grids that resolve them: as
-// much wave, as far out, every half second. Two seconds of the start drop at start speed
-// and damping.
+// much wave, as far out, every half second. A finer grid takes more sub-steps a second; the
+// same holds there for frames of one and of two of its sub-steps. Two seconds of the start
+// drop at start speed and damping.
 TEST(WaterSurfaceReference, SteadyRatesMoveAsOneStepPerFrame) {
     enum Match { Exactly, ByTheRings };
     struct Case {
         const char* what;
         int grid;
-        float wavelength, frameTime;
-        float referenceFrameTime;  // the reference takes frameTime / referenceFrameTime frames
+        float wavelength;
+        int subSteps;           // a frame's time, in sub-steps of the grid
+        int referenceSubSteps;  // the reference's frame; it takes subSteps / this many a frame
         Match match;
     };
     const Case cases[] = {
-        {"60 Hz", 100, 1.0f, 1.0f / 60.0f, 1.0f / 60.0f, Exactly},
-        {"60 Hz, fine grid, short waves", 250, 0.5f, 1.0f / 60.0f, 1.0f / 60.0f, Exactly},
-        {"30 Hz against 60 Hz", 100, 1.0f, 1.0f / 30.0f, 1.0f / 60.0f, Exactly},
-        {"30 Hz", 100, 1.0f, 1.0f / 30.0f, 1.0f / 30.0f, ByTheRings},
-        {"30 Hz, long waves", 100, 2.0f, 1.0f / 30.0f, 1.0f / 30.0f, ByTheRings},
-        {"30 Hz, fine grid", 250, 1.0f, 1.0f / 30.0f, 1.0f / 30.0f, ByTheRings},
-        {"30 Hz, fine grid, short waves", 250, 0.5f, 1.0f / 30.0f, 1.0f / 30.0f, ByTheRings},
+        {"60 Hz", 100, 1.0f, 1, 1, Exactly},
+        {"one sub-step a frame, fine grid, short waves", 250, 0.5f, 1, 1, Exactly},
+        {"30 Hz against 60 Hz", 100, 1.0f, 2, 1, Exactly},
+        {"30 Hz", 100, 1.0f, 2, 2, ByTheRings},
+        {"30 Hz, long waves", 100, 2.0f, 2, 2, ByTheRings},
+        {"two sub-steps a frame, fine grid", 250, 1.0f, 2, 2, ByTheRings},
+        {"two sub-steps a frame, fine grid, short waves", 250, 0.5f, 2, 2, ByTheRings},
     };
     for (const Case& k : cases) {
         WaterSurface water, reference;
         water.setup(k.grid, k.grid, 10.0f, 10.0f);
         water.addDrop(Vector3(0.0f, 1.0f, 0.0f), k.wavelength);
         reference = water;
-        const int framesPerFrame = static_cast<int>(std::lround(k.frameTime / k.referenceFrameTime));
-        const int frames = static_cast<int>(std::lround(2.0f / k.frameTime));
+        const float frameTime = frameOfSubSteps(water, k.subSteps);
+        const float referenceFrameTime = frameOfSubSteps(water, k.referenceSubSteps);
+        const int framesPerFrame = k.subSteps / k.referenceSubSteps;
+        const int frames = static_cast<int>(std::lround(2.0f / frameTime));
         const int halfSecond = frames / 4;
         std::vector<float> drawn(reference.heights.size());
         for (int frame = 1; frame <= frames; ++frame) {
-            water.step(k.frameTime);
+            water.step(frameTime);
             for (int i = 0; i < framesPerFrame; ++i) {
                 if (i == framesPerFrame - 1) drawn = reference.heights;  // one sub-step behind
-                referenceStep(reference, k.referenceFrameTime);
+                referenceStep(reference, referenceFrameTime);
             }
             const auto where = [&] { return ::testing::Message() << k.what << ", frame " << frame; };
             if (k.match == Exactly) {

@@ -8,6 +8,11 @@
 
 namespace {
 
+// 10 x 10 points with the start grid's spacing (100 points over 10 units, 10 / 99 apart), so
+// that time goes as on the start grid: a sub-step has the time factor 0.5 and the frame's
+// factor is dt x speed x 100, to the bit.
+constexpr float startSpacingPatch = 9.0f * (10.0f / 99.0f);
+
 // A small surface at rest; damping 0 and speed chosen so that a step's factor is known.
 struct SmallSurface : ::testing::Test {
     void SetUp() override {
@@ -48,8 +53,8 @@ TEST_F(SmallSurface, NeighbourWeightsOfRaisedPoint) {
     const int centre = water.index(4, 4);
     water.heights[centre] = 1.0f;
     water.speed = 1.0f;  // time factor dt * 100
-    water.step(0.005f);  // 0.5: one sub-step
-    const float e = WaterSurface::subStep;
+    water.step(0.005f);  // a time factor of 0.5 x gridScale: one sub-step
+    const float e = water.subStepFactor;
     // Interior neighbours: force 2w (the centre pushes w, the neighbour's own exchange pulls w).
     auto velocityOf = [&](int r, int c) { return water.velocities[water.index(r, c)]; };
     EXPECT_NEAR(velocityOf(4, 3), e * 2.0f * 0.2f, 1e-6);
@@ -66,12 +71,13 @@ TEST_F(SmallSurface, BoundaryPointsMoveWithTheWater) {
     water.speed = 1.0f;
     water.step(0.005f);  // one sub-step
     const float boundary = water.velocities[water.index(0, 4)];
-    EXPECT_NEAR(boundary, WaterSurface::subStep * 1.0f * 0.2f, 1e-6);
+    EXPECT_NEAR(boundary, water.subStepFactor * 1.0f * 0.2f, 1e-6);
     EXPECT_GT(water.heights[water.index(0, 4)], 0.0f);
 }
 
-// Frame times become whole sub-steps of the time factor dt * speed * 100 (0.5 a sub-step;
-// 1/60 s at speed 0.3 is one), the rest carried to the next frame; a frame takes all the
+// On the start grid's spacing, frame times become whole sub-steps of the time factor
+// dt * speed * 100 (0.5 a sub-step; 1/60 s at speed 0.3 is one), the rest carried to the
+// next frame; a frame takes all the
 // sub-steps its time asks up to a factor of 10 (0.1 s at speed 1, 1/3 s at speed 0.3),
 // however long it took; a frame time that is not positive moves nothing. Without damping,
 // two runs that come to the same sub-steps end on the same simulated surface to the bit.
@@ -100,7 +106,8 @@ TEST_F(SmallSurface, FrameTimesBecomeWholeSubSteps) {
     for (const Case& k : cases) {
         WaterSurface got, expected;
         for (WaterSurface* w : {&got, &expected}) {
-            w->setup(10, 10, 10.0f, 10.0f);
+            w->setup(10, 10, startSpacingPatch, startSpacingPatch);
+            ASSERT_EQ(w->gridScale, 1.0f);
             w->damping = 0.0f;
             w->speed = k.speed;
             w->heights[w->index(4, 4)] = 1.0f;

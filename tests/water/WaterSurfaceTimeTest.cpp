@@ -117,7 +117,7 @@ TEST(WaterSurfaceTime, DrawnStateLiesBetweenTheLastTwoSubSteps) {
     water.addDrop(Vector3(1.0f, 1.0f, -0.5f), 1.0f);
     for (int frame = 0; frame < 100; ++frame) {
         water.step(frameTime(random));
-        const float fraction = water.carriedTime / WaterSurface::subStep;
+        const float fraction = water.carriedTime / water.subStepFactor;
         ASSERT_GE(fraction, 0.0f);
         ASSERT_LT(fraction, 1.0f);
         for (std::size_t i = 0; i < water.positions.size(); ++i) {
