@@ -59,7 +59,11 @@ protected:
                          << "; this is " << renderer << ", " << version;
         }
         ASSERT_TRUE(glCapabilities.hasMultitexture && glCapabilities.hasEnvCombine && glCapabilities.hasCubeMap);
-        makeRipples();
+        // The ripples on the start grid (100), where the water's step is the same to the bit
+        // whatever changes in how other grids keep time, so that only the drawing is compared.
+        water.setup(100, 100, 10.0f, 10.0f);
+        water.addDrop(Vector3(1.5f, 0.6f, -1.0f), 2.0f);
+        for (int i = 0; i < 20; ++i) water.step(0.01f);
         reflectionCube = makePatternCubeMap();
         refractionCube = makeCoordinateCubeMap();
         reflectionSphere = makeCoordinateTexture(60);
