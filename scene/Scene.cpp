@@ -16,6 +16,7 @@
 #include "scene/GlErrorCheck.h"
 #include "scene/Screenshot.h"
 #include "scene/SettingsMenus.h"
+#include "scene/StartSettings.h"
 #include "scene/TextOverlays.h"
 #include "scene/WaterPick.h"
 #include "ui/BitmapFont.h"
@@ -93,8 +94,8 @@ Scene::Scene() {
     // The eye stays in the pool: outside it there is nothing but black.
     camera->boxHalfSize = poolHalfSize;
 
-    // Both menus; this also gives every menu setting its start value and points the water's
-    // ratio and quality settings at the scene.
+    // Both menus; this also gives every menu setting its start value (those the settings file
+    // gave as it gave them) and points the water's ratio and quality settings at the scene.
     buildSettingsMenus(*this);
 
     if (sceneBuildFailed) return;
@@ -108,6 +109,9 @@ Scene::Scene() {
     camera->forward = Vector3(0.0f, -0.63f, -0.78f);
     camera->fitToBox();  // inside the pool from the first frame, menu shown or not
 
+    // The water at the start division (a division from the settings file), so the start drop
+    // falls on the grid the first frame draws.
+    if (gridDivision != water.columns) water.setup(gridDivision, gridDivision, 2.0f * poolHalfSize, 2.0f * poolHalfSize);
     // The start drop, then a pause of 4 seconds before the rain's first interval begins.
     water.addDrop(Vector3(0.0f, 1.0f, 0.0f), 1.0f);
     water.rainTimer = -4.0f;
@@ -135,6 +139,8 @@ bool Scene::readSceneSettings(const char* path) {
             // Like showMenu: only 0 and 1 count, anything else keeps the start value.
             const int on = settings::integerValue(value);
             if (on == 0 || on == 1) caustics = on;
+        } else {
+            applyStartSetting(*this, key, value, path);
         }
     }
     std::fclose(file);

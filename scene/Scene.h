@@ -35,8 +35,8 @@ public:
     void frame();
     // New client size: viewport and projection (45 degrees, near 0.1, far farPlane).
     void resize(int width, int height);
-    // The scene's pass over the settings file (filterForTexture, showMenu, caustics; exact key
-    // case).
+    // The scene's pass over the settings file (filterForTexture, showMenu, caustics and the
+    // start values of scene/StartSettings; exact key case).
     // False when the file cannot be opened.
     bool readSceneSettings(const char* path);
     // Fixed OpenGL state: texturing, depth test, light 0, material, separate specular.
