@@ -13,6 +13,7 @@ bool englishLanguage = true;
 int viewportWidth = 0;
 int viewportHeight = 0;
 bool sceneBuildFailed = false;
+bool startHintDone = false;
 std::string screenshotFolder;
 
 void resetShellState() {
@@ -27,5 +28,6 @@ void resetShellState() {
     viewportWidth = 0;
     viewportHeight = 0;
     sceneBuildFailed = false;
+    startHintDone = false;
     screenshotFolder.clear();
 }

@@ -29,6 +29,7 @@ extern bool englishLanguage;        // true English, false Slovak; the scene fli
 extern int viewportWidth;           // last client size given to Scene::resize (0 until then)
 extern int viewportHeight;
 extern bool sceneBuildFailed;       // set by any failing step of scene construction; never cleared
+extern bool startHintDone;          // the first scene has decided on its start hint; F4 shows none again
 // Where F12 writes its screenshots: empty for the working directory; the folder the program
 // was started from once it has moved to the folder of its data (never the data's own folder).
 extern std::string screenshotFolder;

@@ -69,7 +69,7 @@ void swapRedAndBlue(std::uint8_t* pixels, int width, int height, std::uint32_t r
 // that name exists, so an existing screenshot (readable or not, or a link) is never replaced;
 // when every name is taken there is no screenshot rather than an overwritten one.
 // The names lie in screenshotFolder (the working directory when it is empty).
-std::FILE* createFreeScreenshotFile(std::string& path) {
+std::FILE* createFreeScreenshotFile(std::string& path, ScreenshotFailure& failure) {
     const std::string folder = screenshotFolder.empty() ? std::string() : screenshotFolder + "/";
     for (int number = 0; number < screenshotNames; ++number) {
         char name[16];
@@ -78,28 +78,37 @@ std::FILE* createFreeScreenshotFile(std::string& path) {
         errno = 0;
         std::FILE* file = std::fopen(path.c_str(), "wbx");
         if (file) return file;
-        if (errno != EEXIST) return nullptr;  // the folder itself refuses new files
+        if (errno != EEXIST) {  // the folder itself refuses new files
+            failure = ScreenshotFailure::FolderRefuses;
+            return nullptr;
+        }
     }
+    failure = ScreenshotFailure::AllNamesTaken;
     return nullptr;
 }
 
 }  // namespace
 
-bool takeScreenshot(int x, int y, int width, int height) {
+bool takeScreenshot(int x, int y, int width, int height, ScreenshotOutcome* outcome) {
+    ScreenshotOutcome local;
+    ScreenshotOutcome& result = outcome ? *outcome : local;
+    result = ScreenshotOutcome();
     // An empty area has no picture; a huge one would not fit the 32-bit size fields.
+    result.failure = ScreenshotFailure::BadArea;
     if (width <= 0 || height <= 0) return false;
     const std::uint64_t rowSize = (3 * static_cast<std::uint64_t>(width) + 3) / 4 * 4;
     const std::uint64_t imageSize = rowSize * static_cast<std::uint64_t>(height);
     if (imageSize > 0xFFFFFFFFull - headerSize) return false;
 
     // Zeroed, so the row padding that OpenGL skips is written as zero bytes.
+    result.failure = ScreenshotFailure::NoMemory;
     std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[imageSize]());
     if (!pixels) return false;
     readPixels(x, y, width, height, pixels.get());
     if (!glCapabilities.hasBgra) swapRedAndBlue(pixels.get(), width, height, static_cast<std::uint32_t>(rowSize));
 
     std::string name;
-    std::FILE* file = createFreeScreenshotFile(name);
+    std::FILE* file = createFreeScreenshotFile(name, result.failure);
     if (!file) return false;
     std::uint8_t header[headerSize];
     buildHeader(header, width, height, static_cast<std::uint32_t>(imageSize));
@@ -107,6 +116,12 @@ bool takeScreenshot(int x, int y, int width, int height) {
                    std::fwrite(pixels.get(), 1, imageSize, file) == imageSize;
     written = std::fclose(file) == 0 && written;
     // A cut-off file (disk full) is no picture: remove the file this call created.
-    if (!written) std::remove(name.c_str());
-    return written;
+    if (!written) {
+        std::remove(name.c_str());
+        result.failure = ScreenshotFailure::WriteFailed;
+        return false;
+    }
+    result.failure = ScreenshotFailure::None;
+    result.path = name;
+    return true;
 }

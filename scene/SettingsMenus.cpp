@@ -118,6 +118,11 @@ void addWaterItems(Menu& menu, Scene& scene, bool english) {
 
 }  // namespace
 
+const char* drawModeName(int mode, bool english) {
+    if (mode < 0 || mode >= static_cast<int>(sizeof drawModeChoices / sizeof drawModeChoices[0])) return "";
+    return english ? drawModeChoices[mode].english : drawModeChoices[mode].slovak;
+}
+
 int gridChoiceIndex(int division) {
     for (int i = 0; i < static_cast<int>(sizeof gridDivisions / sizeof gridDivisions[0]); ++i)
         if (gridDivisions[i] == division) return i;

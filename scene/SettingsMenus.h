@@ -10,6 +10,8 @@ class Scene;
 // The finest grid the "Divide" choices offer, points per side.
 constexpr int largestGridDivision = 500;
 
+// The drawing mode's name as its menu choice reads, in English or Slovak; "" for no mode.
+const char* drawModeName(int mode, bool english);
 // The index of `division` among the "Divide" choices; -1 when it is none of them.
 int gridChoiceIndex(int division);
 
