@@ -526,9 +526,9 @@ void Scene::noteScreenshot(const ScreenshotOutcome& outcome) {
 }
 
 // The note, else the start hint while the menu stays hidden; both age by the frame's time (at
-// most a tenth of a second a frame, so a long first frame or a stall does not eat them).
+// most half a second a frame, so a long first frame or a stall does not eat them).
 void Scene::drawNotes() {
-    const float age = frameTime < 0.1f ? frameTime : 0.1f;
+    const float age = frameTime < 0.5f ? frameTime : 0.5f;
     if (showMenu) hintSecondsLeft = 0.0f;
     if (noteSecondsLeft > 0.0f) {
         drawNoteLine(*font, noteText);

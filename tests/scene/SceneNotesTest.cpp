@@ -110,10 +110,10 @@ TEST_F(SceneNotesTest, NoteShowsForTwoSecondsAndNeverInTheScreenshot) {
     EXPECT_NEAR(framesShown * 0.05, 2.0, 0.11) << "about two seconds at 20 frames a second";
     frame(0.05);
     EXPECT_LT(shownInk(), plain + 50) << "gone after its time";
-    // A frame of a whole second (a stall) ages a note by a tenth only.
+    // A frame of three seconds (a stall) ages a note by half a second only.
     press(vk::Space);
-    frame(1.0);
-    EXPECT_GT(scene->noteSecondsLeft, 1.7f);
+    frame(3.0);
+    EXPECT_NEAR(scene->noteSecondsLeft, 1.5f, 0.06f);
 }
 
 // The start hint: only while the menu is hidden at start, in the first scene of a run, until

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -159,6 +162,29 @@ TEST_F(StartSettings, MenusAndWaterStartFromTheFile) {
     build("showMenu = 0\n");
     EXPECT_EQ(startOf(*scene), Start()) << "without the keys: today's start values";
     EXPECT_EQ(scene->englishMenu->items[24].currentChoice, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped file: every line shorter than the reader's 99 characters, read by the scene
+// without a word on standard error, and starting with the water first: the menu hidden, the
+// caustics on, the physical formula, rain.
+TEST_F(StartSettings, ShippedFileStartsWithTheWater) {
+    std::ifstream file(LUMORA_SOURCE_DIR "/data/init.txt", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_FALSE(text.empty());
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 99u) << line;
+    testing::internal::CaptureStderr();
+    build(text);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(scene->showMenu, 0);
+    EXPECT_EQ(scene->caustics, 1);
+    EXPECT_EQ(scene->fresnelFormula, 4) << "Schlick (physical)";
+    EXPECT_GT(scene->raindropsPerSecond, 0.0f);
+    EXPECT_EQ(scene->drawMode, DrawReflectionRefraction);
 }
 
 }  // namespace
