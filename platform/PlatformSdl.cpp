@@ -488,7 +488,10 @@ bool destroyWindow() {
     drainEvents();
     focusToHandOn = (SDL_GetWindowFlags(gone) & SDL_WINDOW_INPUT_FOCUS) != 0;
     if (focusToHandOn && !retiredWindow) {
-        retiredWindow = gone;  // destroyed once the next window is shown
+        // Destroyed once the next window is shown; untitled meanwhile, as it is the program's
+        // window no more (the desktop's task list shows the new one only).
+        retiredWindow = gone;
+        SDL_SetWindowTitle(gone, "");
         return true;
     }
     SDL_DestroyWindow(gone);

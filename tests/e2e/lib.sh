@@ -21,6 +21,9 @@ cp -r "$LUMORA_DATA" "$WORK/data"
 printf '%s\n' "width = 800" "height = 600" "colorbit = 32" "fullscreen = n" "language = 0" \
   "filterForTexture = 2" "showMenu = 1" "caustics = 0" > "$WORK/data/init.txt"
 shipped_settings() { cp "$LUMORA_DATA/init.txt" "$WORK/data/init.txt"; }
+# notes_gone: waits out the short note that answers a key (Space, F12, C, K, Control+L), on the
+# screen for about two seconds, before a capture that is compared as a whole.
+notes_gone() { sleep 2.5; }
 
 e2e_cleanup() {
   [ -n "$LUMORA_PID" ] && kill "$LUMORA_PID" 2>/dev/null
