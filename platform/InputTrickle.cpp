@@ -36,6 +36,10 @@ bool InputTrickle::take(Message& message) {
             }
             return false;  // a real change: the next frame sees it, and all behind it waits
         }
+        // A release after a press of this pass waits too: a chord let go modifier first
+        // (Control up before L up) still has a frame that sees both keys down.
+        if (isRelease(next) && pressedThisPass_) return false;
+        if (isPress(next)) pressedThisPass_ = true;
         changedThisPass_.set(code);
         down_.set(code, isPress(next));
         message = next;
@@ -45,6 +49,9 @@ bool InputTrickle::take(Message& message) {
     return false;
 }
 
-void InputTrickle::nextPass() { changedThisPass_.reset(); }
+void InputTrickle::nextPass() {
+    changedThisPass_.reset();
+    pressedThisPass_ = false;
+}
 
 }  // namespace platform

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The first minute with the shipped settings file, as a new user meets it: the water first
 # (no menu panel) with the hint "F1 menu   H help" in the first capture; two K presses 10 ms
-# apart step the drawing mode twice, and a Control+L chord typed at once switches the
-# language, 6 times out of 6 each; F12 answers with a note that the screen shows and the
-# screenshot does not.
+# apart step the drawing mode twice, and a Control+L chord typed at once (or at a typist's
+# pace) switches the language, 6 times out of 6 each; F12 answers with a note that the screen
+# shows and the screenshot does not.
 source "$(dirname "$0")/lib.sh"
 water=400x300+200+220
 hint_text=176x22+308+557  # "F1 menu   H help" on text row 35, centred
@@ -44,14 +44,16 @@ wait_menu english
 # same_menu NAME REF / other_menu NAME REF: the menu text of the capture NAME is (not) REF's.
 same_menu() { [ "$(text_change "$1" "$2" "$INSIDE_MENU")" -lt 150 ]; }
 other_menu() { [ "$(text_change "$1" "$2" "$INSIDE_MENU")" -gt 1000 ]; }
+# Six chords typed at once, then six at xdotool's typing pace (12 ms between the events, let
+# go Control first): each one switches.
 xdotool key --delay 0 ctrl+l
 capture_until slovak other_menu english || fail "chord 1: Control+L did not switch to Slovak"
-for chord in 2 3 4 5 6; do
-  xdotool key --delay 0 ctrl+l
+for chord in $(seq 2 12); do
+  if [ "$chord" -le 6 ]; then xdotool key --delay 0 ctrl+l; else xdotool key ctrl+l; fi
   if [ $((chord % 2)) = 0 ]; then want=english; else want=slovak; fi
-  capture_until "chord$chord" same_menu "$want" || fail "chord $chord: Control+L typed at once did not switch to $want"
+  capture_until "chord$chord" same_menu "$want" || fail "chord $chord: Control+L did not switch to $want"
 done
-echo "Control+L typed at once: 6 of 6 chords switched the language"
+echo "Control+L typed at once: 6 of 6 chords switched the language; typed at 12 ms: 6 of 6"
 
 # F12 on still water: the screen shows the note, the screenshot saved in that frame does not.
 press Lumora F1 space

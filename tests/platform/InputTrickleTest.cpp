@@ -57,7 +57,8 @@ TEST(InputTrickle, EachKeyChangesOnceAPassInOrder) {
         {"a chord typed at once: both down in one pass", {down(0x11), down('L'), up('L'), up(0x11)}, "\x11+L+|L-\x11-"},
         {"a chord whose release comes first stays together", {down(0x11), down('L'), up(0x11), up('L')},
          "\x11+L+|\x11-L-"},
-        {"different keys in one pass", {down('A'), down('B'), up('C')}, "A+B+C-"},
+        {"presses of different keys in one pass", {down('A'), down('B'), up('A')}, "A+B+|A-"},
+        {"releases of different keys in one pass", {up('A'), up('B'), down('C')}, "A-B-C+"},
         {"what stands behind a waiting change waits too", {down('K'), up('K'), message(MessageType::Size), down('W')},
          "K+|K-SW+"},
         {"a click like a tap", {message(MessageType::MouseButtonDown, 1), message(MessageType::MouseButtonUp, 1)},
@@ -68,6 +69,30 @@ TEST(InputTrickle, EachKeyChangesOnceAPassInOrder) {
          "A+|A-B+|B-"},
     };
     for (const Case& c : cases) EXPECT_EQ(passes(c.messages), std::string(c.passes)) << c.what;
+}
+
+// A chord whose first key came a frame earlier and which is let go modifier first (as
+// xdotool types Control+L): the frame after the second key's press still sees both down.
+TEST(InputTrickle, ChordSplitOverTwoPassesIsSeenWhole) {
+    InputTrickle trickle;
+    Message m;
+    trickle.nextPass();
+    trickle.push(down(0x11));
+    ASSERT_TRUE(trickle.take(m));
+    EXPECT_FALSE(trickle.take(m));
+    trickle.nextPass();
+    trickle.push(down('L'));
+    trickle.push(up(0x11));
+    trickle.push(up('L'));
+    ASSERT_TRUE(trickle.take(m));
+    EXPECT_EQ(m.code, 'L');
+    EXPECT_FALSE(trickle.take(m)) << "Control's release waits for the frame that sees the chord";
+    trickle.nextPass();
+    ASSERT_TRUE(trickle.take(m));
+    EXPECT_EQ(m.code, 0x11);
+    ASSERT_TRUE(trickle.take(m));
+    EXPECT_EQ(m.code, 'L');
+    EXPECT_FALSE(trickle.holding());
 }
 
 // Fifty presses queued at once (during a rebuild) come out as fifty presses, one pass each.
