@@ -1,10 +1,10 @@
 #include "app/Shell.h"
 
 #include "common/SettingsFile.h"
+#include "platform/InputTrickle.h"
 #include "platform/ShellState.h"
 #include "scene/Scene.h"
 
-#include <bitset>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -274,51 +274,34 @@ void windowProcedure(const platform::Message& message) {
 
 namespace {
 
-bool isPress(const platform::Message& message) {
-    return message.type == platform::MessageType::KeyDown || message.type == platform::MessageType::MouseButtonDown;
-}
-bool isRelease(const platform::Message& message) {
-    return message.type == platform::MessageType::KeyUp || message.type == platform::MessageType::MouseButtonUp;
-}
-
-// Hands every waiting message to the window procedure; true when the quit message came (its
-// code in quitCode). A key or mouse button pressed and let go within one pass would never be
-// seen held by any frame: a quick tap or click is shorter than a frame once frames are slow
-// (a large grid in the textured modes). Its release is kept back in `heldBack` and written at
-// the start of the next pass, so exactly one frame sees it down. A press after such a release
-// within the same pass takes the held-back release back.
-bool pumpMessages(std::bitset<256>& heldBack, int& quitCode) {
-    for (int code = 0; code < 256; ++code)
-        if (heldBack.test(code)) keyState[code] = 0;
-    heldBack.reset();
-    std::bitset<256> pressedThisPass;
+// Hands the messages of this pass to the window procedure; true when the quit message came
+// (its code in quitCode). The trickle keeps back what the next frame must see first (a key
+// changes once a pass), so a press shorter than a frame, or two presses within one, each reach
+// a frame: a frame is slower than a tap once the grid is large in the textured modes, and a
+// rebuild (F4) takes longer than a few presses.
+bool pumpMessages(platform::InputTrickle& trickle, int& quitCode) {
+    trickle.nextPass();
     platform::Message message;
-    while (platform::peekMessage(message)) {
+    for (;;) {
+        while (platform::peekMessage(message)) trickle.push(message);
+        if (!trickle.take(message)) return false;
         if (message.type == platform::MessageType::Quit) {
             quitCode = message.code;
             return true;
         }
-        const bool keyCode = message.code > 0 && message.code < 256;
-        if (keyCode && isPress(message)) {
-            pressedThisPass.set(message.code);
-            heldBack.reset(message.code);
-        } else if (keyCode && isRelease(message) && pressedThisPass.test(message.code)) {
-            heldBack.set(message.code);
-            continue;
-        }
         windowProcedure(message);
     }
-    return false;
 }
 
 }  // namespace
 
 int runMainLoop() {
-    std::bitset<256> heldBackReleases;
+    // Lives across F4: the presses made during a rebuild wait in it for the new scene.
+    platform::InputTrickle trickle;
     for (;;) {
         // The quit message, or else a termination signal, ends the program before a frame.
         int quitCode = 0;
-        const bool quit = pumpMessages(heldBackReleases, quitCode);
+        const bool quit = pumpMessages(trickle, quitCode);
         const int signal = quit ? 0 : platform::terminationSignal();
         if (quit || signal != 0) {
             destroyScene();
@@ -329,7 +312,7 @@ int runMainLoop() {
         // Minimised or hidden, nobody sees a frame: sleep until the window system has news
         // (the restore among them) instead of drawing and swapping as fast as possible.
         if (!appActive) {
-            platform::waitMessage(hiddenWaitMs);
+            if (!trickle.holding()) platform::waitMessage(hiddenWaitMs);  // what waits needs no sleep
             continue;
         }
         if (scene) scene->frame();

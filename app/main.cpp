@@ -70,6 +70,7 @@ void enterDataFolder() {
         return;
     }
     screenshotFolder = startFolder;
+    screenshotFolderName = start;
 }
 
 }  // namespace

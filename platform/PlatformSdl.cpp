@@ -31,6 +31,11 @@ SDL_Window* window = nullptr;
 // rebuild) then takes the focus itself, so keys typed during the rebuild reach it, not
 // whichever window the desktop would focus meanwhile.
 bool focusToHandOn = false;
+// The window that had the keyboard focus when the shell let it go (the F4 rebuild): kept
+// shown and focused, with the window system up, until its successor is shown, so that keys
+// pressed while no new window exists yet still reach the program. Its events are read before
+// it goes; a message box ends it at once (a failed rebuild shows no stale window behind it).
+SDL_Window* retiredWindow = nullptr;
 SDL_GLContext context = nullptr;
 bool videoUp = false;
 SDL_DisplayMode requestedMode{};  // the mode of the next full screen: the one switched to, or the desktop's
@@ -280,11 +285,25 @@ void drainEvents() {
     while (videoUp && SDL_PollEvent(&event)) translate(event);
 }
 
+// Destroys the retired window after reading every event the X server has sent it so far.
+void endRetirement() {
+    if (!retiredWindow) return;
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(LUMORA_HAVE_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(retiredWindow, &info) && info.subsystem == SDL_SYSWM_X11) XSync(info.info.x11.display, False);
+#endif
+    drainEvents();
+    SDL_DestroyWindow(retiredWindow);
+    retiredWindow = nullptr;
+}
+
 }  // namespace
 
 namespace platform {
 
 BoxAnswer messageBox(const char* text, const char* caption, BoxButtons buttons, BoxIcon icon, bool ownedByWindow) {
+    endRetirement();
     const std::string utf8Text = toUtf8(text);
     const std::string utf8Caption = toUtf8(caption);
     SDL_MessageBoxButtonData yesNo[2] = {
@@ -368,6 +387,9 @@ bool unregisterWindowClass() {
     // Closing the display drops every event not yet read, among them a key pressed while the
     // window was being rebuilt (F4 twice): what came so far is kept, in order.
     drainEvents();
+    // A retired window keeps the window system up: it still takes the keys, and the releases
+    // of keys let go meanwhile come from SDL itself.
+    if (retiredWindow) return true;
     if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoUp = false;
     // The next video layer starts knowing no key held, and drops the release of one it never
@@ -495,6 +517,13 @@ bool destroyWindow() {
     window = nullptr;
     drainEvents();
     focusToHandOn = (SDL_GetWindowFlags(gone) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    if (focusToHandOn && !retiredWindow) {
+        // Destroyed once the next window is shown; untitled meanwhile, as it is the program's
+        // window no more (the desktop's task list shows the new one only).
+        retiredWindow = gone;
+        SDL_SetWindowTitle(gone, "");
+        return true;
+    }
     SDL_DestroyWindow(gone);
     return true;
 }
@@ -506,6 +535,7 @@ void showWindow() {
     // The program had the focus: it hands it on to its new window itself.
     if (focusToHandOn) SDL_SetWindowInputFocus(window);
     focusToHandOn = false;
+    endRetirement();
 }
 
 bool clientSize(int& width, int& height) {

@@ -14,6 +14,8 @@ int viewportWidth = 0;
 int viewportHeight = 0;
 bool sceneBuildFailed = false;
 int screenshotFolder = screenshotsInWorkingFolder;
+std::string screenshotFolderName;
+bool startHintDone = false;
 
 void resetShellState() {
     std::memset(keyState, 0, sizeof keyState);
@@ -28,4 +30,6 @@ void resetShellState() {
     viewportHeight = 0;
     sceneBuildFailed = false;
     screenshotFolder = screenshotsInWorkingFolder;  // a descriptor a test held is the test's to close
+    screenshotFolderName.clear();
+    startHintDone = false;
 }

@@ -37,6 +37,10 @@ extern bool sceneBuildFailed;       // set by any failing step of scene construc
 constexpr int screenshotsInWorkingFolder = -1;
 constexpr int screenshotsNowhere = -2;
 extern int screenshotFolder;
+// The start folder as the user named it, for the screenshot's note: empty for the working
+// directory.
+extern std::string screenshotFolderName;
+extern bool startHintDone;          // the first scene has decided on its start hint; F4 shows none again
 
 // The text of the language in force: every text the user reads exists in both languages, side
 // by side where it is used (lines on standard error are English only).

@@ -16,6 +16,7 @@
 #include "scene/GlErrorCheck.h"
 #include "scene/Screenshot.h"
 #include "scene/SettingsMenus.h"
+#include "scene/StartSettings.h"
 #include "scene/TextOverlays.h"
 #include "scene/UnderWater.h"
 #include "scene/WaterPick.h"
@@ -94,8 +95,8 @@ Scene::Scene() {
     // The eye stays in the pool: outside it there is nothing but black.
     camera->boxHalfSize = poolHalfSize;
 
-    // Both menus; this also gives every menu setting its start value and points the water's
-    // ratio and quality settings at the scene.
+    // Both menus; this also gives every menu setting its start value (those the settings file
+    // gave as it gave them) and points the water's ratio and quality settings at the scene.
     buildSettingsMenus(*this);
 
     if (sceneBuildFailed) return;
@@ -109,11 +110,18 @@ Scene::Scene() {
     camera->forward = Vector3(0.0f, -0.63f, -0.78f);
     camera->fitToBox();  // inside the pool from the first frame, menu shown or not
 
+    // The water at the start division (a division from the settings file), so the start drop
+    // falls on the grid the first frame draws.
+    if (gridDivision != water.columns) water.setup(gridDivision, gridDivision, 2.0f * poolHalfSize, 2.0f * poolHalfSize);
     // The start drop, then a pause of 4 seconds before the rain's first interval begins.
     water.addDrop(Vector3(0.0f, 1.0f, 0.0f), 1.0f);
     water.rainTimer = -4.0f;
 
     if (showMenu) camera->releaseMouse();
+
+    // The start hint, once a run: a rebuild comes from a key, which ends the hint anyway.
+    if (!startHintDone && !showMenu) hintSecondsLeft = hintSeconds;
+    startHintDone = true;
 }
 
 // Here, where the parts' types are complete. The camera puts a captured cursor back.
@@ -136,6 +144,8 @@ bool Scene::readSceneSettings(const char* path) {
             // Like showMenu: only 0 and 1 count, anything else keeps the start value.
             const int on = settings::integerValue(value);
             if (on == 0 || on == 1) caustics = on;
+        } else {
+            applyStartSetting(*this, key, value, path);
         }
     }
     std::fclose(file);
@@ -199,11 +209,15 @@ void Scene::resize(int width, int height) {
 
 void Scene::frame() {
     glcheck::checkGlErrors("the previous frame");
+    // The first key ends the start hint (mouse buttons, entries 1 to 4, do not).
+    for (int code = vk::Back; code < 256 && hintSecondsLeft > 0.0f; ++code)
+        if (keyState[code]) hintSecondsLeft = 0.0f;
     // Language switch: Control+L or the menu's request.
     if ((keyState[static_cast<unsigned char>('L')] && keyState[vk::Control]) || switchLanguage) {
         englishLanguage = !englishLanguage;
         keyState[static_cast<unsigned char>('L')] = 0;
         switchLanguage = 0;
+        showNote("English language", "Slovensky jazyk");
         // What the user changed on the items carries over to the other language's menu.
         if (englishLanguage) {
             copyMenuState(*slovakMenu, *englishMenu);
@@ -223,7 +237,21 @@ void Scene::frame() {
     }
     // Hotkeys work whether the menu is shown or not.
     Menu* menu = englishLanguage ? englishMenu.get() : slovakMenu.get();
+    const int modeBefore = drawMode, causticsBefore = caustics;
     menu->handleHotkeys(0.02f);
+    if (drawMode != modeBefore) {
+        char english[80], slovak[80];
+        std::snprintf(english, sizeof english, "Drawing: %s", drawModeName(drawMode, true));
+        std::snprintf(slovak, sizeof slovak, "Kreslenie: %s", drawModeName(drawMode, false));
+        showNote(english, slovak);
+    }
+    if (caustics != causticsBefore) {
+        if (caustics) {
+            showNote("Caustics on", "Kaustiky zapnute");
+        } else {
+            showNote("Caustics off", "Kaustiky vypnute");
+        }
+    }
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -270,8 +298,10 @@ void Scene::frame() {
 
     // Screenshot of the finished 3-D picture, before any text is drawn over it.
     if (keyState[vk::F12]) {
-        takeScreenshot(0, 0, viewportWidth, viewportHeight);
+        ScreenshotOutcome outcome;
+        takeScreenshot(0, 0, viewportWidth, viewportHeight, &outcome);
         keyState[vk::F12] = 0;
+        noteScreenshot(outcome);
     }
     glcheck::checkGlErrors("screenshot");
 
@@ -283,6 +313,7 @@ void Scene::frame() {
     updateFrameRate();
     drawFrameRateText(*font, shownFps, fpsText, sizeof fpsText);
     if (showHelp) drawHelpOverlay(*font, englishLanguage);
+    drawNotes();
     font->endText();
     glcheck::checkGlErrors("text");
 
@@ -300,6 +331,11 @@ void Scene::simulate() {
     if (keyState[vk::Space]) {
         paused = !paused;
         keyState[vk::Space] = 0;
+        if (paused) {
+            showNote("Paused", "Pozastavene");
+        } else {
+            showNote("Resumed", "Pokracuje");
+        }
     }
     if (gridDivision != water.columns) {
         water.setup(gridDivision, gridDivision, 2.0f * poolHalfSize, 2.0f * poolHalfSize);
@@ -460,5 +496,58 @@ void Scene::updateFrameRate() {
         shownFps = fpsFrames / fpsTime;
         fpsTime = 0.0f;
         fpsFrames = 0.0f;
+    }
+}
+
+void Scene::showNote(const char* english, const char* slovak) {
+    std::snprintf(noteText, sizeof noteText, "%s", inLanguage(english, slovak));
+    noteSecondsLeft = noteSeconds;
+}
+
+// F12's answer: the file's name (with its folder when the line has room), or why there is none.
+void Scene::noteScreenshot(const ScreenshotOutcome& outcome) {
+    switch (outcome.failure) {
+    case ScreenshotFailure::None: {
+        const char* path = outcome.path.c_str();
+        const char* name = std::strrchr(path, '/');
+        const char* said = std::strlen(path) <= 60 || !name ? path : name + 1;
+        char english[80], slovak[80];
+        std::snprintf(english, sizeof english, "Saved %s", said);
+        std::snprintf(slovak, sizeof slovak, "Ulozene %s", said);
+        showNote(english, slovak);
+        break;
+    }
+    case ScreenshotFailure::AllNamesTaken:
+        showNote("No screenshot: screen000.bmp to screen999.bmp all exist",
+                 "Ziadny screenshot: screen000.bmp az screen999.bmp uz su");
+        break;
+    case ScreenshotFailure::FolderRefuses:
+        showNote("No screenshot: the folder takes no new file", "Ziadny screenshot: do priecinka sa neda zapisat");
+        break;
+    case ScreenshotFailure::WriteFailed:
+        showNote("No screenshot: the file could not be written (disk full?)",
+                 "Ziadny screenshot: subor sa nedal zapisat (plny disk?)");
+        break;
+    case ScreenshotFailure::NoMemory:
+        showNote("No screenshot: not enough memory", "Ziadny screenshot: malo pamate");
+        break;
+    case ScreenshotFailure::BadArea:
+        showNote("No screenshot: the window has no picture of a size to save",
+                 "Ziadny screenshot: okno nema obraz, ktory by sa dal ulozit");
+        break;
+    }
+}
+
+// The note, else the start hint while the menu stays hidden; both age by the frame's time (at
+// most half a second a frame, so a long first frame or a stall does not eat them).
+void Scene::drawNotes() {
+    const float age = frameTime < 0.5f ? frameTime : 0.5f;
+    if (showMenu) hintSecondsLeft = 0.0f;
+    if (noteSecondsLeft > 0.0f) {
+        drawNoteLine(*font, noteText);
+        noteSecondsLeft -= age;
+    } else if (hintSecondsLeft > 0.0f) {
+        drawNoteLine(*font, inLanguage("F1 menu   H help", "F1 menu   H pomoc"));
+        hintSecondsLeft -= age;
     }
 }

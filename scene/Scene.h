@@ -16,6 +16,7 @@ class BitmapFont;
 class Camera;
 class FloorLight;
 class Menu;
+struct ScreenshotOutcome;
 
 // Surface drawing modes.
 enum DrawMode { DrawPoints = 0, DrawLines = 1, DrawTriangles = 2, DrawFresnel = 3,
@@ -35,8 +36,8 @@ public:
     void frame();
     // New client size: viewport and projection (45 degrees, near 0.1, far farPlane).
     void resize(int width, int height);
-    // The scene's pass over the settings file (filterForTexture, showMenu, caustics; exact key
-    // case).
+    // The scene's pass over the settings file (filterForTexture, showMenu, caustics and the
+    // start values of scene/StartSettings; exact key case).
     // False when the file cannot be opened.
     bool readSceneSettings(const char* path);
     // Fixed OpenGL state: texturing, depth test, light 0, material, separate specular.
@@ -88,13 +89,26 @@ public:
     int paused = 0;                 // Space flips it: the water and the rain stand still
     int caustics = 0;               // light of the waves on the floor; from the settings file
     char fpsText[32] = {};          // the formatted frame rate
+    // A short line that answers a key (Space, F12, C, K, Control+L) for noteSeconds, drawn with
+    // the other texts, so never in a screenshot; and the start hint "F1 menu   H help" while the
+    // menu is hidden at start, until the first key or for hintSeconds.
+    char noteText[80] = {};         // the note shown while noteSecondsLeft > 0
+    float noteSecondsLeft = 0.0f;   // seconds the note still shows
+    float hintSecondsLeft = 0.0f;   // seconds the start hint still shows; 0 once a key was pressed
+    static constexpr float noteSeconds = 2.0f;
+    static constexpr float hintSeconds = 8.0f;
     // The drops of the middle mouse button: one where it is pressed, then one each time the
     // pointed point has moved a quarter of the wavelength while it stays held.
     int trailStarted = 0;           // the current press has dropped its first drop
     Vector3 lastTrailDrop;          // where the current press's last drop fell (y = 0)
 
+    // Shows `english` or `slovak`, as the language in force says, as the note from now on.
+    void showNote(const char* english, const char* slovak);
+
 private:
     void updateFrameRate();
+    void noteScreenshot(const ScreenshotOutcome& outcome);
+    void drawNotes();
     void simulate();
     void dropWherePointed();
     bool pointedWaterPoint(Vector3& point) const;

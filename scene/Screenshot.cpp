@@ -73,8 +73,9 @@ int screenshotDirectory() { return screenshotFolder == screenshotsInWorkingFolde
 // Creates the first free screenNNN.bmp. Exclusive creation takes a name only when no file of
 // that name exists, so an existing screenshot (readable or not, or a link) is never replaced;
 // when every name is taken there is no screenshot rather than an overwritten one.
-// The names lie in screenshotFolder; `name` gets the name taken.
-std::FILE* createFreeScreenshotFile(char (&name)[16]) {
+// The names lie in screenshotFolder; `name` gets the name taken, `failure` why none was.
+std::FILE* createFreeScreenshotFile(char (&name)[16], ScreenshotFailure& failure) {
+    failure = ScreenshotFailure::FolderRefuses;
     if (screenshotFolder == screenshotsNowhere) return nullptr;
     for (int number = 0; number < screenshotNames; ++number) {
         std::snprintf(name, sizeof name, "screen%03d.bmp", number);
@@ -84,30 +85,40 @@ std::FILE* createFreeScreenshotFile(char (&name)[16]) {
             if (std::FILE* file = fdopen(descriptor, "wb")) return file;
             close(descriptor);
             unlinkat(screenshotDirectory(), name, 0);
+            failure = ScreenshotFailure::NoMemory;
             return nullptr;
         }
-        if (errno != EEXIST) return nullptr;  // the folder itself refuses new files
+        if (errno != EEXIST) {  // the folder itself refuses new files
+            failure = ScreenshotFailure::FolderRefuses;
+            return nullptr;
+        }
     }
+    failure = ScreenshotFailure::AllNamesTaken;
     return nullptr;
 }
 
 }  // namespace
 
-bool takeScreenshot(int x, int y, int width, int height) {
+bool takeScreenshot(int x, int y, int width, int height, ScreenshotOutcome* outcome) {
+    ScreenshotOutcome local;
+    ScreenshotOutcome& result = outcome ? *outcome : local;
+    result = ScreenshotOutcome();
     // An empty area has no picture; a huge one would not fit the 32-bit size fields.
+    result.failure = ScreenshotFailure::BadArea;
     if (width <= 0 || height <= 0) return false;
     const std::uint64_t rowSize = (3 * static_cast<std::uint64_t>(width) + 3) / 4 * 4;
     const std::uint64_t imageSize = rowSize * static_cast<std::uint64_t>(height);
     if (imageSize > 0xFFFFFFFFull - headerSize) return false;
 
     // Zeroed, so the row padding that OpenGL skips is written as zero bytes.
+    result.failure = ScreenshotFailure::NoMemory;
     std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[imageSize]());
     if (!pixels) return false;
     readPixels(x, y, width, height, pixels.get());
     if (!glCapabilities.hasBgra) swapRedAndBlue(pixels.get(), width, height, static_cast<std::uint32_t>(rowSize));
 
     char name[16];
-    std::FILE* file = createFreeScreenshotFile(name);
+    std::FILE* file = createFreeScreenshotFile(name, result.failure);
     if (!file) return false;
     std::uint8_t header[headerSize];
     buildHeader(header, width, height, static_cast<std::uint32_t>(imageSize));
@@ -115,6 +126,12 @@ bool takeScreenshot(int x, int y, int width, int height) {
                    std::fwrite(pixels.get(), 1, imageSize, file) == imageSize;
     written = std::fclose(file) == 0 && written;
     // A cut-off file (disk full) is no picture: remove the file this call created.
-    if (!written) unlinkat(screenshotDirectory(), name, 0);
-    return written;
+    if (!written) {
+        unlinkat(screenshotDirectory(), name, 0);
+        result.failure = ScreenshotFailure::WriteFailed;
+        return false;
+    }
+    result.failure = ScreenshotFailure::None;
+    result.path = screenshotFolderName.empty() ? std::string(name) : screenshotFolderName + "/" + name;
+    return true;
 }

@@ -65,11 +65,11 @@ void addDrawingItems(Menu& menu, Scene& scene, bool english, bool withCubeMap) {
     menu.addLabel("");
     menu.addChoiceList(say("Drawing", "Kreslenie"), 'K', &scene.drawMode);
     addIndexedChoices(menu, drawModeChoices, english);
-    menu.selectChoice(DrawReflectionRefraction);
+    menu.selectChoice(scene.drawMode);
     menu.addLabel(say("Setting equation for reflection / refraction", "Nastavenie vzorca pre pomer odrazu k lomu"));
     menu.addChoiceList(say("Fresnel equation", "Fresnel vzorec"), -1, &scene.fresnelFormula);
     addIndexedChoices(menu, fresnelChoices, english);
-    menu.selectChoice(0);
+    menu.selectChoice(scene.fresnelFormula);
     scene.water.ratioSetting = &scene.reflectionRatio;
     menu.addSlider(say("Ratio reflection to refraction", "Pomer medzi lomom a odrazom"), -1, &scene.reflectionRatio,
                    0.0f, 1.0f, 0.5f);
@@ -91,27 +91,43 @@ void addWaterItems(Menu& menu, Scene& scene, bool english) {
     const auto say = [english](const char* en, const char* sk) { return english ? en : sk; };
     menu.addLabel("");
     menu.addLabel(say("    Rain setting", "    Nastavenie dazda"));
-    menu.addSlider(say("Wavelength", "Vlnova dlzka"), -1, &scene.dropWavelength, 0.01f, 10.0f, 1.0f);
-    menu.addSlider(say("Amplitude", "Amplituda"), -1, &scene.dropAmplitude, 0.0f, 5.0f, 0.85f);
-    menu.addSlider(say("Raindrops per second", "Kvapiek za sekundu"), -1, &scene.raindropsPerSecond, 0.0f, 10.0f, 1.0f);
+    menu.addSlider(say("Wavelength", "Vlnova dlzka"), -1, &scene.dropWavelength, 0.01f, 10.0f,
+                   scene.dropWavelength);
+    menu.addSlider(say("Amplitude", "Amplituda"), -1, &scene.dropAmplitude, 0.0f, 5.0f, scene.dropAmplitude);
+    menu.addSlider(say("Raindrops per second", "Kvapiek za sekundu"), -1, &scene.raindropsPerSecond, 0.0f, 10.0f,
+                   scene.raindropsPerSecond);
     menu.addButton(say("One drop", "Pad jednej kvapky"), 'B', &scene.oneDrop);
     menu.addLabel("");
     menu.addLabel(say("    Water setting", "    Nastavenie vody"));
-    menu.addSlider(say("Change of velocity", "Zmena rychlosti"), -1, &scene.velocityChange, 0.0f, 1.0f, 0.3f);
-    menu.addSlider(say("Falling off in percent", "Utlm v percentach"), -1, &scene.dampingPercent, 0.0f, 10.0f, 1.0f);
+    menu.addSlider(say("Change of velocity", "Zmena rychlosti"), -1, &scene.velocityChange, 0.0f, 1.0f,
+                   scene.velocityChange);
+    menu.addSlider(say("Falling off in percent", "Utlm v percentach"), -1, &scene.dampingPercent, 0.0f, 10.0f,
+                   scene.dampingPercent);
     menu.addSlider(say("Relative refraction index", "Relativny index lomu"), -1, &scene.relativeIndex, 0.0f, 3.0f, 1.33f);
     menu.addKeyState(say("Reset height surface", "Reset vysky hladiny"), 'N', &scene.resetSurface);
     menu.addLabel(say("Divide sets to use left and right arrow", "Delenie nastavuj sipkami vlavo a vpravo"));
     menu.addChoiceList(say("Divide", "Delenie"), -1, &scene.gridDivision);
+    // The choice list writes nothing until a choice is selected: the start division is kept.
+    const int startDivision = scene.gridDivision;
     addGridChoices(menu, english);
-    menu.selectChoice(9);
-    scene.gridDivision = 100;
+    menu.selectChoice(gridChoiceIndex(startDivision));
     scene.switchLanguage = 0;
     // Always the other language.
     menu.addButton(english ? "Slovensky jazyk" : "English language", -1, &scene.switchLanguage);
 }
 
 }  // namespace
+
+const char* drawModeName(int mode, bool english) {
+    if (mode < 0 || mode >= static_cast<int>(sizeof drawModeChoices / sizeof drawModeChoices[0])) return "";
+    return english ? drawModeChoices[mode].english : drawModeChoices[mode].slovak;
+}
+
+int gridChoiceIndex(int division) {
+    for (int i = 0; i < static_cast<int>(sizeof gridDivisions / sizeof gridDivisions[0]); ++i)
+        if (gridDivisions[i] == division) return i;
+    return -1;
+}
 
 void fillSettingsMenu(Menu& menu, Scene& scene, bool english, bool withCubeMap) {
     addDrawingItems(menu, scene, english, withCubeMap);

@@ -10,10 +10,16 @@ class Scene;
 // The finest grid the "Divide" choices offer, points per side.
 constexpr int largestGridDivision = 500;
 
+// The drawing mode's name as its menu choice reads, in English or Slovak; "" for no mode.
+const char* drawModeName(int mode, bool english);
+// The index of `division` among the "Divide" choices; -1 when it is none of them.
+int gridChoiceIndex(int division);
+
 // Appends the settings items to `menu` (empty, on the scene's font) in one language, writing
 // each bound field's start value and pointing the water's ratio and quality settings at the
 // scene. Without cube maps the "Use cubemapping" item is left out and useCubeMap becomes 0.
-// The last item, "Caustics" (hotkey C), starts as the settings file left scene.caustics.
+// The items whose start value the settings file may give (the drawing mode, the formula, the
+// rain and water sliders, the division, "Caustics") start as the file's pass left their fields.
 void fillSettingsMenu(Menu& menu, Scene& scene, bool english, bool withCubeMap);
 // Creates and fills scene.englishMenu, then scene.slovakMenu, on scene.font; cube maps per
 // glCapabilities. A menu without a font sets sceneBuildFailed.

@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <cstring>
 
 namespace {
 
@@ -123,4 +124,25 @@ void drawHelpOverlay(BitmapFont& font, bool english) {
     } else {
         printLines(font, slovakHelp);
     }
+}
+
+void drawNoteLine(BitmapFont& font, const char* text) {
+    const int row = 35;
+    const int length = static_cast<int>(std::strlen(text));
+    const int column = length < 72 ? (72 - length) / 2 : 0;
+    const int bottom = 584 - 16 * row;
+    glDisable(GL_TEXTURE_2D);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
+    glLoadIdentity();
+    glBegin(GL_QUADS);
+    glVertex2i(11 * column - 6, bottom - 3);
+    glVertex2i(11 * (column + length) + 6, bottom - 3);
+    glVertex2i(11 * (column + length) + 6, bottom + 19);
+    glVertex2i(11 * column - 6, bottom + 19);
+    glEnd();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR);
+    glEnable(GL_TEXTURE_2D);
+    font.print(column, row, text, 0);
 }

@@ -17,3 +17,8 @@ void drawFrameRateText(BitmapFont& font, float framesPerSecond, char* text, std:
 // text mode; leaves the colour white, the text mode's blend function and 2-D texturing on, and
 // the model-view matrix loaded; nothing else changes.
 void drawHelpOverlay(BitmapFont& font, bool english);
+// One short line (a note that answers a key, or the start hint) centred on text row 35, near
+// the bottom, on a black strip at 50 % opacity, in white with the first character set. Only
+// inside the text mode; leaves the colour white, the text mode's blend function and 2-D
+// texturing on, and the model-view matrix loaded; nothing else changes.
+void drawNoteLine(BitmapFont& font, const char* text);

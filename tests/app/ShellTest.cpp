@@ -395,8 +395,8 @@ TEST_F(ShellTest, EventsFillShellStateAndCloseEndsTheLoop) {
     Message close;
     close.type = MessageType::Close;
     fake::state.messages = {key(MessageType::KeyDown, 'W'), key(MessageType::MouseButtonDown, vk::LButton),
-                            key(MessageType::MouseButtonDown, vk::RButton), key(MessageType::MouseButtonUp, vk::RButton),
-                            key(MessageType::MouseButtonDown, vk::MButton), size};
+                            key(MessageType::MouseButtonDown, vk::RButton), key(MessageType::MouseButtonDown, vk::MButton),
+                            size, key(MessageType::MouseButtonUp, vk::RButton)};
     fake::state.onSwap = [&](int swaps) {
         if (swaps == 1) {
             EXPECT_EQ(keyState['W'], 1);
@@ -415,25 +415,27 @@ TEST_F(ShellTest, EventsFillShellStateAndCloseEndsTheLoop) {
     EXPECT_EQ(scene, nullptr);
 }
 
-// A key or button pressed and let go between two frames (a quick tap while frames are slow) is
-// seen down by exactly one frame, then up; a second press in the same pass keeps it held.
+// Presses and releases that arrive between two frames reach the frames one change a pass: a
+// tap is seen down by exactly one frame, then up; a second press of the same key waits for the
+// frame after the release.
 TEST_F(ShellTest, QuickTapsAreSeenByOneFrame) {
     struct Case {
         const char* what;
         std::vector<Message> messages;
         int code;
-        int heldAfterNextPass;
+        std::vector<int> seen;  // the key's entry after each of the first four passes
     };
     const Case cases[] = {
-        {"a tap", {key(MessageType::KeyDown, 'W'), key(MessageType::KeyUp, 'W')}, 'W', 0},
+        {"a tap", {key(MessageType::KeyDown, 'W'), key(MessageType::KeyUp, 'W')}, 'W', {1, 0, 0, 0}},
         {"a click", {key(MessageType::MouseButtonDown, vk::LButton), key(MessageType::MouseButtonUp, vk::LButton)},
-         vk::LButton, 0},
+         vk::LButton, {1, 0, 0, 0}},
         {"a tap, then held again",
-         {key(MessageType::KeyDown, 'W'), key(MessageType::KeyUp, 'W'), key(MessageType::KeyDown, 'W')}, 'W', 1},
+         {key(MessageType::KeyDown, 'W'), key(MessageType::KeyUp, 'W'), key(MessageType::KeyDown, 'W')}, 'W',
+         {1, 0, 1, 1}},
         {"a tap and a second tap",
          {key(MessageType::KeyDown, 'W'), key(MessageType::KeyUp, 'W'), key(MessageType::KeyDown, 'W'),
           key(MessageType::KeyUp, 'W')},
-         'W', 0},
+         'W', {1, 0, 1, 0}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, false)) << c.what;
@@ -441,12 +443,54 @@ TEST_F(ShellTest, QuickTapsAreSeenByOneFrame) {
         std::vector<int> seen;
         fake::state.onSwap = [&](int) {
             seen.push_back(keyState[c.code]);
-            if (seen.size() == 2) keyState[vk::Escape] = 1;
+            if (seen.size() == 4) keyState[vk::Escape] = 1;
         };
         EXPECT_EQ(runMainLoop(), 0) << c.what;
-        EXPECT_EQ(seen, (std::vector<int>{1, c.heldAfterNextPass})) << c.what;
+        EXPECT_EQ(seen, c.seen) << c.what;
         resetShellState();
         fake::state.swaps = 0;
+    }
+}
+
+// One-shot keys pressed faster than frames act once per press: two K presses between two
+// frames step the drawing mode twice, a Control+L chord typed at once switches the language.
+TEST_F(ShellTest, EveryQuickPressActs) {
+    ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, false));
+    fake::state.messages = {key(MessageType::KeyDown, 'K'), key(MessageType::KeyUp, 'K'),
+                            key(MessageType::KeyDown, 'K'), key(MessageType::KeyUp, 'K'),
+                            key(MessageType::KeyDown, vk::Control), key(MessageType::KeyDown, 'L'),
+                            key(MessageType::KeyUp, 'L'), key(MessageType::KeyUp, vk::Control)};
+    int modeAfterwards = -1;
+    fake::state.onSwap = [&](int swaps) {
+        if (swaps == 8) {
+            modeAfterwards = scene->drawMode;
+            keyState[vk::Escape] = 1;
+        }
+    };
+    ASSERT_TRUE(englishLanguage);
+    EXPECT_EQ(runMainLoop(), 0);
+    EXPECT_EQ(modeAfterwards, 1) << "mode 6 steps to 0, then to 1";
+    EXPECT_FALSE(englishLanguage) << "the chord switched the language";
+}
+
+// F4 pressed again and again faster than the rebuilds go (they queue up meanwhile): every press
+// is one switch, so the program ends in the mode the number of presses says.
+TEST_F(ShellTest, EveryF4PressDuringARebuildSwitches) {
+    for (const int presses : {2, 3, 5}) {
+        fake::reset();
+        resetShellState();
+        ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, false));
+        // All of them queued at once, as they are when they came while a window was rebuilt.
+        for (int i = 0; i < presses; ++i) {
+            fake::state.messages.push_back(key(MessageType::KeyDown, vk::F4));
+            fake::state.messages.push_back(key(MessageType::KeyUp, vk::F4));
+        }
+        fake::state.onSwap = [&](int swaps) {
+            if (swaps == 4 * presses) keyState[vk::Escape] = 1;
+        };
+        EXPECT_EQ(runMainLoop(), 0) << presses;
+        EXPECT_EQ(fake::state.windowsCreated, 1 + presses) << presses;
+        EXPECT_EQ(fullscreen, presses % 2 == 1) << presses;
     }
 }
 

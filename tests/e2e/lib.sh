@@ -15,6 +15,19 @@ OTHER_PID=
 LUMORA_PID=
 WORK=$(mktemp -d "/tmp/lumora-$E2E_NAME.XXXXXX")
 cp -r "$LUMORA_DATA" "$WORK/data"
+# The tests start from the program's own start values with the menu shown, in a window
+# (plain_settings), not from the shipped file's first look (its menu hidden, caustics on,
+# rain): shipped_settings puts the shipped file back for the tests of that look; settings
+# writes a test's own lines.
+plain_settings() {
+  printf '%s\n' "width = 800" "height = 600" "colorbit = 32" "fullscreen = n" "language = 0" \
+    "filterForTexture = 2" "showMenu = 1" "caustics = 0" > "$WORK/data/init.txt"
+}
+shipped_settings() { cp "$LUMORA_DATA/init.txt" "$WORK/data/init.txt"; }
+plain_settings
+# notes_gone: waits out the short note that answers a key (Space, F12, C, K, Control+L), on the
+# screen for about two seconds, before a capture that is compared as a whole.
+notes_gone() { sleep 2.5; }
 
 e2e_cleanup() {
   [ -n "$LUMORA_PID" ] && kill "$LUMORA_PID" 2>/dev/null

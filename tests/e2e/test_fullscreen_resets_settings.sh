@@ -18,11 +18,15 @@ press Lumora F1
 shot changed
 [ "$(yellow_pixels changed)" -gt 2000 ] || fail "no normals before F4"
 
+# start_menu NAME: the capture shows the Slovak start menu. The old picture stays on the
+# screen until the new window's first frame replaces it, so the captures are taken until then.
+start_menu() { [ "$(text_change slovak-start "$1" "$INSIDE_MENU")" -lt 150 ]; }
+
 press Lumora F4
 wait_fullscreen yes
 wait_menu fullscreen
-changed=$(text_change slovak-start fullscreen "$INSIDE_MENU")
-[ "$changed" -lt 150 ] || fail "after F4 the menu is not the Slovak start menu ($changed pixels)"
+capture_until fullscreen start_menu ||
+  fail "after F4 the menu is not the Slovak start menu ($(text_change slovak-start fullscreen "$INSIDE_MENU") pixels)"
 shot fullscreen-shot
 [ "$(yellow_pixels fullscreen-shot)" -lt 200 ] || fail "the normals stayed on after F4"
 press Lumora k
@@ -32,8 +36,8 @@ shot points
 press Lumora F4
 wait_fullscreen no
 wait_menu window
-changed=$(text_change slovak-start window "$INSIDE_MENU")
-[ "$changed" -lt 150 ] || fail "back in a window the menu is not the Slovak start menu ($changed pixels)"
+capture_until window start_menu ||
+  fail "back in a window the menu is not the Slovak start menu ($(text_change slovak-start window "$INSIDE_MENU") pixels)"
 
 press Lumora Escape
 wait_exit

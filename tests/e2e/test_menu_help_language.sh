@@ -9,7 +9,7 @@ start_lumora
 wait_window Lumora
 press Lumora k k k
 drag_slider 20 -400  # no rain: a raindrop's lit peak is white too
-sleep 0.5
+notes_gone
 menu_area=560x450+60+60
 
 capture english
@@ -17,12 +17,12 @@ shot english-shot
 [ "$(white_pixels english "$menu_area")" -gt 3000 ] || fail "no menu text at start"
 [ "$(white_pixels english-shot)" -lt 1500 ] || fail "the screenshot holds text"
 
-keys_down ctrl+l; sleep 0.3; keys_up ctrl+l; sleep 0.5
+keys_down ctrl+l; sleep 0.3; keys_up ctrl+l; notes_gone
 capture slovak
 mask english 97; mask slovak 97
 changed=$(differing_pixels english-mask slovak-mask 0)
 [ "$changed" -gt 2000 ] || fail "Control+L did not change the menu text ($changed pixels)"
-keys_down ctrl+l; sleep 0.3; keys_up ctrl+l; sleep 0.5
+keys_down ctrl+l; sleep 0.3; keys_up ctrl+l; notes_gone
 capture english2
 mask english2 97
 changed=$(differing_pixels english-mask english2-mask 0)

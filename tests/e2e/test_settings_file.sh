@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The scene's keys of data/init.txt as the user meets them: "showMenu = 0" starts with the
 # menu hidden and the mouse already turning the camera, F1 then shows the menu; "language = 1"
-# starts with the Slovak menu, the very menu the shipped (English) settings show after
-# Control+L. A settings file that is a FIFO or a link to /dev/zero counts as missing. A last
-# line without a line feed is read to its last byte, and a comment longer than 99 characters
-# stays a comment to its end.
+# starts with the Slovak menu, the very menu the English start shows after Control+L. A
+# settings file that is a FIFO or a link to /dev/zero counts as missing. A last line without a
+# line feed is read to its last byte, and a comment longer than 99 characters stays a comment
+# to its end.
 source "$(dirname "$0")/lib.sh"
 start_x 800x600
 
@@ -25,7 +25,7 @@ press Lumora Escape
 wait_exit
 expect_eq "$EXIT_STATUS" 0 "exit status"
 
-cp "$LUMORA_DATA/init.txt" "$WORK/data/init.txt"
+settings "fullscreen = n"
 start_lumora
 wait_menu english
 keys_down ctrl+l; sleep 0.3; keys_up ctrl+l; sleep 0.5

@@ -165,7 +165,10 @@ TEST_F(ScreenshotTest, TakesFirstFreeNameAndKeepsExistingFiles) {
     ASSERT_TRUE(gl.ok());
     writeFile("screen000.bmp", "first");
     writeFile("screen002.bmp", "third");
-    ASSERT_TRUE(takeScreenshot(0, 0, 4, 4));
+    ScreenshotOutcome outcome;
+    ASSERT_TRUE(takeScreenshot(0, 0, 4, 4, &outcome));
+    EXPECT_EQ(outcome.path, "screen001.bmp") << "the name the user is told";
+    EXPECT_EQ(outcome.failure, ScreenshotFailure::None);
     EXPECT_EQ(fs::file_size("screen001.bmp"), 54u + 12u * 4u);
     ASSERT_TRUE(takeScreenshot(0, 0, 4, 4));
     EXPECT_TRUE(fs::exists("screen003.bmp"));
@@ -229,7 +232,10 @@ TEST_F(ScreenshotTest, AllNamesTakenWritesNothing) {
         std::snprintf(name, sizeof name, "screen%03d.bmp", n);
         writeFile(name, "old");
     }
-    EXPECT_FALSE(takeScreenshot(0, 0, 4, 4));
+    ScreenshotOutcome outcome;
+    EXPECT_FALSE(takeScreenshot(0, 0, 4, 4, &outcome));
+    EXPECT_EQ(outcome.failure, ScreenshotFailure::AllNamesTaken);
+    EXPECT_EQ(outcome.path, "");
     EXPECT_EQ(readText("screen998.bmp"), "old");
     EXPECT_EQ(readText("screen999.bmp"), "old");
     const auto entries = std::distance(fs::directory_iterator("."), fs::directory_iterator());
@@ -239,9 +245,23 @@ TEST_F(ScreenshotTest, AllNamesTakenWritesNothing) {
 TEST_F(ScreenshotTest, EmptyAreaWritesNothing) {
     GlContext gl(4, 4);
     ASSERT_TRUE(gl.ok());
-    EXPECT_FALSE(takeScreenshot(0, 0, 0, 4));
+    ScreenshotOutcome outcome;
+    EXPECT_FALSE(takeScreenshot(0, 0, 0, 4, &outcome));
+    EXPECT_EQ(outcome.failure, ScreenshotFailure::BadArea);
     EXPECT_FALSE(takeScreenshot(0, 0, 4, -1));
     EXPECT_TRUE(fs::is_empty("."));
+}
+
+// A folder that takes no new file gives no screenshot, and says so.
+TEST_F(ScreenshotTest, FolderThatRefusesFilesIsTheReason) {
+    GlContext gl(4, 4);
+    ASSERT_TRUE(gl.ok());
+    screenshotFolder = (scratch.path() / "no-such-folder").string();
+    ScreenshotOutcome outcome;
+    const bool taken = takeScreenshot(0, 0, 4, 4, &outcome);
+    screenshotFolder.clear();
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(outcome.failure, ScreenshotFailure::FolderRefuses);
 }
 
 // On a driver that really lacks GL_EXT_bgra (hidden, own process) the file is still BGR.

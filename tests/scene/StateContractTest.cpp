@@ -245,6 +245,15 @@ std::vector<Contract> contracts() {
          [](Scene& s, const GlStateSnapshot&) {
              return Promises{{unit(0, "GL_TEXTURE_BINDING_2D"), name(s.poolWalls[poolWallCount - 1].glName)}};
          }},
+        {"drawNoteLine", Any, beforeText, [](Scene& s) { drawNoteLine(*s.font, "Paused"); },
+         [](Scene&, const GlStateSnapshot&) {
+             return Promises{{"GL_MODELVIEW_MATRIX", "*"},
+                             {"GL_CURRENT_COLOR", "1 1 1 1"},
+                             {unit(0, "GL_TEXTURE_2D"), "on"},
+                             {"GL_BLEND_SRC", "GL_SRC_ALPHA"},
+                             {"GL_BLEND_DST", "GL_ONE_MINUS_SRC_COLOR"}};
+         },
+         [](Scene& s) { s.font->endText(); }},
         {"Menu::drawAndHandleInput", Any, [](Scene&) {}, [](Scene& s) { s.englishMenu->drawAndHandleInput(0.02f); },
          [](Scene& s, const GlStateSnapshot&) {
              return Promises{{unit(0, "GL_TEXTURE_2D"), "on"},

@@ -229,4 +229,33 @@ TEST_F(TextOverlaysTest, PanelSparesTheTopRow) {
     EXPECT_NEAR(screen->gl.pixel(5, 300).g, 80, 1);
 }
 
+// A note or the start hint: centred on row 35 in the first character set, on a dark strip
+// that halves the picture around the text only.
+TEST_F(TextOverlaysTest, NoteLineIsCentredOnRow35) {
+    struct Case {
+        const char* text;
+        int column;
+    };
+    const Case cases[] = {{"F1 menu   H help", 28}, {"Paused", 33}, {"Drawing: Fresnel, light - reflection, dark - refraction", 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const int length = static_cast<int>(std::strlen(c.text));
+        screen->clear();
+        screen->font->beginText();
+        drawNoteLine(*screen->font, c.text);
+        screen->font->endText();
+        EXPECT_EQ(screen->textAt(c.column - 1, 35, length + 2), " " + std::string(c.text) + " ");
+        EXPECT_EQ(screen->textAt(0, 34, 72), std::string(72, ' ')) << "nothing on the row above";
+    }
+    glClearColor(200.0f / 255.0f, 200.0f / 255.0f, 200.0f / 255.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    screen->font->beginText();
+    drawNoteLine(*screen->font, "Paused");
+    screen->font->endText();
+    EXPECT_NEAR(screen->gl.pixel(11 * 33 - 3, 30).g, 100, 1) << "the strip, just left of the text";
+    EXPECT_EQ(screen->gl.pixel(11 * 33 - 10, 30).g, 200) << "beside the strip";
+    EXPECT_EQ(screen->gl.pixel(400, 50).g, 200) << "above the strip";
+}
+
 }  // namespace

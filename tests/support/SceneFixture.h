@@ -31,6 +31,7 @@ protected:
         if (!headlessGlAvailable()) GTEST_SKIP() << "no headless OpenGL";
         fake::reset();
         resetShellState();
+        startHintDone = true;  // no start hint over the pictures; the tests of the hint clear it
         glCapabilities = GlCapabilities();
         fullscreen = false;
         glcheck::setEnabled(true);
