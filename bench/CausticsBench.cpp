@@ -71,7 +71,7 @@ void CausticsGather(benchmark::State& state) {
     const WaterSurface& water = benchScene->water;
     for (auto _ : state) {
         light.map.gather(water.columns, water.positions.data(), water.normals.data(), benchScene->relativeIndex);
-        benchmark::DoNotOptimize(light.map.light.data());
+        benchmark::DoNotOptimize(light.map.faces[LitFloor].light.data());
     }
 }
 

@@ -179,9 +179,9 @@ void FloorLight::combine() {
             if (stretched >= 0 && first == stretched + 1) {
                 std::swap(upper, lower);
             } else {
-                stretchRow(map.light.data() + static_cast<std::size_t>(first) * n, upper);
+                stretchRow(map.faces[LitFloor].light.data() + static_cast<std::size_t>(first) * n, upper);
             }
-            stretchRow(map.light.data() + static_cast<std::size_t>(first + 1) * n, lower);
+            stretchRow(map.faces[LitFloor].light.data() + static_cast<std::size_t>(first + 1) * n, lower);
             stretched = first;
         }
         const float down = rowWeight[row];

@@ -197,9 +197,9 @@ TEST_F(SceneCaustics, PausedWaterLeavesTheLitFloorAsItWas) {
     const std::vector<std::uint8_t> cubeAtPause = glCapabilities.hasCubeMap ? cubeFloor() : std::vector<std::uint8_t>();
     // Texels of the map other than the even 1 written over it.
     const auto uneven = [&] {
-        return std::count_if(light.map.light.begin(), light.map.light.end(), [](float l) { return l != 1.0f; });
+        return std::count_if(light.map.faces[LitFloor].light.begin(), light.map.faces[LitFloor].light.end(), [](float l) { return l != 1.0f; });
     };
-    std::fill(light.map.light.begin(), light.map.light.end(), 1.0f);
+    std::fill(light.map.faces[LitFloor].light.begin(), light.map.faces[LitFloor].light.end(), 1.0f);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         frame();
@@ -222,7 +222,7 @@ TEST_F(SceneCaustics, PausedWaterLeavesTheLitFloorAsItWas) {
 
     // Resumed, the light moves with the waves again.
     keyState[vk::Space] = 1;
-    std::fill(light.map.light.begin(), light.map.light.end(), 1.0f);
+    std::fill(light.map.faces[LitFloor].light.begin(), light.map.faces[LitFloor].light.end(), 1.0f);
     frame();
     ASSERT_EQ(scene->paused, 0);
     EXPECT_GT(uneven(), 0);
@@ -251,7 +251,7 @@ TEST_F(SceneCaustics, LitFloorIsThePictureTimesTheStretchedLight) {
     for (int row = 0; row < n; ++row) {
         for (int column = 0; column < n; ++column) {
             const bool stripe = row < 2 || row >= n - 2;
-            light.map.light[static_cast<std::size_t>(row) * n + column] =
+            light.map.faces[LitFloor].light[static_cast<std::size_t>(row) * n + column] =
                 stripe ? 3.5f : 2.0f + 2.0f * std::sin(0.07f * column) * std::cos(0.05f * row);
         }
     }
@@ -338,7 +338,7 @@ TEST_F(SceneCaustics, EvenLightLightsEveryPixelByItsGain) {
     ASSERT_EQ(light.picture.bytesPerPixel, 4);
     for (double level : {exactLevel(4), 1.0, exactLevel(19), exactLevel(32), 4.1875}) {
         SCOPED_TRACE(level);
-        std::fill(light.map.light.begin(), light.map.light.end(), static_cast<float>(level));
+        std::fill(light.map.faces[LitFloor].light.begin(), light.map.faces[LitFloor].light.end(), static_cast<float>(level));
         light.combine();
         EXPECT_EQ(wrongPixels(light, [&](int, int) { return level; }), 0);
     }
@@ -357,7 +357,7 @@ TEST_F(SceneCaustics, LightInStepsLightsThePixelsInsideEachStepByItsLevel) {
     for (int row = 0; row < n; ++row) {
         for (int column = 0; column < n; ++column) {
             const double level = stepLevel(column / 2, row / 2);
-            light.map.light[static_cast<std::size_t>(row) * n + column] = static_cast<float>(level);
+            light.map.faces[LitFloor].light[static_cast<std::size_t>(row) * n + column] = static_cast<float>(level);
         }
     }
     light.combine();
