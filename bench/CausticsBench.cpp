@@ -60,6 +60,7 @@ void CausticsWhole(benchmark::State& state, int grid) {
     const WaterSurface& water = benchScene->water;
     for (auto _ : state) {
         light.update(water.columns, water.positions.data(), water.normals.data(), benchScene->relativeIndex,
+                     benchScene->towardsSun(),
                      benchScene->poolWalls[FaceBottom], cubeMap());
         glFinish();
     }
@@ -70,7 +71,8 @@ void CausticsGather(benchmark::State& state) {
     FloorLight& light = *benchScene->floorLight;
     const WaterSurface& water = benchScene->water;
     for (auto _ : state) {
-        light.map.gather(water.columns, water.positions.data(), water.normals.data(), benchScene->relativeIndex);
+        light.map.gather(water.columns, water.positions.data(), water.normals.data(), benchScene->relativeIndex,
+                         benchScene->towardsSun());
         benchmark::DoNotOptimize(light.map.faces[LitFloor].light.data());
     }
 }

@@ -33,9 +33,10 @@ std::FILE* openSettingsFile(const char* path) {
     return file;
 }
 
-bool parseSettingsLine(std::FILE* file, char key[bufferSize], char value[bufferSize]) {
+bool parseSettingsLine(std::FILE* file, char key[bufferSize], char value[bufferSize], char* spacedValue) {
     key[0] = '\0';
     value[0] = '\0';
+    if (spacedValue) spacedValue[0] = '\0';
     // One read: up to 99 bytes, stopping after a line feed.
     char line[bufferSize];
     int length = 0;
@@ -47,24 +48,33 @@ bool parseSettingsLine(std::FILE* file, char key[bufferSize], char value[bufferS
     }
     if (length == 0) return false;
 
-    int keyLength = 0, valueLength = 0;
-    bool inValue = false;
+    int keyLength = 0, valueLength = 0, spacedLength = 0;
+    bool inValue = false, blankBefore = false;
     for (int i = 0; i < length; ++i) {
         const char ch = line[i];
         if (ch == '/' || ch == '\n') break;
-        if (ch == ' ' || ch == '\t' || ch == '\0') continue;
+        if (ch == ' ' || ch == '\t' || ch == '\0') {
+            blankBefore = true;
+            continue;
+        }
         if (ch == '=') {
             inValue = true;  // the first '=' splits; later ones are dropped
             continue;
         }
         if (inValue) {
+            if (spacedValue) {
+                if (blankBefore && spacedLength > 0) spacedValue[spacedLength++] = ' ';
+                spacedValue[spacedLength++] = ch;
+            }
             value[valueLength++] = ch;
+            blankBefore = false;
         } else {
             key[keyLength++] = ch;
         }
     }
     key[keyLength] = '\0';
     value[valueLength] = '\0';
+    if (spacedValue) spacedValue[spacedLength] = '\0';
     return true;
 }
 

@@ -23,7 +23,9 @@ std::FILE* openSettingsFile(const char* path);
 
 // Reads one line into key and value (each NUL-terminated, at most 99 characters).
 // False at end of file, when nothing more could be read. NUL bytes in the file are dropped.
-bool parseSettingsLine(std::FILE* file, char key[bufferSize], char value[bufferSize]);
+// When spacedValue is given (bufferSize characters), it gets the value with each run of
+// blanks between its characters kept as one space, for a value of several numbers.
+bool parseSettingsLine(std::FILE* file, char key[bufferSize], char value[bufferSize], char* spacedValue = nullptr);
 
 // The value as a decimal integer: optional sign and leading digits, 0 without digits;
 // what follows the digits is ignored. Values beyond the int range are clamped to it.

@@ -136,9 +136,9 @@ bool FloorLight::load(const char* directory, const char* extension, int largestG
 }
 
 void FloorLight::update(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex,
-                        Texture& floor, const Texture* cubeMap) {
+                        const Vector3& towardsSun, Texture& floor, const Texture* cubeMap) {
     if (!picture.pixels) return;
-    map.gather(gridSide, points, normals, relativeIndex);
+    map.gather(gridSide, points, normals, relativeIndex, towardsSun);
     combine();
     halveLevels();
     hand(lit.data(), static_cast<int>(lit.size()), floor, cubeMap);

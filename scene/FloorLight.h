@@ -32,8 +32,8 @@ public:
     // CausticsMap::gather) and puts the lit picture into `floor` (the pool box's floor) and,
     // when given, the floor face of `cubeMap`; a texture of another size than the picture is
     // left as it is. Leaves those textures bound to their targets.
-    void update(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex, Texture& floor,
-                const Texture* cubeMap);
+    void update(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex,
+                const Vector3& towardsSun, Texture& floor, const Texture* cubeMap);
     // Puts the plain picture back into the same textures.
     void restore(Texture& floor, const Texture* cubeMap);
 

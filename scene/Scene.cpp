@@ -3,6 +3,7 @@
 #include "camera/Camera.h"
 #include "common/PoolSize.h"
 #include "common/SettingsFile.h"
+#include "common/SunDirection.h"
 #include "image/EnvironmentMap.h"
 #include "image/PoolBox.h"
 #include "platform/GlCapabilities.h"
@@ -24,6 +25,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -124,7 +126,8 @@ bool Scene::readSceneSettings(const char* path) {
     filterForTexture = -1;
     char key[settings::bufferSize];
     char value[settings::bufferSize];
-    while (settings::parseSettingsLine(file, key, value)) {
+    char spaced[settings::bufferSize];
+    while (settings::parseSettingsLine(file, key, value, spaced)) {
         // This pass compares keys exactly, case included.
         if (std::strcmp(key, "filterForTexture") == 0) {
             filterForTexture = settings::integerValue(value);
@@ -135,12 +138,16 @@ bool Scene::readSceneSettings(const char* path) {
             // Like showMenu: only 0 and 1 count, anything else keeps the start value.
             const int on = settings::integerValue(value);
             if (on == 0 || on == 1) caustics = on;
+        } else if (std::strcmp(key, "sun") == 0) {
+            parseSunValue(spaced, sunZenith, sunAzimuth);
         }
     }
     std::fclose(file);
     if (filterForTexture < 0 || filterForTexture > 3) filterForTexture = 2;
     return true;
 }
+
+Vector3 Scene::towardsSun() const { return directionTowardsSun(sunZenith, sunAzimuth); }
 
 void Scene::initGlState() {
     // The window's own size, full screen too: a desktop full screen is the screen's size,
@@ -316,17 +323,19 @@ void Scene::simulate() {
 // The caustics light the floor in the modes that show it (4 to 6: the pool box, and through the
 // refraction cube map), from the surface as it is drawn this frame. Turned off, the floor gets
 // its plain picture back at once; in modes 0 to 3 a lit floor waits, unseen, for the next
-// update. While the water stands still (paused) and the index is the one last lit with, the
-// lit floor shown is already this frame's, and its whole work is skipped.
+// update. While the water stands still (paused) and the index and the sun are the ones last lit
+// with, the lit floor shown is already this frame's, and its whole work is skipped.
 void Scene::lightTheFloor() {
     if (!floorLight) return;
     const Texture* cubeMap = glCapabilities.hasCubeMap ? &refractionCubeMap : nullptr;
     if (caustics && drawMode > DrawFresnel) {
-        if (floorLight->litShown && !floorLightStale && relativeIndex == floorLightIndex) return;
-        floorLight->update(water.columns, water.positions.data(), water.normals.data(), relativeIndex,
+        const Vector3 sun = towardsSun();
+        if (floorLight->litShown && !floorLightStale && relativeIndex == floorLightIndex && sun == floorLightSun) return;
+        floorLight->update(water.columns, water.positions.data(), water.normals.data(), relativeIndex, sun,
                            poolWalls[FaceBottom], cubeMap);
         floorLightStale = false;
         floorLightIndex = relativeIndex;
+        floorLightSun = sun;
     } else if (!caustics && floorLight->litShown) {
         floorLight->restore(poolWalls[FaceBottom], cubeMap);
     }

@@ -39,6 +39,8 @@ public:
     // case).
     // False when the file cannot be opened.
     bool readSceneSettings(const char* path);
+    // The unit direction towards the sun that sunZenith and sunAzimuth give.
+    Vector3 towardsSun() const;
     // Fixed OpenGL state: texturing, depth test, light 0, material, separate specular.
     void initGlState();
 
@@ -87,6 +89,11 @@ public:
     int drawNormals = 0;            // draw the surface normals
     int paused = 0;                 // Space flips it: the water and the rain stand still
     int caustics = 0;               // light of the waves on the floor; from the settings file
+    // Where the sun stands, for the caustics: degrees from the zenith (0..80) and of azimuth
+    // (0..360: 0 over the front wall at z = -5, 90 over the right wall at x = +5); from the
+    // settings file's `sun`, straight overhead without it.
+    float sunZenith = 0.0f;
+    float sunAzimuth = 0.0f;
     char fpsText[32] = {};          // the formatted frame rate
     // The drops of the middle mouse button: one where it is pressed, then one each time the
     // pointed point has moved a quarter of the wavelength while it stays held.
@@ -106,4 +113,5 @@ private:
     // cleared by the floor light's update, which stores the index it lit the floor with.
     bool floorLightStale = true;
     float floorLightIndex = 0.0f;
+    Vector3 floorLightSun;
 };

@@ -86,9 +86,50 @@ TEST_F(SceneCaustics, SettingsFileGivesTheStartValue) {
         build(c.settings);
         EXPECT_EQ(scene->caustics, c.caustics);
         for (const Menu* menu : {scene->englishMenu.get(), scene->slovakMenu.get()}) {
-            EXPECT_EQ(menu->items.back().kind, MenuToggle);
-            EXPECT_EQ(*menu->items.back().bound, c.caustics);
+            const MenuItem& toggle = menu->items[menu->items.size() - 3];
+            EXPECT_EQ(toggle.kind, MenuToggle);
+            EXPECT_EQ(*toggle.bound, c.caustics);
         }
+    }
+}
+
+// The sun's key: two numbers, degrees from the zenith (0 to 80) and of azimuth (taken round
+// to 0..360); anything else leaves the sun overhead. The two sliders after "Caustics" start
+// where the key put the sun, and the direction they give points there.
+TEST_F(SceneCaustics, SunKeyPlacesTheSunAndItsSliders) {
+    struct Case {
+        const char* settings;
+        float zenith, azimuth;
+    };
+    const Case cases[] = {
+        {"showMenu = 1\n", 0, 0},         {"sun = 38.6 46.3\n", 38.6f, 46.3f}, {"sun=30\t  200\n", 30, 200},
+        {"sun = 20 -90\n", 20, 270},      {"sun = 20 400 / a comment\n", 20, 40}, {"sun = 30\n", 0, 0},
+        {"sun = 90 10\n", 0, 0},          {"sun = 20 20 5\n", 0, 0},           {"Sun = 20 20\n", 0, 0},
+        {"sun = 2020\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        scene.reset();
+        fake::reset();
+        build(c.settings);
+        EXPECT_NEAR(scene->sunZenith, c.zenith, 1e-4f);
+        EXPECT_NEAR(scene->sunAzimuth, c.azimuth, 1e-3f);
+        for (const Menu* menu : {scene->englishMenu.get(), scene->slovakMenu.get()}) {
+            const MenuItem& height = menu->items[menu->items.size() - 2];
+            const MenuItem& around = menu->items.back();
+            ASSERT_EQ(height.kind, MenuSlider);
+            ASSERT_EQ(around.kind, MenuSlider);
+            EXPECT_EQ(height.boundFloat, &scene->sunZenith);
+            EXPECT_EQ(around.boundFloat, &scene->sunAzimuth);
+            EXPECT_NEAR(*height.boundFloat, c.zenith, 1e-4f);
+            EXPECT_NEAR(*around.boundFloat, c.azimuth, 1e-3f);
+        }
+        // Up by the zenith angle; azimuth 0 towards -z, 90 towards +x.
+        const Vector3 sun = scene->towardsSun();
+        const float a = c.zenith * 3.14159265f / 180.0f, b = c.azimuth * 3.14159265f / 180.0f;
+        EXPECT_NEAR(sun.y, std::cos(a), 1e-5f);
+        EXPECT_NEAR(sun.x, std::sin(a) * std::sin(b), 1e-5f);
+        EXPECT_NEAR(sun.z, -std::sin(a) * std::cos(b), 1e-5f);
     }
 }
 
