@@ -108,10 +108,10 @@ FloorLight::~FloorLight() {
     for (Image& level : lit) releasePixels(level);
 }
 
-bool FloorLight::load(const char* directory, const char* extension, int largestGrid) {
+bool FloorLight::load(const EnvironmentFaces& pictures, int largestGrid) {
     for (Image& level : lit) releasePixels(level);
     lit.clear();
-    if (!readPoolFloor(directory, extension, picture) || !addOpaqueAlpha(picture)) return false;
+    if (!poolFloorPicture(pictures, picture) || !addOpaqueAlpha(picture)) return false;
     // The chain, level 0 a copy of the picture (what a flat surface's light gives).
     Image level = picture;
     while (true) {

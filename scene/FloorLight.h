@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+struct EnvironmentFaces;
 class Texture;
 
 class FloorLight {
@@ -22,11 +23,11 @@ public:
     FloorLight(const FloorLight&) = delete;
     FloorLight& operator=(const FloorLight&) = delete;
 
-    // Reads the floor picture from directory + "bottom." (or "down.") + extension as the pool
-    // box fits it and makes room for every grid up to `largestGrid` points per side, so that
-    // updates allocate nothing. False, without a box (the wall's own load reports a missing
-    // picture), when the picture cannot be read.
-    bool load(const char* directory, const char* extension, int largestGrid);
+    // Takes the floor picture of the scene build's pool pictures as the pool box fits it
+    // (poolFloorPicture) and makes room for every grid up to `largestGrid` points per side, so
+    // that updates allocate nothing. False, without a box (the reading reported a missing
+    // picture), when there is no floor picture or no memory for it.
+    bool load(const EnvironmentFaces& pictures, int largestGrid);
 
     // Lights the floor by the surface of gridSide x gridSide points and normals (see
     // CausticsMap::gather) and puts the lit picture into `floor` (the pool box's floor) and,

@@ -73,22 +73,25 @@ Scene::Scene() {
     font = std::make_unique<BitmapFont>("data/font.bmp", &sceneBuildFailed);
     if (sceneBuildFailed) return;
 
-    // The pool's pictures: environment maps, then the walls. A missing picture has shown its
-    // box and set sceneBuildFailed; construction goes on to the end of the loads and stops below.
-    if (glCapabilities.hasCubeMap) {
-        refractionCubeMap.buildCubeMap(poolDirectory, poolExtension, filterForTexture, 0);
-        reflectionCubeMap.buildCubeMap(poolDirectory, poolExtension, filterForTexture, 0);
-    }
-    refractionSphereMap.buildSphereMap(poolDirectory, poolExtension, filterForTexture, 0);
-    reflectionSphereMap.buildSphereMap(poolDirectory, poolExtension, filterForTexture, 0);
-    // The walls clamp to their edges: wrapping would let the filter blend each wall's opposite
-    // edge into its border, a light seam along every edge and corner of the box.
-    loadPoolWalls(poolDirectory, poolExtension, poolWalls, 0, 3, 0);
-    // The floor once more, kept in memory for the caustics to light (read only when the walls
-    // were, so a missing picture is reported once).
-    if (!sceneBuildFailed) {
-        floorLight = std::make_unique<FloorLight>();
-        if (!floorLight->load(poolDirectory, poolExtension, largestGridDivision)) floorLight.reset();
+    // The pool's pictures, each decoded once and handed to every texture made from them: the
+    // environment maps, the walls and the lit floor. A missing picture has shown its box and set
+    // sceneBuildFailed; construction goes on to the end of the loads and stops below.
+    {
+        EnvironmentFaces pictures;
+        readPoolPictures(poolDirectory, poolExtension, pictures, poolPictureSideLimit());
+        if (glCapabilities.hasCubeMap) {
+            refractionCubeMap.buildCubeMap(pictures, filterForTexture, 0);
+            reflectionCubeMap.buildCubeMap(pictures, filterForTexture, 0);
+        }
+        sphereMap.buildSphereMap(pictures, filterForTexture, 0);
+        // The walls clamp to their edges: wrapping would let the filter blend each wall's
+        // opposite edge into its border, a light seam along every edge and corner of the box.
+        loadPoolWalls(pictures, poolWalls, 0, 3, 0);
+        // The floor kept in memory for the caustics to light.
+        if (!sceneBuildFailed) {
+            floorLight = std::make_unique<FloorLight>();
+            if (!floorLight->load(pictures, largestGridDivision)) floorLight.reset();
+        }
     }
 
     camera = std::make_unique<Camera>();
@@ -379,23 +382,23 @@ void Scene::drawEnvironmentMode() {
         if (cube) {
             drawReflectionCubeMap(water, reflectionCubeMap.glName);
         } else {
-            drawReflectionSphereMap(water, reflectionSphereMap.glName);
+            drawReflectionSphereMap(water, sphereMap.glName);
         }
     } else if (drawMode == DrawRefraction) {
         if (cube) {
             drawRefractionCubeMap(water, eye, relativeIndex, refractionCubeMap.glName);
         } else {
-            drawRefractionSphereMap(water, eye, relativeIndex, refractionSphereMap.glName);
+            drawRefractionSphereMap(water, eye, relativeIndex, sphereMap.glName);
         }
     } else if (!glCapabilities.hasMultitexture || !glCapabilities.hasEnvCombine) {
-        drawCombinedTwoPass(water, eye, relativeIndex, reflectionSphereMap.glName,
-                            refractionSphereMap.glName, fresnelFormula);
+        drawCombinedTwoPass(water, eye, relativeIndex, sphereMap.glName,
+                            sphereMap.glName, fresnelFormula);
     } else if (cube) {
         drawCombinedCubeMap(water, eye, relativeIndex, reflectionCubeMap.glName,
                             refractionCubeMap.glName, fresnelFormula);
     } else {
-        drawCombinedSphereMap(water, eye, relativeIndex, reflectionSphereMap.glName,
-                              refractionSphereMap.glName, fresnelFormula);
+        drawCombinedSphereMap(water, eye, relativeIndex, sphereMap.glName,
+                              sphereMap.glName, fresnelFormula);
     }
 }
 

@@ -59,8 +59,9 @@ public:
     // reflection cube map last.
     Texture reflectionCubeMap;      // built only when the driver has cube maps
     Texture refractionCubeMap;      // built only when the driver has cube maps
-    Texture reflectionSphereMap;
-    Texture refractionSphereMap;
+    // The sphere map, for reflection and refraction alike: both show the same pool from its
+    // centre (the lit floor reaches the refraction cube map only).
+    Texture sphereMap;
     Texture poolWalls[poolWallCount];  // right, left, ceiling, floor, back, front
     // The floor picture lit by the waves; null when the floor picture could not be read.
     std::unique_ptr<FloorLight> floorLight;
