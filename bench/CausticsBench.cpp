@@ -61,7 +61,7 @@ void CausticsWhole(benchmark::State& state, int grid) {
     for (auto _ : state) {
         light.update(water.columns, water.positions.data(), water.normals.data(), benchScene->relativeIndex,
                      benchScene->towardsSun(),
-                     benchScene->poolWalls[FaceBottom], cubeMap());
+                     benchScene->poolWalls, cubeMap());
         glFinish();
     }
 }
@@ -83,7 +83,7 @@ void CausticsCombine(benchmark::State& state) {
     for (auto _ : state) {
         light.combine();
         light.halveLevels();
-        benchmark::DoNotOptimize(light.lit[0].pixels);
+        benchmark::DoNotOptimize(light.floor().lit[0].pixels);
     }
 }
 
@@ -92,9 +92,9 @@ void CausticsUpload(benchmark::State& state) {
     prepare(1);
     FloorLight& light = *benchScene->floorLight;
     for (auto _ : state) {
-        const int levels = static_cast<int>(light.lit.size());
-        benchScene->poolWalls[FaceBottom].replacePixels(light.lit.data(), levels);
-        if (cubeMap()) replaceCubeFace(*cubeMap(), FaceBottom, light.lit.data(), levels);
+        const int levels = static_cast<int>(light.floor().lit.size());
+        benchScene->poolWalls[FaceBottom].replacePixels(light.floor().lit.data(), levels);
+        if (cubeMap()) replaceCubeFace(*cubeMap(), FaceBottom, light.floor().lit.data(), levels);
         glFinish();
     }
 }

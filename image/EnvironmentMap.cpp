@@ -8,6 +8,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -281,9 +282,29 @@ bool Texture::buildSphereMap(const EnvironmentFaces& pictures, int filterMode, i
     return fitAndUpload(1, filterMode, compress, pictures.directory, std::string("its sphere map: ") + driverRefusal);
 }
 
-bool replaceCubeFace(const Texture& cubeMap, int face, const Image* chain, int chainLength) {
+bool replaceCubeFace(const Texture& cubeMap, int face, const Image* chain, int chainLength, int firstRow,
+                     int rowCount) {
     if (!glCapabilities.hasCubeMap || cubeMap.glName == 0) return false;
-    if (face != FaceTop && face != FaceBottom) return false;
+    if (face < 0 || face >= environmentFaceCount) return false;
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cubeMap.glName);
-    return cubeMap.replaceImage(GL_TEXTURE_CUBE_MAP_ARB, cubeTargets[face], chain, chainLength);
+    return cubeMap.replaceImage(GL_TEXTURE_CUBE_MAP_ARB, cubeTargets[face], chain, chainLength, firstRow, rowCount);
+}
+
+void rotateHalfTurnRows(const Image& from, Image& to, int rows) {
+    if (!from.pixels || !to.pixels || from.width != to.width || from.height != to.height ||
+        from.bytesPerPixel != to.bytesPerPixel) {
+        return;
+    }
+    rows = std::clamp(rows, 0, from.height);
+    const int bytes = from.bytesPerPixel;
+    const std::size_t rowBytes = static_cast<std::size_t>(from.width) * bytes;
+    for (int y = 0; y < rows; ++y) {
+        const std::uint8_t* in = from.pixels + static_cast<std::size_t>(y) * rowBytes;
+        std::uint8_t* out = to.pixels + static_cast<std::size_t>(from.height - 1 - y) * rowBytes + rowBytes - bytes;
+        if (bytes == 4) {
+            for (int x = 0; x < from.width; ++x, in += 4, out -= 4) std::memcpy(out, in, 4);
+        } else {
+            for (int x = 0; x < from.width; ++x, in += bytes, out -= bytes) std::copy_n(in, bytes, out);
+        }
+    }
 }

@@ -22,9 +22,14 @@ bool loadPoolWalls(const EnvironmentFaces& pictures, Texture (&walls)[poolWallCo
 }
 
 bool poolFloorPicture(const EnvironmentFaces& pictures, Image& floor) {
+    return poolWallPicture(pictures, FaceBottom, floor);
+}
+
+bool poolWallPicture(const EnvironmentFaces& pictures, int face, Image& floor) {
     releasePixels(floor);
+    if (face < 0 || face >= poolWallCount) return false;
     // Fitted as a wall's picture is fitted.
-    Image picture = copyImage(pictures.faces[FaceBottom]);
+    Image picture = copyImage(pictures.faces[face]);
     if (!picture.pixels || !Texture::prepareSize(picture)) {
         releasePixels(picture);
         return false;

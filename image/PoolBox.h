@@ -24,6 +24,8 @@ bool loadPoolWalls(const EnvironmentFaces& pictures, Texture (&walls)[poolWallCo
 // picture a lit floor starts from. floor's old pixels are released first; false (no floor
 // picture, or a failed fitting) leaves it without pixels.
 bool poolFloorPicture(const EnvironmentFaces& pictures, Image& floor);
+// The same for the picture of wall `face` (face order).
+bool poolWallPicture(const EnvironmentFaces& pictures, int face, Image& wall);
 
 // One quad as a four-vertex triangle strip: normal set once, texture coordinates (0, 0) at
 // origin, (1, 0) at origin + edgeU, (0, 1) at origin + edgeV, (1, 1) at the far corner. It

@@ -256,7 +256,8 @@ int Texture::mipmapLevels(std::int32_t width, std::int32_t height) {
     return levels;
 }
 
-bool Texture::replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength) const {
+bool Texture::replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength, int firstRow,
+                           int rowCount) const {
     if (!chain || chainLength < 1 || !chain[0].pixels) return false;
     const Image& picture = chain[0];
     GLenum format = 0;
@@ -265,6 +266,8 @@ bool Texture::replaceImage(GLenum target, GLenum image, const Image* chain, int 
     if (levelWidth == 0 || levelWidth != picture.width || levelHeight != picture.height) return false;
     const int levels = mipmapped ? mipmapLevels(levelWidth, levelHeight) : 1;
     const bool ownLevels = mipmapped && chainLength >= levels;
+    const bool band = rowCount > 0;
+    if (band && ((mipmapped && !ownLevels) || firstRow < 0 || firstRow + rowCount > levelHeight)) return false;
 
     GLint oldAlignment = 4, generate = GL_FALSE;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlignment);
@@ -278,7 +281,14 @@ bool Texture::replaceImage(GLenum target, GLenum image, const Image* chain, int 
         }
         for (int level = 0; level < (ownLevels ? levels : 1); ++level) {
             const Image& each = chain[level];
-            glTexSubImage2D(image, level, 0, 0, each.width, each.height, format, GL_UNSIGNED_BYTE, each.pixels);
+            int first = 0, rows = each.height;
+            if (band) {
+                first = std::min(firstRow >> level, each.height - 1);
+                const int end = std::min(each.height, (firstRow + rowCount + (1 << level) - 1) >> level);
+                rows = std::max(1, end - first);
+            }
+            const std::size_t offset = static_cast<std::size_t>(first) * each.width * each.bytesPerPixel;
+            glTexSubImage2D(image, level, 0, first, each.width, rows, format, GL_UNSIGNED_BYTE, each.pixels + offset);
         }
         if (ownLevels && glCapabilities.hasGenerateMipmap) glTexParameteri(target, GL_GENERATE_MIPMAP_SGIS, generate);
     } else {

@@ -99,7 +99,11 @@ public:
     // GL_TEXTURE_CUBE_MAP_ARB), whose image `image` (the target itself, or one face of the cube
     // map) is replaced. The size and filter are the ones recorded at the upload, so the driver
     // is not asked for them on every replacement.
-    bool replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength) const;
+    // With rowCount > 0 only rows firstRow .. firstRow + rowCount - 1 of level 0 are sent (and
+    // of each lower level the rows made from them: firstRow / 2^k up to the end rounded up),
+    // for a picture of which only a band changes; the chain must then hold every level.
+    bool replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength, int firstRow = 0,
+                      int rowCount = 0) const;
     // Levels of a full mipmap chain from width x height down to 1 x 1.
     static int mipmapLevels(std::int32_t width, std::int32_t height);
 

@@ -334,13 +334,13 @@ void Scene::lightTheFloor() {
     if (caustics && drawMode > DrawFresnel) {
         const Vector3 sun = towardsSun();
         if (floorLight->litShown && !floorLightStale && relativeIndex == floorLightIndex && sun == floorLightSun) return;
-        floorLight->update(water.columns, water.positions.data(), water.normals.data(), relativeIndex, sun,
-                           poolWalls[FaceBottom], cubeMap);
+        floorLight->update(water.columns, water.positions.data(), water.normals.data(), relativeIndex, sun, poolWalls,
+                           cubeMap);
         floorLightStale = false;
         floorLightIndex = relativeIndex;
         floorLightSun = sun;
     } else if (!caustics && floorLight->litShown) {
-        floorLight->restore(poolWalls[FaceBottom], cubeMap);
+        floorLight->restore(poolWalls, cubeMap);
     }
 }
 
