@@ -1,5 +1,7 @@
 #include "render/CausticsMap.h"
 
+#include "common/VectorKernel.h"
+
 #include "render/RefractionRays.h"
 
 #include <algorithm>
@@ -109,14 +111,37 @@ double CausticsMap::total() const {
 int CausticsMap::latticeSteps(int gridSide) {
     if (gridSide < 2) return 1;
     const float cell = 2.0f * half / static_cast<float>(gridSide - 1);
-    return std::clamp(static_cast<int>(std::ceil(cell / latticeSpacing - 0.65f)), 1, mostSteps);
+    // Coarse grids (up to 160) are cut finest: their cells are long enough for a wave to focus
+    // within one, and the light has to follow the surface between the grid's points. Finer
+    // grids' own points come closer, and half the spacing does.
+    const float spacing = cell >= 0.06f ? latticeSpacing : 2.0f * latticeSpacing;
+    return std::clamp(static_cast<int>(std::ceil(cell / spacing - 0.65f)), 1, mostSteps);
+}
+
+int CausticsMap::latticeStride(int gridSide) {
+    if (gridSide < 3) return 1;
+    // The finest grids (400 and 500) are lit from every other point, a texel or so apart, each
+    // with the mean normal of its neighbourhood: the light map has no finer texels to show, and
+    // a quarter of the cells is what keeps the caustics' cost at these grids in bounds.
+    return 2.0f * half / static_cast<float>(gridSide - 1) < 0.03f ? 2 : 1;
+}
+
+int CausticsMap::latticeCount(int gridSide) {
+    if (gridSide < 2) return 0;
+    const int stride = latticeStride(gridSide);
+    if (stride == 1) return (gridSide - 1) * latticeSteps(gridSide) + 1;
+    // Every other point, and the last one.
+    return (gridSide - 1) / 2 + 1 + ((gridSide - 1) % 2 != 0 ? 1 : 0);
 }
 
 void CausticsMap::reserve(int gridSide) {
     if (gridSide < 2) return;
-    const std::size_t count = static_cast<std::size_t>(gridSide - 1) * latticeSteps(gridSide) + 1;
+    const std::size_t count = static_cast<std::size_t>(latticeCount(gridSide));
     if (rows[0].px.size() >= count && linePoints.size() >= static_cast<std::size_t>(gridSide)) return;
     for (Row& row : rows) row.resize(std::max(count, row.px.size()));
+    cellKind.resize(std::max(count, cellKind.size()));
+    cellTexel.resize(std::max(count, cellTexel.size()));
+    for (std::vector<float>& each : cellShares) each.resize(std::max(count, each.size()));
     linePoints.resize(std::max<std::size_t>(count, gridSide));
     lineNormals.resize(std::max<std::size_t>(count, gridSide));
 }
@@ -133,7 +158,9 @@ void CausticsMap::gather(int gridSide, const Vector3* points, const Vector3* nor
     eta = refractionEta(relativeIndex);
 
     const int steps = latticeSteps(gridSide);
-    const int count = (gridSide - 1) * steps + 1;
+    const int stride = latticeStride(gridSide);
+    const int count = latticeCount(gridSide);
+    latticeWidth = std::fabs(points[1].x - points[0].x) * stride / steps * perUnit;
     // A cell's corners in the order the light is spread: the signed area of a flat grid's cell
     // comes out positive whichever way its rows and columns run.
     const float across = points[1].x - points[0].x, down = points[gridSide].z - points[0].z;
@@ -141,6 +168,28 @@ void CausticsMap::gather(int gridSide, const Vector3* points, const Vector3* nor
 
     for (int r = 0; r < count; ++r) {
         std::swap(rows[0], rows[1]);
+        if (stride > 1) {
+            // Grid point (2r, 2c) (the last row and column for the last), its normal the mean
+            // of its 3 x 3 neighbourhood weighted 1 2 1 each way.
+            const int gi = std::min(stride * r, gridSide - 1);
+            Vector3* line = linePoints.data();
+            Vector3* lineN = lineNormals.data();
+            const Vector3* rowAbove = normals + static_cast<std::size_t>(std::max(gi - 1, 0)) * gridSide;
+            const Vector3* rowAt = normals + static_cast<std::size_t>(gi) * gridSide;
+            const Vector3* rowBelow = normals + static_cast<std::size_t>(std::min(gi + 1, gridSide - 1)) * gridSide;
+            for (int c = 0; c < count; ++c) {
+                const int gj = std::min(stride * c, gridSide - 1);
+                const int left = std::max(gj - 1, 0), right = std::min(gj + 1, gridSide - 1);
+                const Vector3 above = rowAbove[left] + rowAbove[gj] * 2.0f + rowAbove[right];
+                const Vector3 at = rowAt[left] + rowAt[gj] * 2.0f + rowAt[right];
+                const Vector3 below = rowBelow[left] + rowBelow[gj] * 2.0f + rowBelow[right];
+                line[c] = points[static_cast<std::size_t>(gi) * gridSide + gj];
+                lineN[c] = normalize(above + at * 2.0f + below);
+            }
+            traceRow(count, line, lineN, rows[1]);
+            if (r > 0) spreadRow(count - 1, rows[0], rows[1], orientation);
+            continue;
+        }
         const int i = std::min(r / steps, gridSide - 2);
         const float f = static_cast<float>(r - i * steps) / steps;
         const Vector3* p0 = points + static_cast<std::size_t>(i) * gridSide;
@@ -163,67 +212,180 @@ void CausticsMap::gather(int gridSide, const Vector3* points, const Vector3* nor
             }
             traceRow(count, line, lineN, rows[1]);
         }
-        if (r > 0) {
-            const Row& upper = rows[0];
-            const Row& lower = rows[1];
-            for (int j = 0; j + 1 < count; ++j) {
-                // The sunlight the cell catches: the area its corners' shadows cover on the
-                // plane y = 0, seen along the sun's rays (a flat cell's is its own area).
-                const float cross = (lower.qx[j + 1] - upper.qx[j]) * (lower.qz[j] - upper.qz[j + 1]) -
-                                    (lower.qz[j + 1] - upper.qz[j]) * (lower.qx[j] - upper.qx[j + 1]);
-                const float amount = std::max(0.0f, 0.5f * orientation * cross);
-                if (amount == 0.0f) continue;
-                const int face = upper.face[j];
-                const int f1 = upper.face[j + 1], f2 = lower.face[j], f3 = lower.face[j + 1];
-                if (face < 0 || f1 < 0 || f2 < 0 || f3 < 0) continue;  // reflected: lost
-                sunlight += amount;
-                if (face == f1 && face == f2 && face == f3) {
-                    const float s0 = upper.s[j], s1 = upper.s[j + 1], s2 = lower.s[j], s3 = lower.s[j + 1];
-                    const float t0 = upper.t[j], t1 = upper.t[j + 1], t2 = lower.t[j], t3 = lower.t[j + 1];
-                    const float sLow = std::min(std::min(s0, s1), std::min(s2, s3));
-                    const float sHigh = std::max(std::max(s0, s1), std::max(s2, s3));
-                    const float tLow = std::min(std::min(t0, t1), std::min(t2, t3));
-                    const float tHigh = std::max(std::max(t0, t1), std::max(t2, t3));
-                    spreadTent(face, 0.25f * (s0 + s1 + s2 + s3), 0.25f * (t0 + t1 + t2 + t3), sHigh - sLow,
-                               tHigh - tLow, amount);
-                } else {
-                    spreadAcrossFaces(j, upper, lower, amount);
-                }
-            }
-        }
+        if (r > 0) spreadRow(count - 1, rows[0], rows[1], orientation);
     }
 }
+
+namespace {
+
+// What spreadRow does with a cell.
+enum CellKind { CellLost = 0, CellTent = 1, CellWideTent = 2, CellAcrossFaces = 3 };
+
+// The cells between two traced rows as spreadRow reads them, on plain arrays and without
+// branches, so that it runs on whole vectors of cells: each cell's sunlight (its corners'
+// shadows on the plane y = 0), what is to be done with it, and for a cell whose four rays
+// reach one face within a tent at most a texel to each side and clear of the face's edges,
+// the texel holding its tent's corner and the tent's shares of the three columns and (times
+// the light) of the three rows from there.
+struct CellShares {
+    int* kind;
+    int* texel;
+    float *amount, *across0, *across1, *across2, *down0, *down1, *down2;
+};
+
+VECTOR_KERNEL void shareCells(int cells, float orientation, const float* __restrict qx0, const float* __restrict qz0,
+                              const float* __restrict qx1, const float* __restrict qz1, const float* __restrict s0,
+                              const float* __restrict t0, const float* __restrict s1, const float* __restrict t1,
+                              const int* __restrict face0, const int* __restrict face1, int* __restrict kind,
+                              int* __restrict texel, float* __restrict amount, float* __restrict across0,
+                              float* __restrict across1, float* __restrict across2, float* __restrict down0,
+                              float* __restrict down1, float* __restrict down2) {
+    constexpr int width = CausticsMap::side;
+    for (int j = 0; j < cells; ++j) {
+        const float cross = (qx1[j + 1] - qx0[j]) * (qz1[j] - qz0[j + 1]) - (qz1[j + 1] - qz0[j]) * (qx1[j] - qx0[j + 1]);
+        const float light = std::max(0.0f, 0.5f * orientation * cross);
+        const int f = face0[j];
+        const bool entered = (f >= 0) & (face0[j + 1] >= 0) & (face1[j] >= 0) & (face1[j + 1] >= 0) & (light > 0.0f);
+        const bool oneFace = (face0[j + 1] == f) & (face1[j] == f) & (face1[j + 1] == f);
+        const float a = s0[j], b = s0[j + 1], c = s1[j], d = s1[j + 1];
+        const float e = t0[j], g = t0[j + 1], h = t1[j], k = t1[j + 1];
+        const float s = 0.25f * (a + b + c + d), t = 0.25f * (e + g + h + k);
+        const float halfS = std::max(std::max(std::max(a, b), std::max(c, d)) - std::min(std::min(a, b), std::min(c, d)), 0.02f);
+        const float halfT = std::max(std::max(std::max(e, g), std::max(h, k)) - std::min(std::min(e, g), std::min(h, k)), 0.02f);
+        const int height = f == LitFloor ? CausticsMap::side : CausticsMap::wallHeight;
+        const bool small = (halfS <= 1.0f) & (halfT <= 1.0f);
+        const float cornerS = s - halfS, cornerT = t - halfT;
+        const bool inside = (cornerS >= 0.0f) & (cornerT >= 0.0f) & (cornerS < width - 3.0f) & (cornerT < height - 3.0f);
+        const bool tent = small & inside;
+        // Worked out at a harmless point where the cell is not a plain tent.
+        const float safeS = tent ? s : 1.5f, safeT = tent ? t : 1.5f;
+        const float inverseS = 1.0f / (tent ? halfS : 1.0f), inverseT = 1.0f / (tent ? halfT : 1.0f);
+        const int i = static_cast<int>(safeS - (tent ? halfS : 1.0f));
+        const int r = static_cast<int>(safeT - (tent ? halfT : 1.0f));
+        const float a0 = shareLeftOf((i + 1.0f - safeS) * inverseS), a1 = shareLeftOf((i + 2.0f - safeS) * inverseS);
+        const float b0 = shareLeftOf((r + 1.0f - safeT) * inverseT), b1 = shareLeftOf((r + 2.0f - safeT) * inverseT);
+        kind[j] = !entered ? CellLost : !oneFace ? CellAcrossFaces : tent ? CellTent : CellWideTent;
+        texel[j] = r * width + i;
+        amount[j] = light;
+        across0[j] = a0;
+        across1[j] = a1 - a0;
+        across2[j] = 1.0f - a1;
+        down0[j] = light * b0;
+        down1[j] = light * (b1 - b0);
+        down2[j] = light * (1.0f - b1);
+    }
+}
+
+}  // namespace
+
+void CausticsMap::spreadRow(int cells, const Row& upper, const Row& lower, float orientation) {
+    shareCells(cells, orientation, upper.qx.data(), upper.qz.data(), lower.qx.data(), lower.qz.data(), upper.s.data(),
+               upper.t.data(), lower.s.data(), lower.t.data(), upper.face.data(), lower.face.data(), cellKind.data(),
+               cellTexel.data(), cellShares[0].data(), cellShares[1].data(), cellShares[2].data(), cellShares[3].data(),
+               cellShares[4].data(), cellShares[5].data(), cellShares[6].data());
+    constexpr int width = side;
+    double caught = 0.0;
+    for (int j = 0; j < cells; ++j) {
+        const int kind = cellKind[static_cast<std::size_t>(j)];
+        if (kind == CellLost) continue;
+        const float amount = cellShares[0][static_cast<std::size_t>(j)];
+        caught += amount;
+        if (kind == CellTent) {
+            float* texel = faces[upper.face[j]].light.data() + cellTexel[static_cast<std::size_t>(j)];
+            const float across[3] = {cellShares[1][j], cellShares[2][j], cellShares[3][j]};
+            for (int r = 0; r < 3; ++r, texel += width) {
+                const float down = cellShares[4 + r][static_cast<std::size_t>(j)];
+                texel[0] += down * across[0];
+                texel[1] += down * across[1];
+                texel[2] += down * across[2];
+            }
+        } else if (kind == CellWideTent) {
+            const float a = upper.s[j], b = upper.s[j + 1], c = lower.s[j], d = lower.s[j + 1];
+            const float e = upper.t[j], g = upper.t[j + 1], h = lower.t[j], k = lower.t[j + 1];
+            spreadTent(upper.face[j], 0.25f * (a + b + c + d), 0.25f * (e + g + h + k),
+                       std::max(std::max(a, b), std::max(c, d)) - std::min(std::min(a, b), std::min(c, d)),
+                       std::max(std::max(e, g), std::max(h, k)) - std::min(std::min(e, g), std::min(h, k)), amount);
+        } else {
+            spreadAcrossFaces(j, upper, lower, amount);
+        }
+    }
+    sunlight += caught;
+}
+
+namespace {
+
+// The rays of a row of points to the floor's plane, on plain arrays (x, y, z of each point and
+// normal in turn) and without branches, so that it runs on whole vectors of points: face is
+// LitFloor where the ray meets the floor, -2 where it goes down past the floor's edge (to a
+// wall, found after) and -1 where the light does not enter.
+VECTOR_KERNEL void traceToFloor(int count, const float* __restrict points, const float* __restrict normals, float eta,
+                                float ix, float iy, float iz, float* __restrict px, float* __restrict py,
+                                float* __restrict pz, float* __restrict tx, float* __restrict ty, float* __restrict tz,
+                                float* __restrict qx, float* __restrict qz, float* __restrict s, float* __restrict t,
+                                int* __restrict face) {
+    const float toPlaneX = -ix / iy, toPlaneZ = -iz / iy;
+    for (int k = 0; k < count; ++k) {
+        const float x = points[3 * k], y = points[3 * k + 1], z = points[3 * k + 2];
+        const float nx = normals[3 * k], ny = normals[3 * k + 1], nz = normals[3 * k + 2];
+        const float ci = ix * nx + iy * ny + iz * nz;
+        const float root = 1.0f - eta * eta * (1.0f - ci * ci);
+        const float g = eta * ci + std::sqrt(std::max(root, 0.0f));
+        const float dx = eta * ix - g * nx, dy = eta * iy - g * ny, dz = eta * iz - g * nz;
+        const bool down = (root >= 0.0f) & (dy < -1.0e-6f);
+        const float toFloor = (y + half) / (down ? -dy : 1.0f);
+        const float fx = x + toFloor * dx, fz = z + toFloor * dz;
+        const bool onFloor = (std::fabs(fx) <= half) & (std::fabs(fz) <= half);
+        px[k] = x;
+        py[k] = y;
+        pz[k] = z;
+        tx[k] = dx;
+        ty[k] = dy;
+        tz[k] = dz;
+        qx[k] = (x + y * toPlaneX) * perUnit;
+        qz[k] = (z + y * toPlaneZ) * perUnit;
+        s[k] = (fx + half) * perUnit;
+        t[k] = (half - fz) * perUnit;
+        face[k] = down ? (onFloor ? static_cast<int>(LitFloor) : -2) : -1;
+    }
+}
+
+}  // namespace
 
 // Every point's sunlight is bent by the point's normal (Snell's law, as render/RefractionRays
 // bends the eye's rays) and followed to its face.
 void CausticsMap::traceRow(int count, const Vector3* points, const Vector3* normals, Row& row) const {
-    const float ix = incident.x, iy = incident.y, iz = incident.z;
-    const float toPlaneX = -ix / iy, toPlaneZ = -iz / iy;
+    static_assert(sizeof(Vector3) == 3 * sizeof(float), "a row of points is read as floats");
+    traceToFloor(count, &points[0].x, &normals[0].x, eta, incident.x, incident.y, incident.z, row.px.data(),
+                 row.py.data(), row.pz.data(), row.tx.data(), row.ty.data(), row.tz.data(), row.qx.data(),
+                 row.qz.data(), row.s.data(), row.t.data(), row.face.data());
     for (int k = 0; k < count; ++k) {
-        const Vector3& p = points[k];
-        const Vector3& n = normals[k];
-        const float ci = ix * n.x + iy * n.y + iz * n.z;
-        const float root = 1.0f - eta * eta * (1.0f - ci * ci);
-        row.px[k] = p.x;
-        row.py[k] = p.y;
-        row.pz[k] = p.z;
-        row.qx[k] = (p.x + p.y * toPlaneX) * perUnit;
-        row.qz[k] = (p.z + p.y * toPlaneZ) * perUnit;
-        if (!(root >= 0.0f)) {
-            row.face[k] = -1;
-            continue;
-        }
-        const float g = eta * ci + std::sqrt(root);
-        const float tx = eta * ix - g * n.x, ty = eta * iy - g * n.y, tz = eta * iz - g * n.z;
-        row.tx[k] = tx;
-        row.ty[k] = ty;
-        row.tz[k] = tz;
-        row.face[k] = firstFaceHit(p.x, p.y, p.z, tx, ty, tz, row.s[k], row.t[k]);
+        if (row.face[k] != -2) continue;
+        row.face[k] = firstFaceHit(row.px[k], row.py[k], row.pz[k], row.tx[k], row.ty[k], row.tz[k], row.s[k], row.t[k]);
     }
 }
 
 void CausticsMap::spreadTent(int face, float s, float t, float halfS, float halfT, float amount) {
     LightMap& map = faces[face];
+    halfS = std::max(halfS, 0.02f);
+    halfT = std::max(halfT, 0.02f);
+    // Most tents: at most a texel to each side and clear of the edges, so within three texels
+    // each way of the one holding the tent's corner, without loops or clamps.
+    const int i = static_cast<int>(s - halfS), j = static_cast<int>(t - halfT);
+    if (halfS <= 1.0f && halfT <= 1.0f && s - halfS >= 0.0f && t - halfT >= 0.0f && i <= map.width - 3 &&
+        j <= map.height - 3) {
+        const float inverseS = 1.0f / halfS, inverseT = 1.0f / halfT;
+        const float a0 = shareLeftOf((i + 1.0f - s) * inverseS), a1 = shareLeftOf((i + 2.0f - s) * inverseS);
+        const float b0 = shareLeftOf((j + 1.0f - t) * inverseT), b1 = shareLeftOf((j + 2.0f - t) * inverseT);
+        const float across[3] = {a0, a1 - a0, 1.0f - a1};
+        const float down[3] = {amount * b0, amount * (b1 - b0), amount * (1.0f - b1)};
+        float* texel = map.light.data() + static_cast<std::size_t>(j) * map.width + i;
+        for (int r = 0; r < 3; ++r, texel += map.width) {
+            texel[0] += down[r] * across[0];
+            texel[1] += down[r] * across[1];
+            texel[2] += down[r] * across[2];
+        }
+        return;
+    }
     float across[2 * widestTent + 2], down[2 * widestTent + 2];
     int firstColumn, firstRow;
     const int columns = tentShares(s, halfS, map.width, firstColumn, across);
@@ -237,12 +399,60 @@ void CausticsMap::spreadTent(int face, float s, float t, float halfS, float half
 
 // A cell at the floor's edge: seamParts x seamParts parts, each with its ray (position and
 // direction interpolated between the cell's corners) followed to its own face, and its light
-// spread there as a tent a lattice spacing wide.
+// spread there as a tent as wide as the lattice's spacing.
+namespace {
+
+// Where the ray from p along d meets the plane of `face` (beyond the face's edges too), in the
+// face's texel coordinates; false when the ray runs along the plane or away from it.
+bool planeHit(int face, float px, float py, float pz, float dx, float dy, float dz, float& s, float& t) {
+    float along;
+    switch (face) {
+    case LitFloor: along = dy < 0.0f ? (py + half) / -dy : -1.0f; break;
+    case LitRight: along = dx > 0.0f ? (half - px) / dx : -1.0f; break;
+    case LitLeft: along = dx < 0.0f ? (-half - px) / dx : -1.0f; break;
+    case LitBack: along = dz > 0.0f ? (half - pz) / dz : -1.0f; break;
+    default: along = dz < 0.0f ? (-half - pz) / dz : -1.0f; break;
+    }
+    if (!(along >= 0.0f)) return false;
+    const float x = px + along * dx, y = py + along * dy, z = pz + along * dz;
+    switch (face) {
+    case LitFloor: s = (x + half) * perUnit; t = (half - z) * perUnit; break;
+    case LitRight: s = (z + half) * perUnit; t = (y + half) * perUnit; break;
+    case LitLeft: s = (half - z) * perUnit; t = (y + half) * perUnit; break;
+    case LitBack: s = (half - x) * perUnit; t = (y + half) * perUnit; break;
+    default: s = (x + half) * perUnit; t = (y + half) * perUnit; break;
+    }
+    return true;
+}
+
+}  // namespace
+
 void CausticsMap::spreadAcrossFaces(int j, const Row& upper, const Row& lower, float amount) {
-    const float width = latticeSpacing * perUnit;
     const float share = amount / (seamParts * seamParts);
     const int k[4] = {j, j + 1, j, j + 1};
     const Row* from[4] = {&upper, &upper, &lower, &lower};
+    // On each face a part lands on, its tent is as wide as the whole cell would be there (the
+    // four rays carried on to that face's plane), as wide as the tents of the cells beside it
+    // that land on that face alone: tents of one width sum evenly across the seam.
+    float halfS[litFaceCount], halfT[litFaceCount];
+    bool measured[litFaceCount] = {};
+    const auto widthsOn = [&](int face) {
+        if (measured[face]) return;
+        measured[face] = true;
+        float sLow = 1e30f, sHigh = -1e30f, tLow = 1e30f, tHigh = -1e30f;
+        for (int c = 0; c < 4; ++c) {
+            const Row& row = *from[c];
+            const int at = k[c];
+            float s, t;
+            if (!planeHit(face, row.px[at], row.py[at], row.pz[at], row.tx[at], row.ty[at], row.tz[at], s, t)) continue;
+            sLow = std::min(sLow, s);
+            sHigh = std::max(sHigh, s);
+            tLow = std::min(tLow, t);
+            tHigh = std::max(tHigh, t);
+        }
+        halfS[face] = sHigh >= sLow ? std::min(sHigh - sLow, 4.0f * latticeWidth) : latticeWidth;
+        halfT[face] = tHigh >= tLow ? std::min(tHigh - tLow, 4.0f * latticeWidth) : latticeWidth;
+    };
     for (int a = 0; a < seamParts; ++a) {
         const float v = (a + 0.5f) / seamParts;
         for (int b = 0; b < seamParts; ++b) {
@@ -265,7 +475,8 @@ void CausticsMap::spreadAcrossFaces(int j, const Row& upper, const Row& lower, f
                 sunlight -= share;
                 continue;
             }
-            spreadTent(face, s, t, width, width, share);
+            widthsOn(face);
+            spreadTent(face, s, t, halfS[face], halfT[face], share);
         }
     }
 }

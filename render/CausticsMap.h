@@ -49,9 +49,10 @@ public:
     // normals are read, so the caller chooses which state of the surface is lit. Allocates
     // only when gridSide grows beyond every side gathered or reserved before.
     //
-    // The grid's cells are cut into a finer lattice (about a texel apart, positions and
-    // normals interpolated between the cell's corners, so that the light follows the surface
-    // as it is drawn and not its grid); each lattice point's ray is refracted and followed to
+    // The grid's cells are cut into a finer lattice (a third to half a texel apart, positions
+    // and normals interpolated between the cell's corners, so that the light follows the
+    // surface as it is drawn and not its grid; the finest grids are read at every other point
+    // instead, about a texel apart); each lattice point's ray is refracted and followed to
     // its face. Each lattice cell passes the sunlight that falls on it (its area seen from the
     // sun) and spreads it over the area its four rays cover on the face it reaches, as a tent
     // as wide as that area: where the rays crowd the light is bright and sharp, where they
@@ -77,8 +78,12 @@ public:
     // under the sun: side x side).
     double sunlight = static_cast<double>(side) * side;
 
-    // The lattice points per grid cell side for a grid of gridSide points across the pool.
+    // The lattice points per grid cell side for a grid of gridSide points across the pool
+    // (when its stride is 1), the grid points a lattice step spans (1, or 2 for the finest
+    // grids), and the lattice points per side.
     static int latticeSteps(int gridSide);
+    static int latticeStride(int gridSide);
+    static int latticeCount(int gridSide);
 
 private:
     // One row of lattice points, traced: position, refracted direction, where the sun's ray
@@ -91,14 +96,19 @@ private:
     };
     Row rows[2];
     std::vector<Vector3> linePoints, lineNormals;  // one lattice row, interpolated
+    // The cells of one row as spreadRow reads them: what is done with each, the texel of its
+    // tent's corner, its light and its tent's shares (see shareCells).
+    std::vector<int> cellKind, cellTexel;
+    std::vector<float> cellShares[7];
 
     void traceRow(int count, const Vector3* points, const Vector3* normals, Row& row) const;
-    void spreadRow(int cells, const Row& upper, const Row& lower);
+    void spreadRow(int cells, const Row& upper, const Row& lower, float orientation);
     void spreadTent(int face, float s, float t, float halfS, float halfT, float amount);
     void spreadAcrossFaces(int j, const Row& upper, const Row& lower, float amount);
 
     Vector3 incident;  // the direction the sunlight travels (towards the water)
     float eta = 1.0f / 1.33f;
+    float latticeWidth = 1.0f;  // the lattice's spacing in texels
 };
 
 // Where a ray from p (inside the pool, at or near the surface) in the direction d (d.y < 0)
