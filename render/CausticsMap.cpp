@@ -13,7 +13,7 @@ constexpr float half = poolHalfSize;
 constexpr float perUnit = CausticsMap::texelsPerUnit;
 // The lattice's spacing at most, in world units: a little under a texel, so that a flat
 // surface's tents overlap evenly and a cell's light never skips a texel.
-constexpr float latticeSpacing = 0.0125f;
+constexpr float latticeSpacing = 0.0145f;
 constexpr int mostSteps = 64;
 // Parts per side of a cell whose rays reach two faces.
 constexpr int seamParts = 4;

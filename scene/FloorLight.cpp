@@ -181,9 +181,14 @@ void FloorLight::update(int gridSide, const Vector3* points, const Vector3* norm
                         const Vector3& towardsSun, Texture (&walls)[poolWallCount], const Texture* cubeMap) {
     if (!faces[0].picture.pixels) return;
     map.gather(gridSide, points, normals, relativeIndex, towardsSun);
-    combine();
-    halveLevels();
     for (LitPicture& each : faces) {
+        // A wall the sun does not reach (the one on its side) is lit by the sky alone, frame
+        // after frame: once shown so, it is left as it is.
+        const bool dark = each.face != LitFloor && map.faces[each.face].total() == 0.0;
+        if (dark && each.shownDark && litShown) continue;
+        each.shownDark = dark;
+        combineFace(each);
+        halveFace(each);
         const int levels = static_cast<int>(each.lit.size());
         if (each.face == LitFloor) {
             walls[each.face].replacePixels(each.lit.data(), levels);
@@ -210,6 +215,7 @@ void FloorLight::update(int gridSide, const Vector3* points, const Vector3* norm
 void FloorLight::restore(Texture (&walls)[poolWallCount], const Texture* cubeMap) {
     if (!faces[0].picture.pixels) return;
     for (LitPicture& each : faces) {
+        each.shownDark = false;
         // The plain picture alone: the driver makes its mipmaps as it made them at the load.
         walls[each.face].replacePixels(&each.picture, 1);
         if (!cubeMap) continue;
@@ -224,10 +230,12 @@ void FloorLight::restore(Texture (&walls)[poolWallCount], const Texture* cubeMap
 }
 
 void FloorLight::halveLevels() {
-    for (LitPicture& each : faces) {
-        for (std::size_t k = 1; k < each.lit.size(); ++k) {
-            halve(each.lit[k - 1], each.lit[k], rowsAtLevel(each.litRows, static_cast<int>(k), each.lit[k].height));
-        }
+    for (LitPicture& each : faces) halveFace(each);
+}
+
+void FloorLight::halveFace(LitPicture& each) {
+    for (std::size_t k = 1; k < each.lit.size(); ++k) {
+        halve(each.lit[k - 1], each.lit[k], rowsAtLevel(each.litRows, static_cast<int>(k), each.lit[k].height));
     }
 }
 

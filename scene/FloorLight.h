@@ -75,6 +75,7 @@ public:
         // A wall's lit chain turned by half a turn, as the cube map stores a side face.
         std::vector<Image> turned;
         int litRows = 0;  // rows from the picture's first that the light map covers
+        bool shownDark = false;  // the textures hold this wall lit by the sky alone
         // Where each picture column and lit row reads the light map: the first of its two
         // texels and the weight of the second.
         std::vector<int> firstColumn, firstRow;
@@ -90,6 +91,7 @@ public:
 
 private:
     void combineFace(LitPicture& each);
+    void halveFace(LitPicture& each);
     // One row of a light map stretched bilinearly over the picture's columns.
     void stretchRow(const LitPicture& each, const float* mapRow, float* out) const;
 
