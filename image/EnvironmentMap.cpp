@@ -282,20 +282,26 @@ bool Texture::buildSphereMap(const EnvironmentFaces& pictures, int filterMode, i
     return fitAndUpload(1, filterMode, compress, pictures.directory, std::string("its sphere map: ") + driverRefusal);
 }
 
-bool replaceCubeFace(const Texture& cubeMap, int face, const Image* chain, int chainLength, int firstRow,
-                     int rowCount) {
+bool replaceCubeFace(const Texture& cubeMap, int face, const Image* chain, int chainLength) {
     if (!glCapabilities.hasCubeMap || cubeMap.glName == 0) return false;
     if (face < 0 || face >= environmentFaceCount) return false;
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cubeMap.glName);
-    return cubeMap.replaceImage(GL_TEXTURE_CUBE_MAP_ARB, cubeTargets[face], chain, chainLength, firstRow, rowCount);
+    return cubeMap.replaceImage(GL_TEXTURE_CUBE_MAP_ARB, cubeTargets[face], chain, chainLength);
 }
 
-void rotateHalfTurnRows(const Image& from, Image& to, int rows) {
+bool replaceCubeFaceRows(const Texture& cubeMap, int face, const Image* band, int chainLength, int firstRow) {
+    if (!glCapabilities.hasCubeMap || cubeMap.glName == 0) return false;
+    if (face < 0 || face >= environmentFaceCount) return false;
+    glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cubeMap.glName);
+    return cubeMap.replaceRows(GL_TEXTURE_CUBE_MAP_ARB, cubeTargets[face], band, chainLength, firstRow);
+}
+
+void rotateHalfTurnInto(const Image& from, Image& to) {
     if (!from.pixels || !to.pixels || from.width != to.width || from.height != to.height ||
         from.bytesPerPixel != to.bytesPerPixel) {
         return;
     }
-    rows = std::clamp(rows, 0, from.height);
+    const int rows = from.height;
     const int bytes = from.bytesPerPixel;
     const std::size_t rowBytes = static_cast<std::size_t>(from.width) * bytes;
     for (int y = 0; y < rows; ++y) {

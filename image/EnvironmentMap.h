@@ -111,16 +111,16 @@ FaceTexel faceTexelFor(const Vector3& r, const EnvironmentFaces& set);
 Image generateSphereMap(const EnvironmentFaces& set);
 
 // Replaces face `face` of the cube map of `cubeMap` by chain[0] (and its mipmaps by the rest
-// of the chain), which must have the face's size, as Texture::replaceImage does (rowCount > 0:
-// only that band of rows); the cube map stays bound to GL_TEXTURE_CUBE_MAP_ARB. The chain is
-// the face as the cube map stores it: the top and bottom pictures as they stand, the four side
-// pictures turned by half a turn (rotateHalfTurnRows). False, with nothing changed, without
-// cube maps or a texture object or when replaceImage refuses.
-bool replaceCubeFace(const Texture& cubeMap, int face, const Image* chain, int chainLength, int firstRow = 0,
-                     int rowCount = 0);
+// of the chain), which must have the face's size, as Texture::replaceImage does; the cube map
+// stays bound to GL_TEXTURE_CUBE_MAP_ARB. The chain is the face as the cube map stores it: the
+// top and bottom pictures as they stand, the four side pictures turned by half a turn
+// (rotateHalfTurnInto). False, with nothing changed, without cube maps or a texture object or
+// when replaceImage refuses.
+bool replaceCubeFace(const Texture& cubeMap, int face, const Image* chain, int chainLength);
+// The same for a band of the face's rows from firstRow, as Texture::replaceRows does.
+bool replaceCubeFaceRows(const Texture& cubeMap, int face, const Image* band, int chainLength, int firstRow);
 
-// The first `rows` rows of `from` turned by half a turn into `to` (the same size and bytes
-// per pixel, pixels of its own): they become its last rows, each row reversed, as
-// rotateHalfTurn would place them. The other rows of `to` are left as they are; nothing is
-// allocated. Does nothing for images of different sizes.
-void rotateHalfTurnRows(const Image& from, Image& to, int rows);
+// `from` turned by half a turn into `to` (the same size and bytes per pixel, pixels of its
+// own), as rotateHalfTurn would turn it; nothing is allocated. Does nothing for images of
+// different sizes.
+void rotateHalfTurnInto(const Image& from, Image& to);

@@ -256,8 +256,7 @@ int Texture::mipmapLevels(std::int32_t width, std::int32_t height) {
     return levels;
 }
 
-bool Texture::replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength, int firstRow,
-                           int rowCount) const {
+bool Texture::replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength) const {
     if (!chain || chainLength < 1 || !chain[0].pixels) return false;
     const Image& picture = chain[0];
     GLenum format = 0;
@@ -266,8 +265,6 @@ bool Texture::replaceImage(GLenum target, GLenum image, const Image* chain, int 
     if (levelWidth == 0 || levelWidth != picture.width || levelHeight != picture.height) return false;
     const int levels = mipmapped ? mipmapLevels(levelWidth, levelHeight) : 1;
     const bool ownLevels = mipmapped && chainLength >= levels;
-    const bool band = rowCount > 0;
-    if (band && ((mipmapped && !ownLevels) || firstRow < 0 || firstRow + rowCount > levelHeight)) return false;
 
     GLint oldAlignment = 4, generate = GL_FALSE;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlignment);
@@ -281,14 +278,7 @@ bool Texture::replaceImage(GLenum target, GLenum image, const Image* chain, int 
         }
         for (int level = 0; level < (ownLevels ? levels : 1); ++level) {
             const Image& each = chain[level];
-            int first = 0, rows = each.height;
-            if (band) {
-                first = std::min(firstRow >> level, each.height - 1);
-                const int end = std::min(each.height, (firstRow + rowCount + (1 << level) - 1) >> level);
-                rows = std::max(1, end - first);
-            }
-            const std::size_t offset = static_cast<std::size_t>(first) * each.width * each.bytesPerPixel;
-            glTexSubImage2D(image, level, 0, first, each.width, rows, format, GL_UNSIGNED_BYTE, each.pixels + offset);
+            glTexSubImage2D(image, level, 0, 0, each.width, each.height, format, GL_UNSIGNED_BYTE, each.pixels);
         }
         if (ownLevels && glCapabilities.hasGenerateMipmap) glTexParameteri(target, GL_GENERATE_MIPMAP_SGIS, generate);
     } else {
@@ -300,6 +290,37 @@ bool Texture::replaceImage(GLenum target, GLenum image, const Image* chain, int 
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
     return replaced;
+}
+
+bool Texture::replaceRows(GLenum target, GLenum image, const Image* band, int chainLength, int firstRow) const {
+    if (!band || chainLength < 1 || !band[0].pixels || levelWidth == 0) return false;
+    GLenum format = 0;
+    GLint internalFormat = 0;
+    if (!chooseFormats(band[0], false, format, internalFormat)) return false;
+    if (band[0].width != levelWidth || firstRow < 0 || firstRow + band[0].height > levelHeight) return false;
+    const int levels = mipmapped ? mipmapLevels(levelWidth, levelHeight) : 1;
+    const bool ownLevels = mipmapped && chainLength >= levels;
+    if (mipmapped && !ownLevels && !glCapabilities.hasGenerateMipmap) return false;
+    for (int level = 1; level < (ownLevels ? levels : 1); ++level) {
+        const Image& each = band[level];
+        const int width = std::max(1, levelWidth >> level), height = std::max(1, levelHeight >> level);
+        if (!each.pixels || each.width != width || (firstRow >> level) + each.height > height) return false;
+    }
+    GLint oldAlignment = 4, generate = GL_FALSE;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (ownLevels && glCapabilities.hasGenerateMipmap) {
+        glGetTexParameteriv(target, GL_GENERATE_MIPMAP_SGIS, &generate);
+        glTexParameteri(target, GL_GENERATE_MIPMAP_SGIS, GL_FALSE);
+    }
+    for (int level = 0; level < (ownLevels ? levels : 1); ++level) {
+        const Image& each = band[level];
+        glTexSubImage2D(image, level, 0, firstRow >> level, each.width, each.height, format, GL_UNSIGNED_BYTE,
+                        each.pixels);
+    }
+    if (ownLevels && glCapabilities.hasGenerateMipmap) glTexParameteri(target, GL_GENERATE_MIPMAP_SGIS, generate);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
+    return true;
 }
 
 namespace {

@@ -99,11 +99,13 @@ public:
     // GL_TEXTURE_CUBE_MAP_ARB), whose image `image` (the target itself, or one face of the cube
     // map) is replaced. The size and filter are the ones recorded at the upload, so the driver
     // is not asked for them on every replacement.
-    // With rowCount > 0 only rows firstRow .. firstRow + rowCount - 1 of level 0 are sent (and
-    // of each lower level the rows made from them: firstRow / 2^k up to the end rounded up),
-    // for a picture of which only a band changes; the chain must then hold every level.
-    bool replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength, int firstRow = 0,
-                      int rowCount = 0) const;
+    bool replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength) const;
+    // The same for a band of rows, for a picture of which only the band changes: band[0] (the
+    // texture's width, at most as high as the rows from firstRow to its top) replaces level
+    // 0's rows from firstRow, band[k] level k's rows from firstRow / 2^k. With mipmaps the
+    // band must hold every level, unless the driver makes them (GL_GENERATE_MIPMAP), when
+    // band[0] alone will do. False, with nothing changed, for a band that does not fit.
+    bool replaceRows(GLenum target, GLenum image, const Image* band, int chainLength, int firstRow) const;
     // Levels of a full mipmap chain from width x height down to 1 x 1.
     static int mipmapLevels(std::int32_t width, std::int32_t height);
 

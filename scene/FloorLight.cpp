@@ -4,6 +4,7 @@
 #include "image/EnvironmentMap.h"
 #include "image/PoolBox.h"
 #include "image/Texture.h"
+#include "platform/GlCapabilities.h"
 
 #include <GL/gl.h>
 
@@ -105,10 +106,12 @@ bool addOpaqueAlpha(Image& image) {
 }
 
 
-// A chain of mipmaps for `picture`: level 0 a copy of it, then each side halved (at least 1)
-// down to 1 x 1. False, releasing what it made, without memory.
-bool makeChain(const Image& picture, std::vector<Image>& chain) {
+// A chain of mipmaps for `picture`, a band of the first rows of a picture `height` high (all of
+// them for a whole picture): level 0 a copy of it, then the band of each level down to the
+// 1 x 1 one, each side halved (at least 1). False, releasing what it made, without memory.
+bool makeChain(const Image& picture, int height, std::vector<Image>& chain) {
     Image level = picture;
+    int whole = height;
     while (true) {
         level.pixels = allocatePixels(byteCount(level));
         if (!level.pixels) {
@@ -117,17 +120,15 @@ bool makeChain(const Image& picture, std::vector<Image>& chain) {
             return false;
         }
         chain.push_back(level);
-        if (level.width == 1 && level.height == 1) break;
+        if (level.width == 1 && whole == 1) break;
         level.width = std::max(1, level.width / 2);
-        level.height = std::max(1, level.height / 2);
+        whole = std::max(1, whole / 2);
+        level.height = std::max(1, std::min(whole, level.height / 2));
     }
     std::copy_n(picture.pixels, byteCount(picture), chain[0].pixels);
     for (std::size_t k = 1; k < chain.size(); ++k) halve(chain[k - 1], chain[k], chain[k].height);
     return true;
 }
-
-// Rows of level k made from the first `rows` rows of level 0.
-int rowsAtLevel(int rows, int level, int height) { return std::min(height, (rows + (1 << level) - 1) >> level); }
 
 // The faces that get light, in the order of FloorLight::faces, and their light maps.
 constexpr int litFaces[FloorLight::faceCount] = {LitFloor, LitRight, LitLeft, LitBack, LitFront};
@@ -155,17 +156,31 @@ bool FloorLight::load(const EnvironmentFaces& pictures, int largestGrid) {
         LitPicture& each = faces[k];
         each.release();
         each.face = litFaces[k];
-        if (!poolWallPicture(pictures, each.face, each.picture) || !addOpaqueAlpha(each.picture)) return false;
+        Image whole;
+        if (!poolWallPicture(pictures, each.face, whole) || !addOpaqueAlpha(whole)) return false;
+        each.height = whole.height;
+        // The floor is lit all over; a wall from the floor (its picture's first row) up to the
+        // water line half way up, and only that band is kept.
+        each.litRows = each.face == LitFloor ? whole.height : std::max(1, whole.height / 2);
+        if (each.face == LitFloor) {
+            each.picture = whole;
+        } else {
+            Image band = whole;
+            band.height = each.litRows;
+            band.pixels = allocatePixels(byteCount(band));
+            if (band.pixels) std::copy_n(whole.pixels, byteCount(band), band.pixels);
+            releasePixels(whole);
+            if (!band.pixels) return false;
+            each.picture = band;
+        }
         const Image& picture = each.picture;
         const LightMap& light = map.faces[each.face];
-        // The floor is lit all over; a wall from the floor (its picture's first row) up to the
-        // water line half way up.
-        each.litRows = each.face == LitFloor ? picture.height : picture.height / 2;
-        if (!makeChain(picture, each.lit)) return false;
-        if (each.face != LitFloor && !makeChain(picture, each.turned)) return false;
-        for (std::size_t level = 0; level < each.turned.size(); ++level) {
-            // The turned chain starts as the picture turned, all rows.
-            rotateHalfTurnRows(each.lit[level], each.turned[level], each.lit[level].height);
+        if (!makeChain(picture, each.height, each.lit)) return false;
+        if (each.face != LitFloor) {
+            if (!makeChain(picture, each.height, each.turned)) return false;
+            for (std::size_t level = 0; level < each.turned.size(); ++level) {
+                rotateHalfTurnInto(each.lit[level], each.turned[level]);
+            }
         }
         sampleTable(picture.width, light.width, each.firstColumn, each.columnWeight);
         sampleTable(each.litRows, light.height, each.firstRow, each.rowWeight);
@@ -189,42 +204,47 @@ void FloorLight::update(int gridSide, const Vector3* points, const Vector3* norm
         each.shownDark = dark;
         combineFace(each);
         halveFace(each);
-        const int levels = static_cast<int>(each.lit.size());
-        if (each.face == LitFloor) {
-            walls[each.face].replacePixels(each.lit.data(), levels);
-            if (cubeMap) replaceCubeFace(*cubeMap, each.face, each.lit.data(), levels);
-            continue;
-        }
-        // A wall: only the rows below the water line change; the cube map holds them turned.
-        if (walls[each.face].glName != 0) {
-            glBindTexture(GL_TEXTURE_2D, walls[each.face].glName);
-            walls[each.face].replaceImage(GL_TEXTURE_2D, GL_TEXTURE_2D, each.lit.data(), levels, 0, each.litRows);
-        }
-        if (cubeMap) {
-            for (int level = 0; level < levels; ++level) {
-                rotateHalfTurnRows(each.lit[static_cast<std::size_t>(level)], each.turned[static_cast<std::size_t>(level)],
-                                   rowsAtLevel(each.litRows, level, each.lit[static_cast<std::size_t>(level)].height));
-            }
-            const int height = each.picture.height;
-            replaceCubeFace(*cubeMap, each.face, each.turned.data(), levels, height - each.litRows, each.litRows);
-        }
+        hand(each, walls, cubeMap);
     }
     litShown = true;
+}
+
+void FloorLight::hand(LitPicture& each, Texture (&walls)[poolWallCount], const Texture* cubeMap, int levels) {
+    if (levels == 0) levels = static_cast<int>(each.lit.size());
+    if (each.face == LitFloor) {
+        walls[each.face].replacePixels(each.lit.data(), levels);
+        if (cubeMap) replaceCubeFace(*cubeMap, each.face, each.lit.data(), levels);
+        return;
+    }
+    // A wall: its band below the water line alone, to the box as it stands and to the cube
+    // map turned by half a turn, at the top of the face there.
+    if (walls[each.face].glName != 0) {
+        glBindTexture(GL_TEXTURE_2D, walls[each.face].glName);
+        walls[each.face].replaceRows(GL_TEXTURE_2D, GL_TEXTURE_2D, each.lit.data(), levels, 0);
+    }
+    if (cubeMap) {
+        for (std::size_t level = 0; level < static_cast<std::size_t>(levels); ++level) {
+            rotateHalfTurnInto(each.lit[level], each.turned[level]);
+        }
+        replaceCubeFaceRows(*cubeMap, each.face, each.turned.data(), levels, each.height - each.litRows);
+    }
 }
 
 void FloorLight::restore(Texture (&walls)[poolWallCount], const Texture* cubeMap) {
     if (!faces[0].picture.pixels) return;
     for (LitPicture& each : faces) {
         each.shownDark = false;
-        // The plain picture alone: the driver makes its mipmaps as it made them at the load.
-        walls[each.face].replacePixels(&each.picture, 1);
-        if (!cubeMap) continue;
         if (each.face == LitFloor) {
-            replaceCubeFace(*cubeMap, each.face, &each.picture, 1);
-        } else {
-            rotateHalfTurnRows(each.picture, each.turned[0], each.picture.height);
-            replaceCubeFace(*cubeMap, each.face, each.turned.data(), 1);
+            // The plain picture alone: the driver makes its mipmaps as it made them at the load.
+            walls[each.face].replacePixels(&each.picture, 1);
+            if (cubeMap) replaceCubeFace(*cubeMap, each.face, &each.picture, 1);
+            continue;
         }
+        // A wall's plain band; the driver makes the mipmaps again as it made them at the load
+        // where it can, else they are made as the lit ones are.
+        std::copy_n(each.picture.pixels, byteCount(each.picture), each.lit[0].pixels);
+        halveFace(each);
+        hand(each, walls, cubeMap, glCapabilities.hasGenerateMipmap ? 1 : static_cast<int>(each.lit.size()));
     }
     litShown = false;
 }
@@ -234,9 +254,7 @@ void FloorLight::halveLevels() {
 }
 
 void FloorLight::halveFace(LitPicture& each) {
-    for (std::size_t k = 1; k < each.lit.size(); ++k) {
-        halve(each.lit[k - 1], each.lit[k], rowsAtLevel(each.litRows, static_cast<int>(k), each.lit[k].height));
-    }
+    for (std::size_t k = 1; k < each.lit.size(); ++k) halve(each.lit[k - 1], each.lit[k], each.lit[k].height);
 }
 
 void FloorLight::combine() {

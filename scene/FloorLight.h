@@ -67,13 +67,16 @@ public:
 
         int face = -1;  // the pool face (LitFace, the pool's face order)
         // The face as the pool box shows it without caustics: red, green, blue and alpha
-        // (opaque where the file has none), four bytes a pixel, which the driver takes fastest.
+        // (opaque where the file has none), four bytes a pixel, which the driver takes fastest;
+        // of a wall only the band the light map covers, its rows from the floor to the water.
         Image picture;
         // The picture lit (lit[0], the same size and layout) and its mipmaps, each side halved
-        // (at least 1) down to 1 x 1.
+        // (at least 1) down to 1 x 1; of a wall each level's band.
         std::vector<Image> lit;
-        // A wall's lit chain turned by half a turn, as the cube map stores a side face.
+        // A wall's lit bands turned by half a turn, as the cube map stores a side face (where
+        // they are its top rows).
         std::vector<Image> turned;
+        int height = 0;   // the whole picture's rows
         int litRows = 0;  // rows from the picture's first that the light map covers
         bool shownDark = false;  // the textures hold this wall lit by the sky alone
         // Where each picture column and lit row reads the light map: the first of its two
@@ -92,6 +95,8 @@ public:
 private:
     void combineFace(LitPicture& each);
     void halveFace(LitPicture& each);
+    // Hands a face's lit chain (its first `levels` levels, 0 for all) to its textures.
+    void hand(LitPicture& each, Texture (&walls)[poolWallCount], const Texture* cubeMap, int levels = 0);
     // One row of a light map stretched bilinearly over the picture's columns.
     void stretchRow(const LitPicture& each, const float* mapRow, float* out) const;
 

@@ -62,19 +62,19 @@ protected:
     }
     // Face `face` of the refraction cube map, or the pool box's wall texture, as the driver
     // holds it (red, green, blue, alpha).
-    std::vector<std::uint8_t> cubeFace(int face, const Image& like) {
+    std::vector<std::uint8_t> cubeFace(int face, int width, int height) {
         static const GLenum targets[] = {GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB, GL_TEXTURE_CUBE_MAP_NEGATIVE_X_ARB,
                                          GL_TEXTURE_CUBE_MAP_POSITIVE_Y_ARB, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y_ARB,
                                          GL_TEXTURE_CUBE_MAP_POSITIVE_Z_ARB, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z_ARB};
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(like.width) * like.height * 4);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 4);
         glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, scene->refractionCubeMap.glName);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGetTexImage(targets[face], 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         return bytes;
     }
-    std::vector<std::uint8_t> wallTexture(int face, const Image& like) {
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(like.width) * like.height * 4);
+    std::vector<std::uint8_t> wallTexture(int face, int width, int height) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 4);
         glBindTexture(GL_TEXTURE_2D, scene->poolWalls[face].glName);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
@@ -182,7 +182,8 @@ TEST_F(SceneCaustics, FlatSurfaceUnderTheSunOverheadLeavesTheFloorAndDarkensTheW
     for (int k = 1; k < FloorLight::faceCount; ++k) {
         const FloorLight::LitPicture& wall = light.faces[k];
         SCOPED_TRACE(wall.face);
-        ASSERT_EQ(wall.litRows, wall.picture.height / 2);
+        ASSERT_EQ(wall.litRows, wall.height / 2);
+        ASSERT_EQ(wall.picture.height, wall.litRows);
         int wrong = 0;
         for (int row = 0; row < wall.picture.height; ++row) {
             for (int column = 0; column < wall.picture.width; ++column) {
@@ -206,9 +207,11 @@ TEST_F(SceneCaustics, FlatSurfaceUnderTheSunOverheadLeavesTheFloorAndDarkensTheW
 TEST_F(SceneCaustics, SunOverOneWallLightsTheWallAcrossInTheBoxAndTheCubeMap) {
     buildStill("showMenu = 0\nsun = 30 270\n");
     ASSERT_NE(scene->floorLight, nullptr);
+    const FloorLight& light = *scene->floorLight;
+    std::vector<std::uint8_t> plainWalls[poolWallCount];
+    for (int face : {FaceRight, FaceLeft}) plainWalls[face] = wallTexture(face, light.faces[1].picture.width, light.faces[1].height);
     scene->caustics = 1;
     frame();
-    const FloorLight& light = *scene->floorLight;
     // The share of the picture each wall keeps, in the middle of its lit band.
     const auto gainOf = [](const FloorLight::LitPicture& wall) {
         double in = 0, out = 0;
@@ -231,29 +234,31 @@ TEST_F(SceneCaustics, SunOverOneWallLightsTheWallAcrossInTheBoxAndTheCubeMap) {
     const double ambient = FloorLight::ambientLight;
     EXPECT_NEAR(gainOf(right), ambient + (1 - ambient) * std::tan(refracted), 0.02);
     EXPECT_NEAR(gainOf(left), ambient, 0.01);
-    // Above the water both keep their pictures.
-    const std::size_t half = static_cast<std::size_t>(right.picture.width) * right.litRows * 4;
-    const std::size_t all = static_cast<std::size_t>(right.picture.width) * right.picture.height * 4;
-    EXPECT_TRUE(std::equal(right.lit[0].pixels + half, right.lit[0].pixels + all, right.picture.pixels + half));
-
+    // The box's wall textures: below the water the lit band, above it the picture as it was;
+    // the cube map's faces the same turned by half a turn.
     for (const FloorLight::LitPicture* wall : {&right, &left}) {
-        EXPECT_EQ(wallTexture(wall->face, wall->picture), bytesOf(wall->lit[0]));
-        if (!glCapabilities.hasCubeMap) continue;
-        // The cube map's face is the lit picture turned by half a turn.
-        const std::vector<std::uint8_t> face = cubeFace(wall->face, wall->picture);
+        SCOPED_TRACE(wall->face);
+        const int width = wall->picture.width, height = wall->height;
+        const std::size_t band = static_cast<std::size_t>(width) * wall->litRows * 4;
+        const std::vector<std::uint8_t> box = wallTexture(wall->face, width, height);
         const std::vector<std::uint8_t> lit = bytesOf(wall->lit[0]);
-        const std::size_t pixelsCount = lit.size() / 4;
+        EXPECT_TRUE(std::equal(lit.begin(), lit.end(), box.begin()));
+        EXPECT_TRUE(std::equal(box.begin() + band, box.end(), plainWalls[wall->face].begin() + band))
+            << "above the water the wall is as it was";
+        if (!glCapabilities.hasCubeMap) continue;
+        const std::vector<std::uint8_t> face = cubeFace(wall->face, width, height);
+        const std::size_t count = box.size() / 4;
         int wrong = 0;
-        for (std::size_t p = 0; p < pixelsCount; ++p) {
-            if (!std::equal(&lit[4 * p], &lit[4 * p] + 4, &face[4 * (pixelsCount - 1 - p)])) ++wrong;
+        for (std::size_t p = 0; p < count; ++p) {
+            if (!std::equal(&box[4 * p], &box[4 * p] + 4, &face[4 * (count - 1 - p)])) ++wrong;
         }
-        EXPECT_EQ(wrong, 0) << "wall " << wall->face;
+        EXPECT_EQ(wrong, 0) << "the cube map's face is the box's wall turned by half a turn";
     }
 
     scene->caustics = 0;
     frame();
     for (const FloorLight::LitPicture* wall : {&right, &left}) {
-        EXPECT_EQ(wallTexture(wall->face, wall->picture), bytesOf(wall->picture));
+        EXPECT_EQ(wallTexture(wall->face, wall->picture.width, wall->height), plainWalls[wall->face]);
     }
 }
 
