@@ -1,8 +1,9 @@
 // The caustics' cost: one Scene built through the fake platform seam in the headless GL context
 // (llvmpipe), 800 x 600, with the real data/ pictures, its water at 500 x 500 points rippled by
-// the rain. Times the whole per-frame work of the lit floor (gathering the light, the blur,
-// multiplying the floor picture and making its mipmaps, handing them to the pool box's floor
-// and the refraction cube map's floor face) and each of its steps, against a whole mode-5
+// the rain, the sun where the settings file puts it. Times the whole per-frame work of the lit
+// floor and walls (gathering the light onto every face, multiplying the floor's and the walls'
+// pictures and making their mipmaps, handing them to the pool box and the refraction cube
+// map) and its steps (the floor's upload alone), against a whole mode-5
 // frame without caustics on the same grid (and, for information, the same at 100); and the
 // mode-5 frame with them against the frame without. Each timed case ends with glFinish() so
 // that the driver's part counts too. Target: the caustics' whole cost at 500 at most 15 % of
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
         {"Caustics / mode-5 frame at 500", "Caustics/500", "Frame/mode5/500", 0.15},
         {"Mode-5 frame with caustics / without at 500", "Frame/mode5caustics/500", "Frame/mode5/500", 0.0},
         {"Caustics / mode-5 frame at 100", "Caustics/100", "Frame/mode5/100", 0.0},
-        {"Gathering and blur / mode-5 frame at 500", "CausticsGather/500", "Frame/mode5/500", 0.0},
+        {"Gathering / mode-5 frame at 500", "CausticsGather/500", "Frame/mode5/500", 0.0},
         {"Combining / mode-5 frame at 500", "CausticsCombine/500", "Frame/mode5/500", 0.0},
         {"Upload / mode-5 frame at 500", "CausticsUpload/500", "Frame/mode5/500", 0.0},
     });

@@ -136,20 +136,27 @@ int CausticsMap::latticeCount(int gridSide) {
 
 void CausticsMap::reserve(int gridSide) {
     if (gridSide < 2) return;
-    const std::size_t count = static_cast<std::size_t>(latticeCount(gridSide));
-    if (rows[0].px.size() >= count && linePoints.size() >= static_cast<std::size_t>(gridSide)) return;
+    // A coarser grid may have the longer lattice rows (it is cut finer): room for the longest
+    // of every grid up to gridSide.
+    std::size_t count = 0;
+    for (int side = 2; side <= gridSide; ++side) count = std::max(count, static_cast<std::size_t>(latticeCount(side)));
+    makeRoom(count, static_cast<std::size_t>(gridSide));
+}
+
+void CausticsMap::makeRoom(std::size_t count, std::size_t gridSide) {
+    if (rows[0].px.size() >= count && linePoints.size() >= gridSide) return;
     for (Row& row : rows) row.resize(std::max(count, row.px.size()));
     cellKind.resize(std::max(count, cellKind.size()));
     cellTexel.resize(std::max(count, cellTexel.size()));
     for (std::vector<float>& each : cellShares) each.resize(std::max(count, each.size()));
-    linePoints.resize(std::max<std::size_t>(count, gridSide));
-    lineNormals.resize(std::max<std::size_t>(count, gridSide));
+    linePoints.resize(std::max({count, gridSide, linePoints.size()}));
+    lineNormals.resize(std::max({count, gridSide, lineNormals.size()}));
 }
 
 void CausticsMap::gather(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex,
                          const Vector3& towardsSun) {
     if (gridSide < 2 || !points || !normals) return;
-    reserve(gridSide);
+    makeRoom(static_cast<std::size_t>(latticeCount(gridSide)), static_cast<std::size_t>(gridSide));
     for (LightMap& map : faces) std::fill(map.light.begin(), map.light.end(), 0.0f);
     sunlight = 0.0;
     const Vector3 sun = normalize(towardsSun);

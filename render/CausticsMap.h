@@ -47,7 +47,7 @@ public:
     // length facing up) to the faces and gathers it. relativeIndex is the water's refraction
     // index against air; towardsSun the unit direction to the sun (y > 0). Only points and
     // normals are read, so the caller chooses which state of the surface is lit. Allocates
-    // only when gridSide grows beyond every side gathered or reserved before.
+    // only for a grid that reserve did not make room for.
     //
     // The grid's cells are cut into a finer lattice (a third to half a texel apart, positions
     // and normals interpolated between the cell's corners, so that the light follows the
@@ -64,8 +64,8 @@ public:
     void gather(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex,
                 const Vector3& towardsSun = Vector3(0.0f, 1.0f, 0.0f));
 
-    // Makes room for grids up to gridSide points per side, so that gathering them allocates
-    // nothing.
+    // Makes room for every grid up to gridSide points per side, so that gathering any of
+    // them allocates nothing.
     void reserve(int gridSide);
 
     // The sum of every texel of every face.
@@ -101,6 +101,7 @@ private:
     std::vector<int> cellKind, cellTexel;
     std::vector<float> cellShares[7];
 
+    void makeRoom(std::size_t count, std::size_t gridSide);
     void traceRow(int count, const Vector3* points, const Vector3* normals, Row& row) const;
     void spreadRow(int cells, const Row& upper, const Row& lower, float orientation);
     void spreadTent(int face, float s, float t, float halfS, float halfT, float amount);

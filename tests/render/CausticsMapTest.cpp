@@ -6,6 +6,7 @@
 // gives every patch the sunlight its area catches.
 #include "render/CausticsMap.h"
 
+#include "support/AllocationCounter.h"
 #include "water/WaterSurface.h"
 
 #include <gtest/gtest.h>
@@ -514,4 +515,19 @@ TEST(CausticsMap, IndexOneBendsNothingAndIndexZeroLetsNothingThrough) {
     EXPECT_NEAR(*lo, 1.0f, 2e-3f);
     EXPECT_NEAR(*hi, 1.0f, 2e-3f);
     EXPECT_EQ(gatherOf(fromWater(water), Vector3(0, 1, 0), 0.0f).total(), 0.0);
+}
+
+// Made room for grids up to 500, the map gathers every grid the menu offers, coarse ones
+// (whose lattice is cut finer, so longer) included, without allocating.
+TEST(CausticsMap, GathersEveryGridUpToTheReservedOneWithoutAllocating) {
+    CausticsMap map;
+    map.reserve(500);
+    const Vector3 sun = sunAt(38.6, 46.3);
+    for (int side : {500, 10, 100, 160, 200, 300, 400}) {
+        SCOPED_TRACE(side);
+        const Surface s = flat(side);
+        const long long before = allocationsOnThisThread();
+        map.gather(s.side, s.points.data(), s.normals.data(), waterIndex, sun);
+        EXPECT_EQ(allocationsOnThisThread() - before, 0);
+    }
 }
