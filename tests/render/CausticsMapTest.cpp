@@ -439,17 +439,23 @@ TEST(CausticsMap, LightOnAllFacesIsTheSunlightThroughTheSurfaceAsTheWavesMove) {
     const Vector3 drops[] = {{0.0f, 0.6f, 0.0f}, {-4.2f, 0.5f, 1.0f}, {4.5f, 0.7f, -4.4f}, {0.5f, 0.5f, 4.6f}};
     const Vector3 sun = sunAt(38.6, 46.3);
     CausticsMap map;
-    double worst = 0;
+    double worst = 0, lowest = 1e30, highest = 0;
     for (int frame = 0; frame < 120; ++frame) {
         if (frame % 30 == 0) water.addDrop(drops[frame / 30], 0.7f);
         water.step(1.0f / 60.0f);
         water.computeNormals();
         map.gather(water.columns, water.positions.data(), water.normals.data(), waterIndex, sun);
         worst = std::max(worst, std::fabs(map.total() / map.sunlight - 1.0));
-        ASSERT_GT(map.sunlight, 0.9 * flatTotal);
+        // The sunlight through the waves is the flat surface's: what a crest catches more,
+        // the trough behind it catches less.
+        lowest = std::min(lowest, map.total() / flatTotal);
+        highest = std::max(highest, map.total() / flatTotal);
     }
     EXPECT_LT(worst, 0.01);
-    std::printf("light on the faces against the sunlight through the surface: at worst %.4f off\n", worst);
+    EXPECT_GT(lowest, 0.99);
+    EXPECT_LT(highest, 1.01);
+    std::printf("light on the faces against the sunlight through the surface: at worst %.5f off; "
+                "against a flat surface's: %.4f to %.4f\n", worst, lowest, highest);
 }
 
 // Right after a drop at grid 100 the maps are within 4 % (RMS, of a flat floor's light) of the
