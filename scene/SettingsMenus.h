@@ -13,7 +13,8 @@ constexpr int largestGridDivision = 500;
 // Appends the settings items to `menu` (empty, on the scene's font) in one language, writing
 // each bound field's start value and pointing the water's ratio and quality settings at the
 // scene. Without cube maps the "Use cubemapping" item is left out and useCubeMap becomes 0.
-// The last item, "Caustics" (hotkey C), starts as the settings file left scene.caustics.
+// The last three items, "Caustics" (hotkey C) and the sun's two sliders, start as the
+// settings file left scene.caustics, scene.sunZenith and scene.sunAzimuth.
 void fillSettingsMenu(Menu& menu, Scene& scene, bool english, bool withCubeMap);
 // Creates and fills scene.englishMenu, then scene.slovakMenu, on scene.font; cube maps per
 // glCapabilities. A menu without a font sets sceneBuildFailed.
