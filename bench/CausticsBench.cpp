@@ -1,8 +1,9 @@
 // The caustics' cost: one Scene built through the fake platform seam in the headless GL context
 // (llvmpipe), 800 x 600, with the real data/ pictures, its water at 500 x 500 points rippled by
-// the rain. Times the whole per-frame work of the lit floor (gathering the light, the blur,
-// multiplying the floor picture and making its mipmaps, handing them to the pool box's floor
-// and the refraction cube map's floor face) and each of its steps, against a whole mode-5
+// the rain, the sun where the settings file puts it. Times the whole per-frame work of the lit
+// floor and walls (gathering the light onto every face, multiplying the floor's and the walls'
+// pictures and making their mipmaps, handing them to the pool box and the refraction cube
+// map) and its steps (the floor's upload alone), against a whole mode-5
 // frame without caustics on the same grid (and, for information, the same at 100); and the
 // mode-5 frame with them against the frame without. Each timed case ends with glFinish() so
 // that the driver's part counts too. Target: the caustics' whole cost at 500 at most 15 % of
@@ -60,7 +61,8 @@ void CausticsWhole(benchmark::State& state, int grid) {
     const WaterSurface& water = benchScene->water;
     for (auto _ : state) {
         light.update(water.columns, water.positions.data(), water.normals.data(), benchScene->relativeIndex,
-                     benchScene->poolWalls[FaceBottom], cubeMap());
+                     benchScene->towardsSun(),
+                     benchScene->poolWalls, cubeMap());
         glFinish();
     }
 }
@@ -70,8 +72,9 @@ void CausticsGather(benchmark::State& state) {
     FloorLight& light = *benchScene->floorLight;
     const WaterSurface& water = benchScene->water;
     for (auto _ : state) {
-        light.map.gather(water.columns, water.positions.data(), water.normals.data(), benchScene->relativeIndex);
-        benchmark::DoNotOptimize(light.map.light.data());
+        light.map.gather(water.columns, water.positions.data(), water.normals.data(), benchScene->relativeIndex,
+                         benchScene->towardsSun());
+        benchmark::DoNotOptimize(light.map.faces[LitFloor].light.data());
     }
 }
 
@@ -81,7 +84,7 @@ void CausticsCombine(benchmark::State& state) {
     for (auto _ : state) {
         light.combine();
         light.halveLevels();
-        benchmark::DoNotOptimize(light.lit[0].pixels);
+        benchmark::DoNotOptimize(light.floor().lit[0].pixels);
     }
 }
 
@@ -90,9 +93,9 @@ void CausticsUpload(benchmark::State& state) {
     prepare(1);
     FloorLight& light = *benchScene->floorLight;
     for (auto _ : state) {
-        const int levels = static_cast<int>(light.lit.size());
-        benchScene->poolWalls[FaceBottom].replacePixels(light.lit.data(), levels);
-        if (cubeMap()) replaceCubeFace(*cubeMap(), FaceBottom, light.lit.data(), levels);
+        const int levels = static_cast<int>(light.floor().lit.size());
+        benchScene->poolWalls[FaceBottom].replacePixels(light.floor().lit.data(), levels);
+        if (cubeMap()) replaceCubeFace(*cubeMap(), FaceBottom, light.floor().lit.data(), levels);
         glFinish();
     }
 }
@@ -128,7 +131,7 @@ int main(int argc, char** argv) {
         {"Caustics / mode-5 frame at 500", "Caustics/500", "Frame/mode5/500", 0.15},
         {"Mode-5 frame with caustics / without at 500", "Frame/mode5caustics/500", "Frame/mode5/500", 0.0},
         {"Caustics / mode-5 frame at 100", "Caustics/100", "Frame/mode5/100", 0.0},
-        {"Gathering and blur / mode-5 frame at 500", "CausticsGather/500", "Frame/mode5/500", 0.0},
+        {"Gathering / mode-5 frame at 500", "CausticsGather/500", "Frame/mode5/500", 0.0},
         {"Combining / mode-5 frame at 500", "CausticsCombine/500", "Frame/mode5/500", 0.0},
         {"Upload / mode-5 frame at 500", "CausticsUpload/500", "Frame/mode5/500", 0.0},
     });

@@ -313,8 +313,7 @@ long long textureBytes(GLuint name, GLenum target) {
 long long sceneTextureBytes(const Scene& scene) {
     long long bytes = textureBytes(scene.reflectionCubeMap.glName, GL_TEXTURE_CUBE_MAP_ARB) +
                       textureBytes(scene.refractionCubeMap.glName, GL_TEXTURE_CUBE_MAP_ARB) +
-                      textureBytes(scene.reflectionSphereMap.glName, GL_TEXTURE_2D) +
-                      textureBytes(scene.refractionSphereMap.glName, GL_TEXTURE_2D) +
+                      textureBytes(scene.sphereMap.glName, GL_TEXTURE_2D) +
                       textureBytes(scene.font->texture.glName, GL_TEXTURE_2D);
     for (const Texture& wall : scene.poolWalls) bytes += textureBytes(wall.glName, GL_TEXTURE_2D);
     return bytes;

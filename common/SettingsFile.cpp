@@ -36,14 +36,15 @@ std::FILE* openSettingsFile(const char* path) {
     return file;
 }
 
-bool parseSettingsLine(std::FILE* file, char key[bufferSize], char value[bufferSize]) {
+bool parseSettingsLine(std::FILE* file, char key[bufferSize], char value[bufferSize], char* spacedValue) {
     key[0] = '\0';
     value[0] = '\0';
+    if (spacedValue) spacedValue[0] = '\0';
     // The whole line, however long, up to and including its line feed: a comment stays a
     // comment to its end, and whatever follows a long value is not taken for the next line.
     // Key and value keep their first 99 characters; a key that long matches no key anyway.
-    int keyLength = 0, valueLength = 0;
-    bool inValue = false, ended = false, readAny = false;
+    int keyLength = 0, valueLength = 0, spacedLength = 0;
+    bool inValue = false, ended = false, readAny = false, blankBefore = false;
     for (int ch; (ch = std::fgetc(file)) != EOF;) {
         readAny = true;
         if (ch == '\n') break;
@@ -52,7 +53,10 @@ bool parseSettingsLine(std::FILE* file, char key[bufferSize], char value[bufferS
             ended = true;  // the rest of the line is a comment
             continue;
         }
-        if (ch == ' ' || ch == '\t' || ch == '\0') continue;
+        if (ch == ' ' || ch == '\t' || ch == '\0') {
+            blankBefore = true;
+            continue;
+        }
         if (ch == '=' && !inValue) {
             inValue = true;  // the first '=' splits; later ones are dropped
             continue;
@@ -60,12 +64,19 @@ bool parseSettingsLine(std::FILE* file, char key[bufferSize], char value[bufferS
         if (ch == '=') continue;
         if (inValue) {
             if (valueLength < bufferSize - 1) value[valueLength++] = static_cast<char>(ch);
+            // The spaced form keeps one space for each run of blanks between its characters.
+            if (spacedValue && spacedLength < bufferSize - 2) {
+                if (blankBefore && spacedLength > 0) spacedValue[spacedLength++] = ' ';
+                spacedValue[spacedLength++] = static_cast<char>(ch);
+            }
+            blankBefore = false;
         } else {
             if (keyLength < bufferSize - 1) key[keyLength++] = static_cast<char>(ch);
         }
     }
     key[keyLength] = '\0';
     value[valueLength] = '\0';
+    if (spacedValue) spacedValue[spacedLength] = '\0';
     return readAny;
 }
 

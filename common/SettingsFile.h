@@ -23,8 +23,9 @@ std::FILE* openSettingsFile(const char* path);
 
 // Reads one whole line into key and value (each NUL-terminated, their first 99 characters
 // kept). False at end of file, when nothing more could be read. NUL bytes in the file are
-// dropped.
-bool parseSettingsLine(std::FILE* file, char key[bufferSize], char value[bufferSize]);
+// dropped. When spacedValue is given (bufferSize characters), it gets the value with each run
+// of blanks between its characters kept as one space, for a value of several numbers.
+bool parseSettingsLine(std::FILE* file, char key[bufferSize], char value[bufferSize], char* spacedValue = nullptr);
 
 // The value as a decimal integer: optional sign and leading digits, 0 without digits;
 // what follows the digits is ignored. Values beyond the int range are clamped to it.

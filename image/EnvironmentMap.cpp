@@ -8,6 +8,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -63,22 +64,28 @@ Image readFacePicture(const std::string& directory, const std::string& extension
     return image;
 }
 
-bool readEnvironmentFaces(const std::string& directory, const std::string& extension, EnvironmentFaces& set,
-                          std::int32_t sideLimit) {
+bool readPoolPictures(const std::string& directory, const std::string& extension, EnvironmentFaces& set,
+                      std::int32_t maxSide) {
     releaseAll(set);
+    set.directory = directory;
     bool complete = true;
     for (int face = 0; face < environmentFaceCount; ++face) {
         std::string reason;
-        set.faces[face] = readFacePicture(directory, extension, face, sideLimit, set.paths[face], reason);
-        if (set.faces[face].pixels) continue;
-        reportPictureFailure(set.paths[face], reason);
-        complete = false;
+        set.faces[face] = readFacePicture(directory, extension, face, maxSide, set.paths[face], reason);
+        if (!set.faces[face].pixels) {
+            reportPictureFailure(set.paths[face], reason);
+            complete = false;
+        } else if (!widenGreyToRgb(set.faces[face])) {
+            releasePixels(set.faces[face]);
+            complete = false;
+        }
     }
-    bool ready = complete;
-    for (int face = 0; face < environmentFaceCount && ready; ++face) ready = widenGreyToRgb(set.faces[face]);
-    if (ready) ready = squareFaces(set, sideLimit);
-    if (!ready) releaseAll(set);
-    return ready;
+    return complete;
+}
+
+std::int32_t poolPictureSideLimit() {
+    const std::int32_t cubeSide = glCapabilities.hasCubeMap ? glCapabilities.maxCubeMapSize : 0;
+    return std::min(std::max(uploadSideLimit(), cubeSide), maxUploadSide);
 }
 
 std::int32_t faceSide(const Image& face) {
@@ -194,17 +201,18 @@ Image generateSphereMap(const EnvironmentFaces& set) {
 
 namespace {
 
-// The directory and extension a build uses: the given ones, or for a null directory the
-// stored ones; false when a rebuild finds nothing stored.
-bool buildSource(const Texture& texture, const char* directory, const char* extension, std::string& dir, std::string& ext) {
-    if (directory) {
-        dir = directory;
-        ext = extension ? extension : "";
-        return true;
+// Copies of the six pictures of `pictures` brought to one square side within sideLimit
+// (squareFaces): what each map is made from, leaving the shared pictures as they are. False
+// when a picture is missing or a copy or fitting fails.
+bool squaredCopies(const EnvironmentFaces& pictures, EnvironmentFaces& set, std::int32_t sideLimit) {
+    for (int face = 0; face < environmentFaceCount; ++face) {
+        if (!pictures.faces[face].pixels) return false;
+        set.faces[face] = copyImage(pictures.faces[face]);
+        set.paths[face] = pictures.paths[face];
+        if (!set.faces[face].pixels) return false;
     }
-    dir = texture.sourcePath;
-    ext = texture.sourceExtension;
-    return !ext.empty();
+    set.directory = pictures.directory;
+    return squareFaces(set, sideLimit);
 }
 
 // Uploads level 0 of face `index` (and its mipmaps when the filter uses them) to its target of
@@ -229,17 +237,12 @@ bool uploadCubeFace(Image& face, int index, int filterMode, int compress) {
 
 }  // namespace
 
-bool Texture::buildCubeMap(const char* directory, const char* extension, int filterMode, int compress) {
+bool Texture::buildCubeMap(const EnvironmentFaces& pictures, int filterMode, int compress) {
     if (!glCapabilities.hasCubeMap) return false;
-    std::string dir, ext;
-    if (!buildSource(*this, directory, extension, dir, ext)) return false;
     EnvironmentFaces set;
-    if (!readEnvironmentFaces(dir, ext, set, std::min<std::int32_t>(glCapabilities.maxCubeMapSize, maxUploadSide)))
+    if (!squaredCopies(pictures, set, std::min<std::int32_t>(glCapabilities.maxCubeMapSize, maxUploadSide)))
         return false;
-    if (directory) {
-        sourceExtension = ext;
-        sourcePath = dir;
-    }
+    sourcePath = pictures.directory;
     filterMode = std::clamp(filterMode, 0, 3);
 
     if (glName != 0) glDeleteTextures(1, &glName);
@@ -266,27 +269,48 @@ bool Texture::buildCubeMap(const char* directory, const char* extension, int fil
     return uploaded;
 }
 
-bool Texture::buildSphereMap(const char* directory, const char* extension, int filterMode, int compress) {
-    std::string dir, ext;
-    if (!buildSource(*this, directory, extension, dir, ext)) return false;
+bool Texture::buildSphereMap(const EnvironmentFaces& pictures, int filterMode, int compress) {
     // The map is twice the face side and must fit the driver's limit as it is generated.
     EnvironmentFaces set;
-    if (!readEnvironmentFaces(dir, ext, set, powerOfTwoAtMost(uploadSideLimit()) / 2)) return false;
-    if (directory) {
-        sourceExtension = ext;
-        sourcePath = dir;
-    }
+    if (!squaredCopies(pictures, set, powerOfTwoAtMost(uploadSideLimit()) / 2)) return false;
+    sourcePath = pictures.directory;
     for (Image& face : set.faces) swapRedBlue(face);
     releasePixels(image);
     image = generateSphereMap(set);
     if (!image.pixels) return false;
     releaseAll(set);
-    return fitAndUpload(1, filterMode, compress, dir, std::string("its sphere map: ") + driverRefusal);
+    return fitAndUpload(1, filterMode, compress, pictures.directory, std::string("its sphere map: ") + driverRefusal);
 }
 
 bool replaceCubeFace(const Texture& cubeMap, int face, const Image* chain, int chainLength) {
     if (!glCapabilities.hasCubeMap || cubeMap.glName == 0) return false;
-    if (face != FaceTop && face != FaceBottom) return false;
+    if (face < 0 || face >= environmentFaceCount) return false;
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cubeMap.glName);
     return cubeMap.replaceImage(GL_TEXTURE_CUBE_MAP_ARB, cubeTargets[face], chain, chainLength);
+}
+
+bool replaceCubeFaceRows(const Texture& cubeMap, int face, const Image* band, int chainLength, int firstRow) {
+    if (!glCapabilities.hasCubeMap || cubeMap.glName == 0) return false;
+    if (face < 0 || face >= environmentFaceCount) return false;
+    glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cubeMap.glName);
+    return cubeMap.replaceRows(GL_TEXTURE_CUBE_MAP_ARB, cubeTargets[face], band, chainLength, firstRow);
+}
+
+void rotateHalfTurnInto(const Image& from, Image& to) {
+    if (!from.pixels || !to.pixels || from.width != to.width || from.height != to.height ||
+        from.bytesPerPixel != to.bytesPerPixel) {
+        return;
+    }
+    const int rows = from.height;
+    const int bytes = from.bytesPerPixel;
+    const std::size_t rowBytes = static_cast<std::size_t>(from.width) * bytes;
+    for (int y = 0; y < rows; ++y) {
+        const std::uint8_t* in = from.pixels + static_cast<std::size_t>(y) * rowBytes;
+        std::uint8_t* out = to.pixels + static_cast<std::size_t>(from.height - 1 - y) * rowBytes + rowBytes - bytes;
+        if (bytes == 4) {
+            for (int x = 0; x < from.width; ++x, in += 4, out -= 4) std::memcpy(out, in, 4);
+        } else {
+            for (int x = 0; x < from.width; ++x, in += bytes, out -= bytes) std::copy_n(in, bytes, out);
+        }
+    }
 }

@@ -23,7 +23,9 @@ extern const char* const environmentFaceWords[environmentFaceCount];  // "right.
 // The floor's second choice when "bottom." cannot be had.
 extern const char* const floorFallbackWord;  // "down."
 
-// Six face pictures held while a map is built; released on destruction.
+// The six pool pictures of one scene build: decoded once by whoever builds the scene and handed
+// to every texture made from them (the cube maps, the sphere map, the walls, the lit floor),
+// each of which takes a copy to fit, turn or light. Released on destruction.
 struct EnvironmentFaces {
     EnvironmentFaces() = default;
     ~EnvironmentFaces();
@@ -32,6 +34,7 @@ struct EnvironmentFaces {
 
     Image faces[environmentFaceCount];  // in EnvironmentFace order; null pixels until read
     std::string paths[environmentFaceCount];  // the file each face was read from (or, missing, its first choice)
+    std::string directory;  // where they were read from, as given
 };
 
 // Reads face `face` from directory + its word + extension with the reader the extension names
@@ -43,14 +46,20 @@ struct EnvironmentFaces {
 Image readFacePicture(const std::string& directory, const std::string& extension, int face, std::int32_t maxSide,
                       std::string& path, std::string& reason);
 
-// Reads the six faces with readFacePicture (large JPEGs reduced towards sideLimit). Every
-// face still missing is reported in face order (reportPictureFailure: the floor under its
-// "bottom." path, its reason naming "down." too), sets sceneBuildFailed and makes the result
-// false. Read faces are then made alike (one-byte greyscale faces widened to red-green-blue,
-// all brought to one square power-of-two side no larger than sideLimit, see squareFaces);
-// false without a report when that fails. On false every face is released.
-bool readEnvironmentFaces(const std::string& directory, const std::string& extension, EnvironmentFaces& set,
-                          std::int32_t sideLimit);
+// Reads the six faces with readFacePicture, each file decoded once (large JPEGs reduced
+// towards maxSide, see poolPictureSideLimit), one-byte greyscale faces widened to
+// red-green-blue (widenGreyToRgb). Every face still missing is reported in face order
+// (reportPictureFailure: the floor under its "bottom." path, its reason naming "down." too),
+// which sets sceneBuildFailed. The faces read are kept even when others are missing, so that
+// the walls found still load. True when all six are there; a face that cannot be widened is
+// released without a report and makes the result false.
+bool readPoolPictures(const std::string& directory, const std::string& extension, EnvironmentFaces& set,
+                      std::int32_t maxSide);
+
+// The side the pool's pictures are decoded towards: the largest any texture made from them is
+// uploaded at (a wall's uploadSideLimit, a cube face's maxCubeMapSize, both within
+// maxUploadSide). Needs the capabilities probed.
+std::int32_t poolPictureSideLimit();
 
 // The square side a face's own pixels justify: the smallest power of two whose square holds
 // as many texels as the face would have as a texture of its own (each side rounded up to a
@@ -101,9 +110,17 @@ FaceTexel faceTexelFor(const Vector3& r, const EnvironmentFaces& set);
 // cannot be allocated.
 Image generateSphereMap(const EnvironmentFaces& set);
 
-// Replaces face `face` (FaceTop or FaceBottom, the faces stored unturned) of the cube map of
-// `cubeMap` by chain[0] (and its mipmaps by the rest of the chain), which must have the face's
-// size, as Texture::replaceImage does; the cube map stays bound to GL_TEXTURE_CUBE_MAP_ARB.
-// False, with nothing changed, without cube maps or a texture object, for a side face or when
-// replaceImage refuses.
+// Replaces face `face` of the cube map of `cubeMap` by chain[0] (and its mipmaps by the rest
+// of the chain), which must have the face's size, as Texture::replaceImage does; the cube map
+// stays bound to GL_TEXTURE_CUBE_MAP_ARB. The chain is the face as the cube map stores it: the
+// top and bottom pictures as they stand, the four side pictures turned by half a turn
+// (rotateHalfTurnInto). False, with nothing changed, without cube maps or a texture object or
+// when replaceImage refuses.
 bool replaceCubeFace(const Texture& cubeMap, int face, const Image* chain, int chainLength);
+// The same for a band of the face's rows from firstRow, as Texture::replaceRows does.
+bool replaceCubeFaceRows(const Texture& cubeMap, int face, const Image* band, int chainLength, int firstRow);
+
+// `from` turned by half a turn into `to` (the same size and bytes per pixel, pixels of its
+// own), as rotateHalfTurn would turn it; nothing is allocated. Does nothing for images of
+// different sizes.
+void rotateHalfTurnInto(const Image& from, Image& to);

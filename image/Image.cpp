@@ -96,6 +96,16 @@ void releasePixels(Image& image) {
     image.pixels = nullptr;
 }
 
+Image copyImage(const Image& source) {
+    Image copy = source;
+    copy.pixels = nullptr;
+    if (!source.pixels) return copy;
+    const std::size_t bytes = static_cast<std::size_t>(source.width) * source.height * source.bytesPerPixel;
+    copy.pixels = allocatePixels(bytes);
+    if (copy.pixels) std::memcpy(copy.pixels, source.pixels, bytes);
+    return copy;
+}
+
 namespace {
 
 // Opens `path` as readFileWith does and hands the open file to `read`.

@@ -29,6 +29,9 @@ std::uint8_t* allocatePixels(std::size_t bytes);
 void releasePixels(Image& image);
 // Releases a buffer from allocatePixels that no image holds (null is fine).
 void releasePixels(std::uint8_t* pixels);
+// A copy of `source` with pixels of its own (null pixels when it has none or they cannot be
+// had): how one decoded picture serves several textures that each fit or turn their own.
+Image copyImage(const Image& source);
 
 // The bytes of pixel buffers held now, and the most held at once since the last
 // resetPixelBytesPeak (or the start): what reading and preparing pictures costs in memory.

@@ -4,46 +4,33 @@
 
 #include <GL/gl.h>
 
-#include <cstdio>
-#include <string>
-
-bool loadPoolWalls(const char* directory, const char* extension, Texture (&walls)[poolWallCount], int repeat,
-                   int filterMode, int compress) {
-    const std::string dir = directory ? directory : "";
-    const std::string ext = extension ? extension : "";
+bool loadPoolWalls(const EnvironmentFaces& pictures, Texture (&walls)[poolWallCount], int repeat, int filterMode,
+                   int compress) {
     bool all = true;
     for (int wall = 0; wall < poolWallCount; ++wall) {
         Texture& texture = walls[wall];
-        std::string path, reason;
         releasePixels(texture.image);
-        texture.image = readFacePicture(dir, ext, wall, uploadSideLimit(), path, reason);
-        if (!texture.image.pixels) {
-            reportPictureFailure(path, reason);
-            all = false;
-            continue;
-        }
-        // Greyscale pictures are widened before they are fitted and uploaded.
-        if (!widenGreyToRgb(texture.image)) {
+        texture.image = copyImage(pictures.faces[wall]);
+        if (!texture.image.pixels || !texture.fitAndUpload(repeat, filterMode, compress, pictures.paths[wall])) {
             releasePixels(texture.image);
             all = false;
             continue;
         }
-        if (!texture.fitAndUpload(repeat, filterMode, compress, path)) {
-            all = false;
-            continue;
-        }
-        texture.sourcePath = path;
+        texture.sourcePath = pictures.paths[wall];
     }
     return all;
 }
 
-bool readPoolFloor(const char* directory, const char* extension, Image& floor) {
+bool poolFloorPicture(const EnvironmentFaces& pictures, Image& floor) {
+    return poolWallPicture(pictures, FaceBottom, floor);
+}
+
+bool poolWallPicture(const EnvironmentFaces& pictures, int face, Image& floor) {
     releasePixels(floor);
-    std::string path, reason;
+    if (face < 0 || face >= poolWallCount) return false;
     // Fitted as a wall's picture is fitted.
-    Image picture = readFacePicture(directory ? directory : "", extension ? extension : "", FaceBottom,
-                                    uploadSideLimit(), path, reason);
-    if (!picture.pixels || !widenGreyToRgb(picture) || !Texture::prepareSize(picture)) {
+    Image picture = copyImage(pictures.faces[face]);
+    if (!picture.pixels || !Texture::prepareSize(picture)) {
         releasePixels(picture);
         return false;
     }

@@ -9,22 +9,23 @@
 
 constexpr int poolWallCount = 6;
 
-// Loads walls[i] from directory + "right." ... "front." + extension (face order), the floor
-// from directory + "down." + extension when the "bottom." file gives no picture
-// (readFacePicture). Each picture is fitted and uploaded as Texture::load does (repeat,
-// filterMode, compress alike; a large JPEG decoded reduced), one-byte greyscale pictures
-// widened to red-green-blue first so that they show as grey walls rather than as alpha
-// textures. A wall that fails does not stop the others; each missing, unreadable or refused
-// picture is reported (reportPictureFailure) and sets sceneBuildFailed. True when all six
-// loaded.
-bool loadPoolWalls(const char* directory, const char* extension, Texture (&walls)[poolWallCount], int repeat,
-                   int filterMode, int compress);
+struct EnvironmentFaces;
 
-// The floor's picture as loadPoolWalls reads and fits it (the same path, "down." fallback and
-// size), red-first, without uploading it and without a box when it cannot be read: the
-// picture a lit floor starts from. floor's old pixels are released first; false leaves it
-// without pixels.
-bool readPoolFloor(const char* directory, const char* extension, Image& floor);
+// Loads walls[i] from the pool picture of face i as readPoolPictures decoded it (the floor's
+// "down." fallback and the reports of missing pictures are the reading's), a copy of each
+// fitted and uploaded as Texture::load does (repeat, filterMode, compress alike); the pictures
+// stay as they are. A wall without a picture does not stop the others. A picture the driver
+// refuses is reported (reportPictureFailure) and sets sceneBuildFailed. Each wall's sourcePath
+// is its picture's file. True when all six loaded.
+bool loadPoolWalls(const EnvironmentFaces& pictures, Texture (&walls)[poolWallCount], int repeat, int filterMode,
+                   int compress);
+
+// The floor's picture as loadPoolWalls fits it, a copy, red-first, without uploading it: the
+// picture a lit floor starts from. floor's old pixels are released first; false (no floor
+// picture, or a failed fitting) leaves it without pixels.
+bool poolFloorPicture(const EnvironmentFaces& pictures, Image& floor);
+// The same for the picture of wall `face` (face order).
+bool poolWallPicture(const EnvironmentFaces& pictures, int face, Image& wall);
 
 // One quad as a four-vertex triangle strip: normal set once, texture coordinates (0, 0) at
 // origin, (1, 0) at origin + edgeU, (0, 1) at origin + edgeV, (1, 1) at the far corner. It

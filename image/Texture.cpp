@@ -292,6 +292,37 @@ bool Texture::replaceImage(GLenum target, GLenum image, const Image* chain, int 
     return replaced;
 }
 
+bool Texture::replaceRows(GLenum target, GLenum image, const Image* band, int chainLength, int firstRow) const {
+    if (!band || chainLength < 1 || !band[0].pixels || levelWidth == 0) return false;
+    GLenum format = 0;
+    GLint internalFormat = 0;
+    if (!chooseFormats(band[0], false, format, internalFormat)) return false;
+    if (band[0].width != levelWidth || firstRow < 0 || firstRow + band[0].height > levelHeight) return false;
+    const int levels = mipmapped ? mipmapLevels(levelWidth, levelHeight) : 1;
+    const bool ownLevels = mipmapped && chainLength >= levels;
+    if (mipmapped && !ownLevels && !glCapabilities.hasGenerateMipmap) return false;
+    for (int level = 1; level < (ownLevels ? levels : 1); ++level) {
+        const Image& each = band[level];
+        const int width = std::max(1, levelWidth >> level), height = std::max(1, levelHeight >> level);
+        if (!each.pixels || each.width != width || (firstRow >> level) + each.height > height) return false;
+    }
+    GLint oldAlignment = 4, generate = GL_FALSE;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (ownLevels && glCapabilities.hasGenerateMipmap) {
+        glGetTexParameteriv(target, GL_GENERATE_MIPMAP_SGIS, &generate);
+        glTexParameteri(target, GL_GENERATE_MIPMAP_SGIS, GL_FALSE);
+    }
+    for (int level = 0; level < (ownLevels ? levels : 1); ++level) {
+        const Image& each = band[level];
+        glTexSubImage2D(image, level, 0, firstRow >> level, each.width, each.height, format, GL_UNSIGNED_BYTE,
+                        each.pixels);
+    }
+    if (ownLevels && glCapabilities.hasGenerateMipmap) glTexParameteri(target, GL_GENERATE_MIPMAP_SGIS, generate);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
+    return true;
+}
+
 namespace {
 
 // Source coordinate of result index `index` of `count` over a source side of `side` pixels:

@@ -13,14 +13,16 @@
 
 #include <string>
 
+struct EnvironmentFaces;
+
 // How every picture that is missing, cannot be read or cannot be uploaded is reported, whether
 // a texture, a face of an environment map or a wall of the pool box: sets sceneBuildFailed and,
 // the first time `path` fails since beginPictureReports, prints one English line on standard
 // error, "lumora: the picture <full path> was not loaded: <reason>", and shows one box owned by
 // the main window in the language in force: in English (englishLanguage) the caption "Picture
 // not loaded" and the text "The picture <full path> was not loaded: <reason>.", in Slovak the
-// caption "Nenájdený súbor" and the path as given. A scene build loads each pool picture five
-// times (two cube maps, two sphere maps, its wall); the user hears of it once.
+// caption "Nenájdený súbor" and the path as given. A file several textures need is told
+// about once.
 void reportPictureFailure(const std::string& path, const std::string& reason);
 // Starts a new scene build's reports: every file may be told about once more.
 void beginPictureReports();
@@ -98,24 +100,30 @@ public:
     // map) is replaced. The size and filter are the ones recorded at the upload, so the driver
     // is not asked for them on every replacement.
     bool replaceImage(GLenum target, GLenum image, const Image* chain, int chainLength) const;
+    // The same for a band of rows, for a picture of which only the band changes: band[0] (the
+    // texture's width, at most as high as the rows from firstRow to its top) replaces level
+    // 0's rows from firstRow, band[k] level k's rows from firstRow / 2^k. With mipmaps the
+    // band must hold every level, unless the driver makes them (GL_GENERATE_MIPMAP), when
+    // band[0] alone will do. False, with nothing changed, for a band that does not fit.
+    bool replaceRows(GLenum target, GLenum image, const Image* band, int chainLength, int firstRow) const;
     // Levels of a full mipmap chain from width x height down to 1 x 1.
     static int mipmapLevels(std::int32_t width, std::int32_t height);
 
-    // Environment maps from the six pool pictures directory + "right." ... "front." +
-    // extension (image/EnvironmentMap.h has the face order and the reading rules). A null
-    // directory rebuilds from sourcePath and sourceExtension (false when there are none).
-    // Missing pictures: one box per picture, sceneBuildFailed set, false, and no texture
-    // object created or changed; a failed resampling, halving or allocation gives false
-    // without a box.
+    // Environment maps from the six pool pictures as readPoolPictures decoded them
+    // (image/EnvironmentMap.h has the face order and the reading rules); the pictures are
+    // copied, never changed, so one decoded set serves every map and wall. sourcePath becomes
+    // the pictures' directory. A missing picture (already reported when it was read) gives
+    // false with no texture object created or changed; so, without a box, does a failed
+    // resampling, halving or allocation.
     // buildCubeMap: false at once without glCapabilities.hasCubeMap. The faces are brought
     // straight to the side their pixels justify, within maxCubeMapSize; the new cube map stays
     // bound to GL_TEXTURE_CUBE_MAP_ARB, edge clamped, filtered like upload's filterMode.
-    bool buildCubeMap(const char* directory, const char* extension, int filterMode, int compress);
+    bool buildCubeMap(const EnvironmentFaces& pictures, int filterMode, int compress);
     // buildSphereMap: a GL_TEXTURE_2D sphere map of twice the face side, repeating, black
     // outside the disc, as upload leaves it (bound to GL_TEXTURE_2D, pixels released). The
     // faces are brought to the side their pixels justify, within half of maxTextureSize, so
     // the map is generated at the size it is uploaded at.
-    bool buildSphereMap(const char* directory, const char* extension, int filterMode, int compress);
+    bool buildSphereMap(const EnvironmentFaces& pictures, int filterMode, int compress);
 
     // New images; the source is left untouched and the caller releases it. Null pixels when
     // the source has none or the result cannot be allocated.
@@ -139,7 +147,6 @@ public:
     Image image;                  // the picture between reading and upload; no pixels at rest
     GLuint glName;                // texture object name; 0 until the first upload
     std::string sourcePath;       // path of the last successful load (environment maps: their directory); empty: none
-    std::string sourceExtension;  // environment maps only: extension of their face files; empty: none
     std::int32_t levelWidth = 0;  // level 0 as last uploaded (a cube map: each face's); 0 when none is held
     std::int32_t levelHeight = 0;
     bool mipmapped = false;       // whether the filter of the last upload uses mipmaps

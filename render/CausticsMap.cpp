@@ -1,6 +1,7 @@
 #include "render/CausticsMap.h"
 
 #include "common/VectorKernel.h"
+
 #include "render/RefractionRays.h"
 
 #include <algorithm>
@@ -8,325 +9,481 @@
 
 namespace {
 
-constexpr float texelsPerUnit = CausticsMap::side / (2.0f * poolHalfSize);
-constexpr float nowhere = 1.0e30f;    // a hit that no texel holds
-constexpr int mostParts = 64;         // parts per cell side at most (a 10 x 10 grid needs 29)
-
-// The texel holding the left end of a tent of half-width h centred at c (at least 0): c - h >=
-// -0.5 for a centre on the map, so truncation after a shift by 1 is its floor (and costs no
-// library call).
-inline int firstTexel(float c, float h) { return static_cast<int>(c - h + 1.0f) - 1; }
+constexpr float half = poolHalfSize;
+constexpr float perUnit = CausticsMap::texelsPerUnit;
+// The lattice's spacing at most, in world units: a little under a texel, so that a flat
+// surface's tents overlap evenly and a cell's light never skips a texel.
+constexpr float latticeSpacing = 0.0145f;
+constexpr int mostSteps = 64;
+// Parts per side of a cell whose rays reach two faces.
+constexpr int seamParts = 4;
+// Tents are at most this many texels to each side of their centre: wider ones (light spread
+// over a large area, as under a ray that grazes a wall) keep their light but not their width.
+constexpr int widestTent = 24;
 
 // The share of a tent (area 1) left of a border t of its half-widths right of its centre:
-// 0.5 a^2 for t <= 0, 1 - 0.5 a^2 for t > 0 (a = 1 - |t|), all of it from t = 1 on; without
-// branches, which the random t would mispredict half the time.
+// 0.5 a^2 for t <= 0, 1 - 0.5 a^2 for t > 0 (a = 1 - |t|), all of it from t = 1 on.
 inline float shareLeftOf(float t) {
     const float a = 1.0f - std::min(std::fabs(t), 1.0f);
     return 0.5f + std::copysign(0.5f - 0.5f * a * a, t);
 }
 
-// The share of a tent of half-width h (area 1) centred at c (at least 0) that lies in texel
-// `first`, the texel holding its left end; the rest lies in texel first + 1, since h is at most
-// half a texel.
-inline int tentShare(float c, float h, float inverseH, float& share) {
-    const int first = firstTexel(c, h);
-    share = shareLeftOf((first + 1.0f - c) * inverseH);
-    return first;
-}
-
-// The shares of texels first, first + 1 and first + 2 of a tent of half-width h (at most one
-// texel, area 1) centred at c (at least 0), first the texel holding its left end.
-inline int wideTentShares(float c, float h, float inverseH, float (&share)[3]) {
-    const int first = firstTexel(c, h);
-    const float below0 = shareLeftOf((first + 1.0f - c) * inverseH);
-    const float below1 = shareLeftOf((first + 2.0f - c) * inverseH);
-    share[0] = below0;
-    share[1] = below1 - below0;
-    share[2] = 1.0f - below1;
-    return first;
-}
-
-// Light whose tent is not on the map at all: its centre landed off the map (or is not a number).
-constexpr int offMap = -1000;
-
-// Adds the four shares of a tent whose top-left texel (i, j) has a share past the map's edge
-// (i or j is -1, or i + 1 or j + 1 is side): that share goes to the edge texel, its mirror
-// image, which keeps a flat surface's floor even up to the edge.
-inline void spreadAtEdge(float* light, int i, int j, float topLeft, float topRight, float bottomLeft,
-                         float bottomRight) {
-    constexpr int n = CausticsMap::side;
-    const int i0 = std::max(i, 0), i1 = std::min(i + 1, n - 1);
-    float* row0 = light + static_cast<std::ptrdiff_t>(std::max(j, 0)) * n;
-    float* row1 = light + static_cast<std::ptrdiff_t>(std::min(j + 1, n - 1)) * n;
-    row0[i0] += topLeft;
-    row0[i1] += topRight;
-    row1[i0] += bottomLeft;
-    row1[i1] += bottomRight;
-}
-
-// CausticsMap::trace on plain arrays: x, y, z of each point and normal in turn.
-VECTOR_KERNEL void traceRow(int count, const float* __restrict points, const float* __restrict normals, float eta,
-                            float* __restrict columns, float* __restrict rows) {
-    constexpr float half = poolHalfSize;
-    for (int k = 0; k < count; ++k) {
-        const float px = points[3 * k], py = points[3 * k + 1], pz = points[3 * k + 2];
-        const float nx = normals[3 * k], ny = normals[3 * k + 1], nz = normals[3 * k + 2];
-        const float root = 1.0f - eta * eta * (1.0f - ny * ny);
-        const float g = eta * ny - std::sqrt(std::max(root, 0.0f));
-        const float down = eta - g * ny;  // -T.y
-        const bool enters = (root >= 0.0f) & (down > 1.0e-3f);
-        const float along = g * (py + half) / (enters ? down : 1.0f);
-        const float column = (px + along * nx + half) * texelsPerUnit;
-        const float row = (half - (pz + along * nz)) * texelsPerUnit;
-        // Light that does not enter is moved out to nowhere by an addition rather than
-        // chosen instead of its floor point: nowhere swallows any point within reach, and
-        // the loop keeps no branch, so that it runs on whole vectors of points.
-        const float lost = enters ? 0.0f : nowhere;
-        columns[k] = column + lost;
-        rows[k] = row + lost;
+// The shares of texels first .. first + count - 1 (of n) of a tent of half-width h centred at
+// c: what lies beyond the map's edges goes to the edge texels, so every tent gives all its
+// light. Returns count (at most 2 widestTent + 2).
+inline int tentShares(float c, float h, int n, int& first, float* share) {
+    h = std::clamp(h, 0.02f, static_cast<float>(widestTent));
+    c = std::clamp(c, 0.0f, static_cast<float>(n));
+    const float inverse = 1.0f / h;
+    first = std::max(0, static_cast<int>(c - h));
+    const int last = std::min(n - 1, static_cast<int>(c + h));
+    float below = 0.0f;
+    int count = 0;
+    for (int i = first; i <= last; ++i) {
+        const float above = i == last ? 1.0f : shareLeftOf((i + 1.0f - c) * inverse);
+        share[count++] = above - below;
+        below = above;
     }
-}
-
-// shareRow's work on plain arrays that overlap none of the others, which the compiler needs to
-// know to run the loop on vectors.
-VECTOR_KERNEL void shareCells(int cells, const CausticsMap::Tent& tent, const float* __restrict columns0,
-                              const float* __restrict rows0, const float* __restrict columns1,
-                              const float* __restrict rows1, int* __restrict cornerI, int* __restrict cornerJ,
-                              float* __restrict topLeft, float* __restrict topRight, float* __restrict bottomLeft,
-                              float* __restrict bottomRight) {
-    constexpr float n = CausticsMap::side;
-    const float w = tent.w, d = tent.d, inverseW = tent.inverseW, inverseD = tent.inverseD, amount = tent.amount;
-    for (int j = 0; j < cells; ++j) {
-        const float u = 0.25f * (columns0[j] + columns0[j + 1] + columns1[j] + columns1[j + 1]);
-        const float v = 0.25f * (rows0[j] + rows0[j + 1] + rows1[j] + rows1[j + 1]);
-        // Light whose centre lands off the map (or is not a number) is lost; its texel is
-        // worked out at a harmless point and then marked.
-        const bool onMap = (u >= 0.0f) & (u < n) & (v >= 0.0f) & (v < n);
-        float left, top;
-        const int i = tentShare(onMap ? u : 0.5f, w, inverseW, left);
-        cornerJ[j] = tentShare(onMap ? v : 0.5f, d, inverseD, top);
-        cornerI[j] = onMap ? i : offMap;
-        const float upper = amount * top, lower = amount - upper;
-        topLeft[j] = upper * left;
-        topRight[j] = upper - upper * left;
-        bottomLeft[j] = lower * left;
-        bottomRight[j] = lower - lower * left;
-    }
-}
-
-// Floor points along a line across the cells between the two traced rows, at s of the way from
-// the upper row to the lower: `count` points, one for each grid column.
-VECTOR_KERNEL void interpolateRows(int count, float s, const float* __restrict columns0, const float* __restrict rows0,
-                                   const float* __restrict columns1, const float* __restrict rows1,
-                                   float* __restrict columns, float* __restrict rows) {
-    for (int j = 0; j < count; ++j) {
-        columns[j] = columns0[j] + s * (columns1[j] - columns0[j]);
-        rows[j] = rows0[j] + s * (rows1[j] - rows0[j]);
-    }
-}
-
-// One part of each of `cells` cells along such a line, at t of the way from column j to
-// column j + 1: its texel (the left and upper end of its tent), its tent's shares of the three
-// columns from there and its light's of the three rows.
-VECTOR_KERNEL void shareWideParts(int cells, float t, const CausticsMap::Tent& tent, const float* __restrict columns,
-                                  const float* __restrict rows, int* __restrict cornerI, int* __restrict cornerJ,
-                                  float* __restrict across0, float* __restrict across1, float* __restrict across2,
-                                  float* __restrict down0, float* __restrict down1, float* __restrict down2) {
-    constexpr float n = CausticsMap::side;
-    const float w = tent.w, d = tent.d, inverseW = tent.inverseW, inverseD = tent.inverseD, amount = tent.amount;
-    for (int j = 0; j < cells; ++j) {
-        const float u = columns[j] + t * (columns[j + 1] - columns[j]);
-        const float v = rows[j] + t * (rows[j + 1] - rows[j]);
-        const bool onMap = (u >= 0.0f) & (u < n) & (v >= 0.0f) & (v < n);
-        float across[3], down[3];
-        const int i = wideTentShares(onMap ? u : 0.5f, w, inverseW, across);
-        cornerJ[j] = wideTentShares(onMap ? v : 0.5f, d, inverseD, down);
-        cornerI[j] = onMap ? i : offMap;
-        across0[j] = across[0];
-        across1[j] = across[1];
-        across2[j] = across[2];
-        down0[j] = amount * down[0];
-        down1[j] = amount * down[1];
-        down2[j] = amount * down[2];
-    }
+    return count;
 }
 
 }  // namespace
 
-CausticsMap::CausticsMap()
-    : light(static_cast<std::size_t>(side) * side, 1.0f), blurred(static_cast<std::size_t>(side) * side, 0.0f) {}
-
-double CausticsMap::total() const {
+double LightMap::total() const {
     double sum = 0.0;
     for (float texel : light) sum += texel;
     return sum;
 }
 
+int firstFaceHit(float px, float py, float pz, float dx, float dy, float dz, float& s, float& t) {
+    if (!(dy < -1.0e-6f)) return -1;
+    const float toFloor = (py + half) / -dy;
+    const float fx = px + toFloor * dx, fz = pz + toFloor * dz;
+    if (std::fabs(fx) <= half && std::fabs(fz) <= half) {
+        s = (fx + half) * perUnit;
+        t = (half - fz) * perUnit;
+        return LitFloor;
+    }
+    // Past the floor's edge: the nearer of the walls the ray goes towards (a ray that leaves
+    // the floor's square goes towards at least one).
+    const float toX = dx > 0.0f ? (half - px) / dx : dx < 0.0f ? (-half - px) / dx : 1.0e30f;
+    const float toZ = dz > 0.0f ? (half - pz) / dz : dz < 0.0f ? (-half - pz) / dz : 1.0e30f;
+    const float along = std::max(0.0f, std::min(toX, toZ));
+    const float x = px + along * dx, y = py + along * dy, z = pz + along * dz;
+    t = (y + half) * perUnit;
+    if (toX <= toZ) {
+        if (dx > 0.0f) {
+            s = (z + half) * perUnit;
+            return LitRight;
+        }
+        s = (half - z) * perUnit;
+        return LitLeft;
+    }
+    if (dz > 0.0f) {
+        s = (half - x) * perUnit;
+        return LitBack;
+    }
+    s = (x + half) * perUnit;
+    return LitFront;
+}
+
+void CausticsMap::Row::resize(std::size_t count) {
+    for (std::vector<float>* each : {&px, &py, &pz, &tx, &ty, &tz, &qx, &qz, &s, &t}) each->resize(count);
+    face.resize(count);
+}
+
+CausticsMap::CausticsMap() {
+    for (int f = 0; f < litFaceCount; ++f) {
+        if (f == LitCeiling) continue;
+        LightMap& map = faces[f];
+        map.width = side;
+        map.height = f == LitFloor ? side : wallHeight;
+        map.light.assign(static_cast<std::size_t>(map.width) * map.height, f == LitFloor ? 1.0f : 0.0f);
+    }
+}
+
+double CausticsMap::total() const {
+    double sum = 0.0;
+    for (const LightMap& map : faces) sum += map.total();
+    return sum;
+}
+
+int CausticsMap::latticeSteps(int gridSide) {
+    if (gridSide < 2) return 1;
+    const float cell = 2.0f * half / static_cast<float>(gridSide - 1);
+    // Coarse grids (up to 160) are cut finest: their cells are long enough for a wave to focus
+    // within one, and the light has to follow the surface between the grid's points. Finer
+    // grids' own points come closer, and half the spacing does.
+    const float spacing = cell >= 0.06f ? latticeSpacing : 2.0f * latticeSpacing;
+    return std::clamp(static_cast<int>(std::ceil(cell / spacing - 0.65f)), 1, mostSteps);
+}
+
+int CausticsMap::latticeStride(int gridSide) {
+    if (gridSide < 3) return 1;
+    // The finest grids (400 and 500) are lit from every other point, a texel or so apart, each
+    // with the mean normal of its neighbourhood: the light map has no finer texels to show, and
+    // a quarter of the cells is what keeps the caustics' cost at these grids in bounds.
+    return 2.0f * half / static_cast<float>(gridSide - 1) < 0.03f ? 2 : 1;
+}
+
+int CausticsMap::latticeCount(int gridSide) {
+    if (gridSide < 2) return 0;
+    const int stride = latticeStride(gridSide);
+    if (stride == 1) return (gridSide - 1) * latticeSteps(gridSide) + 1;
+    // Every other point, and the last one.
+    return (gridSide - 1) / 2 + 1 + ((gridSide - 1) % 2 != 0 ? 1 : 0);
+}
+
 void CausticsMap::reserve(int gridSide) {
-    const std::size_t count = static_cast<std::size_t>(std::max(gridSide, 0));
-    if (hitColumn[0].size() >= count) return;
-    for (int k = 0; k < 2; ++k) {
-        hitColumn[k].resize(count);
-        hitRow[k].resize(count);
-    }
-    lineColumn.resize(count);
-    lineRow.resize(count);
-    // A line of parts across a grid that spans the pool: its cells are 2 x side / (gridSide
-    // - 1) texels wide, cut into parts at most a texel wide, so fewer than side + gridSide.
-    const std::size_t parts = std::max<std::size_t>(cornerColumn.size(), side + count);
-    cornerColumn.resize(parts);
-    cornerRow.resize(parts);
-    for (std::vector<float>& each : shares) each.resize(parts);
+    if (gridSide < 2) return;
+    // A coarser grid may have the longer lattice rows (it is cut finer): room for the longest
+    // of every grid up to gridSide.
+    std::size_t count = 0;
+    for (int side = 2; side <= gridSide; ++side) count = std::max(count, static_cast<std::size_t>(latticeCount(side)));
+    makeRoom(count, static_cast<std::size_t>(gridSide));
 }
 
-void CausticsMap::gather(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex) {
+void CausticsMap::makeRoom(std::size_t count, std::size_t gridSide) {
+    if (rows[0].px.size() >= count && linePoints.size() >= gridSide) return;
+    for (Row& row : rows) row.resize(std::max(count, row.px.size()));
+    cellKind.resize(std::max(count, cellKind.size()));
+    cellTexel.resize(std::max(count, cellTexel.size()));
+    for (std::vector<float>& each : cellShares) each.resize(std::max(count, each.size()));
+    linePoints.resize(std::max({count, gridSide, linePoints.size()}));
+    lineNormals.resize(std::max({count, gridSide, lineNormals.size()}));
+}
+
+void CausticsMap::gather(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex,
+                         const Vector3& towardsSun) {
     if (gridSide < 2 || !points || !normals) return;
-    reserve(gridSide);
-    const float eta = refractionEta(relativeIndex);
+    makeRoom(static_cast<std::size_t>(latticeCount(gridSide)), static_cast<std::size_t>(gridSide));
+    for (LightMap& map : faces) std::fill(map.light.begin(), map.light.end(), 0.0f);
+    sunlight = 0.0;
+    const Vector3 sun = normalize(towardsSun);
+    if (!(sun.y > 1.0e-3f)) return;  // a sun on or below the horizon lights nothing
+    incident = -sun;
+    eta = refractionEta(relativeIndex);
 
-    // The flat size of a cell in texels, from the grid's own spacing.
-    const float cellWidth = std::fabs(points[1].x - points[0].x) * texelsPerUnit;
-    const float cellDepth = std::fabs(points[gridSide].z - points[0].z) * texelsPerUnit;
-    // A cell up to 0.525 texels wide (a 500 grid's are 0.513) is one part, its tent held to
-    // half a texel, which reaches two texels at most. Wider cells are cut into parts at most a
-    // texel wide, each spread by a tent as wide as itself over three texels: fewer and larger
-    // tents cost less than many small ones where a cell covers several texels.
-    const float widest = std::max(cellWidth, cellDepth);
-    const bool fine = widest <= 0.525f;
-    const int parts = fine ? 1 : std::clamp(static_cast<int>(std::ceil(widest)), 1, mostParts);
-    const float partWidth = cellWidth / parts, partDepth = cellDepth / parts;
-    Tent tent;
-    tent.w = fine ? std::min(partWidth, 0.5f) : partWidth;
-    tent.d = fine ? std::min(partDepth, 0.5f) : partDepth;
-    tent.inverseW = 1.0f / tent.w;
-    tent.inverseD = 1.0f / tent.d;
-    tent.amount = partWidth * partDepth;
+    const int steps = latticeSteps(gridSide);
+    const int stride = latticeStride(gridSide);
+    const int count = latticeCount(gridSide);
+    latticeWidth = std::fabs(points[1].x - points[0].x) * stride / steps * perUnit;
+    // A cell's corners in the order the light is spread: the signed area of a flat grid's cell
+    // comes out positive whichever way its rows and columns run.
+    const float across = points[1].x - points[0].x, down = points[gridSide].z - points[0].z;
+    const float orientation = (across < 0.0f) != (down < 0.0f) ? -1.0f : 1.0f;
 
-    std::fill(light.begin(), light.end(), 0.0f);
-    const int cells = gridSide - 1;
-    trace(gridSide, points, normals, eta);
-    for (int i = 0; i < cells; ++i) {
-        // The row below the last cells becomes the row above these.
-        std::swap(hitColumn[0], hitColumn[1]);
-        std::swap(hitRow[0], hitRow[1]);
-        const std::size_t next = static_cast<std::size_t>(i + 1) * gridSide;
-        trace(gridSide, points + next, normals + next, eta);
-        if (fine) {
-            shareRow(cells, tent);
-            spreadRow(cells);
+    for (int r = 0; r < count; ++r) {
+        std::swap(rows[0], rows[1]);
+        if (stride > 1) {
+            // Grid point (2r, 2c) (the last row and column for the last), its normal the mean
+            // of its 3 x 3 neighbourhood weighted 1 2 1 each way.
+            const int gi = std::min(stride * r, gridSide - 1);
+            Vector3* line = linePoints.data();
+            Vector3* lineN = lineNormals.data();
+            const Vector3* rowAbove = normals + static_cast<std::size_t>(std::max(gi - 1, 0)) * gridSide;
+            const Vector3* rowAt = normals + static_cast<std::size_t>(gi) * gridSide;
+            const Vector3* rowBelow = normals + static_cast<std::size_t>(std::min(gi + 1, gridSide - 1)) * gridSide;
+            for (int c = 0; c < count; ++c) {
+                const int gj = std::min(stride * c, gridSide - 1);
+                const int left = std::max(gj - 1, 0), right = std::min(gj + 1, gridSide - 1);
+                const Vector3 above = rowAbove[left] + rowAbove[gj] * 2.0f + rowAbove[right];
+                const Vector3 at = rowAt[left] + rowAt[gj] * 2.0f + rowAt[right];
+                const Vector3 below = rowBelow[left] + rowBelow[gj] * 2.0f + rowBelow[right];
+                line[c] = points[static_cast<std::size_t>(gi) * gridSide + gj];
+                lineN[c] = normalize(above + at * 2.0f + below);
+            }
+            traceRow(count, line, lineN, rows[1]);
+            if (r > 0) spreadRow(count - 1, rows[0], rows[1], orientation);
+            continue;
+        }
+        const int i = std::min(r / steps, gridSide - 2);
+        const float f = static_cast<float>(r - i * steps) / steps;
+        const Vector3* p0 = points + static_cast<std::size_t>(i) * gridSide;
+        const Vector3* n0 = normals + static_cast<std::size_t>(i) * gridSide;
+        if (steps == 1) {
+            traceRow(count, p0 + (f > 0.0f ? gridSide : 0), n0 + (f > 0.0f ? gridSide : 0), rows[1]);
         } else {
-            spreadParts(cells, parts, tent);
+            // Down between grid rows i and i + 1, then across between their columns; the
+            // normals are interpolated as the drawing's are and made unit length again.
+            const Vector3* p1 = p0 + gridSide;
+            const Vector3* n1 = n0 + gridSide;
+            Vector3* line = linePoints.data();
+            Vector3* lineN = lineNormals.data();
+            for (int c = 0; c < count; ++c) {
+                const int j = std::min(c / steps, gridSide - 2);
+                const float g = static_cast<float>(c - j * steps) / steps;
+                const float w00 = (1.0f - f) * (1.0f - g), w01 = (1.0f - f) * g, w10 = f * (1.0f - g), w11 = f * g;
+                line[c] = p0[j] * w00 + p0[j + 1] * w01 + p1[j] * w10 + p1[j + 1] * w11;
+                lineN[c] = normalize(n0[j] * w00 + n0[j + 1] * w01 + n1[j] * w10 + n1[j + 1] * w11);
+            }
+            traceRow(count, line, lineN, rows[1]);
         }
+        if (r > 0) spreadRow(count - 1, rows[0], rows[1], orientation);
     }
-    blur();
 }
 
-// Every point's light comes straight down, is bent by the point's normal and meets the floor.
-// For the incident ray (0, -1, 0) Snell's law (render/RefractionRays) comes to
-// T = (0, -eta, 0) + g N with g = eta N.y - sqrt(k), k = 1 - eta^2 (1 - N.y^2). Light the
-// surface reflects (k < 0, or a ray that does not go down) reaches nowhere. One grid row of
-// `count` points goes into hitColumn[1] and hitRow[1], the row below the cells to spread.
-void CausticsMap::trace(int count, const Vector3* points, const Vector3* normals, float eta) {
+namespace {
+
+// What spreadRow does with a cell.
+enum CellKind { CellLost = 0, CellTent = 1, CellWideTent = 2, CellAcrossFaces = 3 };
+
+// The cells between two traced rows as spreadRow reads them, on plain arrays and without
+// branches, so that it runs on whole vectors of cells: each cell's sunlight (its corners'
+// shadows on the plane y = 0), what is to be done with it, and for a cell whose four rays
+// reach one face within a tent at most a texel to each side and clear of the face's edges,
+// the texel holding its tent's corner and the tent's shares of the three columns and (times
+// the light) of the three rows from there.
+struct CellShares {
+    int* kind;
+    int* texel;
+    float *amount, *across0, *across1, *across2, *down0, *down1, *down2;
+};
+
+VECTOR_KERNEL void shareCells(int cells, float orientation, const float* __restrict qx0, const float* __restrict qz0,
+                              const float* __restrict qx1, const float* __restrict qz1, const float* __restrict s0,
+                              const float* __restrict t0, const float* __restrict s1, const float* __restrict t1,
+                              const int* __restrict face0, const int* __restrict face1, int* __restrict kind,
+                              int* __restrict texel, float* __restrict amount, float* __restrict across0,
+                              float* __restrict across1, float* __restrict across2, float* __restrict down0,
+                              float* __restrict down1, float* __restrict down2) {
+    constexpr int width = CausticsMap::side;
+    for (int j = 0; j < cells; ++j) {
+        const float cross = (qx1[j + 1] - qx0[j]) * (qz1[j] - qz0[j + 1]) - (qz1[j + 1] - qz0[j]) * (qx1[j] - qx0[j + 1]);
+        const float light = std::max(0.0f, 0.5f * orientation * cross);
+        const int f = face0[j];
+        const bool entered = (f >= 0) & (face0[j + 1] >= 0) & (face1[j] >= 0) & (face1[j + 1] >= 0) & (light > 0.0f);
+        const bool oneFace = (face0[j + 1] == f) & (face1[j] == f) & (face1[j + 1] == f);
+        const float a = s0[j], b = s0[j + 1], c = s1[j], d = s1[j + 1];
+        const float e = t0[j], g = t0[j + 1], h = t1[j], k = t1[j + 1];
+        const float s = 0.25f * (a + b + c + d), t = 0.25f * (e + g + h + k);
+        const float halfS = std::max(std::max(std::max(a, b), std::max(c, d)) - std::min(std::min(a, b), std::min(c, d)), 0.02f);
+        const float halfT = std::max(std::max(std::max(e, g), std::max(h, k)) - std::min(std::min(e, g), std::min(h, k)), 0.02f);
+        const int height = f == LitFloor ? CausticsMap::side : CausticsMap::wallHeight;
+        const bool small = (halfS <= 1.0f) & (halfT <= 1.0f);
+        const float cornerS = s - halfS, cornerT = t - halfT;
+        const bool inside = (cornerS >= 0.0f) & (cornerT >= 0.0f) & (cornerS < width - 3.0f) & (cornerT < height - 3.0f);
+        const bool tent = small & inside;
+        // Worked out at a harmless point where the cell is not a plain tent.
+        const float safeS = tent ? s : 1.5f, safeT = tent ? t : 1.5f;
+        const float inverseS = 1.0f / (tent ? halfS : 1.0f), inverseT = 1.0f / (tent ? halfT : 1.0f);
+        const int i = static_cast<int>(safeS - (tent ? halfS : 1.0f));
+        const int r = static_cast<int>(safeT - (tent ? halfT : 1.0f));
+        const float a0 = shareLeftOf((i + 1.0f - safeS) * inverseS), a1 = shareLeftOf((i + 2.0f - safeS) * inverseS);
+        const float b0 = shareLeftOf((r + 1.0f - safeT) * inverseT), b1 = shareLeftOf((r + 2.0f - safeT) * inverseT);
+        kind[j] = !entered ? CellLost : !oneFace ? CellAcrossFaces : tent ? CellTent : CellWideTent;
+        texel[j] = r * width + i;
+        amount[j] = light;
+        across0[j] = a0;
+        across1[j] = a1 - a0;
+        across2[j] = 1.0f - a1;
+        down0[j] = light * b0;
+        down1[j] = light * (b1 - b0);
+        down2[j] = light * (1.0f - b1);
+    }
+}
+
+}  // namespace
+
+void CausticsMap::spreadRow(int cells, const Row& upper, const Row& lower, float orientation) {
+    shareCells(cells, orientation, upper.qx.data(), upper.qz.data(), lower.qx.data(), lower.qz.data(), upper.s.data(),
+               upper.t.data(), lower.s.data(), lower.t.data(), upper.face.data(), lower.face.data(), cellKind.data(),
+               cellTexel.data(), cellShares[0].data(), cellShares[1].data(), cellShares[2].data(), cellShares[3].data(),
+               cellShares[4].data(), cellShares[5].data(), cellShares[6].data());
+    constexpr int width = side;
+    double caught = 0.0;
+    for (int j = 0; j < cells; ++j) {
+        const int kind = cellKind[static_cast<std::size_t>(j)];
+        if (kind == CellLost) continue;
+        const float amount = cellShares[0][static_cast<std::size_t>(j)];
+        caught += amount;
+        if (kind == CellTent) {
+            float* texel = faces[upper.face[j]].light.data() + cellTexel[static_cast<std::size_t>(j)];
+            const float across[3] = {cellShares[1][j], cellShares[2][j], cellShares[3][j]};
+            for (int r = 0; r < 3; ++r, texel += width) {
+                const float down = cellShares[4 + r][static_cast<std::size_t>(j)];
+                texel[0] += down * across[0];
+                texel[1] += down * across[1];
+                texel[2] += down * across[2];
+            }
+        } else if (kind == CellWideTent) {
+            const float a = upper.s[j], b = upper.s[j + 1], c = lower.s[j], d = lower.s[j + 1];
+            const float e = upper.t[j], g = upper.t[j + 1], h = lower.t[j], k = lower.t[j + 1];
+            spreadTent(upper.face[j], 0.25f * (a + b + c + d), 0.25f * (e + g + h + k),
+                       std::max(std::max(a, b), std::max(c, d)) - std::min(std::min(a, b), std::min(c, d)),
+                       std::max(std::max(e, g), std::max(h, k)) - std::min(std::min(e, g), std::min(h, k)), amount);
+        } else {
+            spreadAcrossFaces(j, upper, lower, amount);
+        }
+    }
+    sunlight += caught;
+}
+
+namespace {
+
+// The rays of a row of points to the floor's plane, on plain arrays (x, y, z of each point and
+// normal in turn) and without branches, so that it runs on whole vectors of points: face is
+// LitFloor where the ray meets the floor, -2 where it goes down past the floor's edge (to a
+// wall, found after) and -1 where the light does not enter.
+VECTOR_KERNEL void traceToFloor(int count, const float* __restrict points, const float* __restrict normals, float eta,
+                                float ix, float iy, float iz, float* __restrict px, float* __restrict py,
+                                float* __restrict pz, float* __restrict tx, float* __restrict ty, float* __restrict tz,
+                                float* __restrict qx, float* __restrict qz, float* __restrict s, float* __restrict t,
+                                int* __restrict face) {
+    const float toPlaneX = -ix / iy, toPlaneZ = -iz / iy;
+    for (int k = 0; k < count; ++k) {
+        const float x = points[3 * k], y = points[3 * k + 1], z = points[3 * k + 2];
+        const float nx = normals[3 * k], ny = normals[3 * k + 1], nz = normals[3 * k + 2];
+        const float ci = ix * nx + iy * ny + iz * nz;
+        const float root = 1.0f - eta * eta * (1.0f - ci * ci);
+        const float g = eta * ci + std::sqrt(std::max(root, 0.0f));
+        const float dx = eta * ix - g * nx, dy = eta * iy - g * ny, dz = eta * iz - g * nz;
+        const bool down = (root >= 0.0f) & (dy < -1.0e-6f);
+        const float toFloor = (y + half) / (down ? -dy : 1.0f);
+        const float fx = x + toFloor * dx, fz = z + toFloor * dz;
+        const bool onFloor = (std::fabs(fx) <= half) & (std::fabs(fz) <= half);
+        px[k] = x;
+        py[k] = y;
+        pz[k] = z;
+        tx[k] = dx;
+        ty[k] = dy;
+        tz[k] = dz;
+        qx[k] = (x + y * toPlaneX) * perUnit;
+        qz[k] = (z + y * toPlaneZ) * perUnit;
+        s[k] = (fx + half) * perUnit;
+        t[k] = (half - fz) * perUnit;
+        face[k] = down ? (onFloor ? static_cast<int>(LitFloor) : -2) : -1;
+    }
+}
+
+}  // namespace
+
+// Every point's sunlight is bent by the point's normal (Snell's law, as render/RefractionRays
+// bends the eye's rays) and followed to its face.
+void CausticsMap::traceRow(int count, const Vector3* points, const Vector3* normals, Row& row) const {
     static_assert(sizeof(Vector3) == 3 * sizeof(float), "a row of points is read as floats");
-    traceRow(count, &points[0].x, &normals[0].x, eta, hitColumn[1].data(), hitRow[1].data());
-}
-
-// The cells between the two traced rows, each one part: its light at the mean of its four
-// traced corners, spread as a tent of half-widths w across and d down (both at most half a
-// texel) over the texels it covers, each by its share of the tent's area. Tents at a flat
-// surface's spacing sum to an even floor, and their smooth shape leaves next to no beat with
-// the texels where the light crowds or spreads. This pass works out every cell's texel and
-// shares, with no branch and no store into the map, so that it runs on whole vectors of cells;
-// spreadRow then adds them.
-void CausticsMap::shareRow(int cells, const Tent& tent) {
-    shareCells(cells, tent, hitColumn[0].data(), hitRow[0].data(), hitColumn[1].data(), hitRow[1].data(),
-               cornerColumn.data(), cornerRow.data(), shares[0].data(), shares[1].data(), shares[2].data(),
-               shares[3].data());
-}
-
-// Adds the shares of shareRow's cells to the map.
-void CausticsMap::spreadRow(int cells) {
-    constexpr int n = side;
-    float* map = light.data();
-    for (int k = 0; k < cells; ++k) {
-        const int i = cornerColumn[k], j = cornerRow[k];
-        if (static_cast<unsigned>(i) < n - 1u && static_cast<unsigned>(j) < n - 1u) {
-            float* texel = map + static_cast<std::ptrdiff_t>(j) * n + i;
-            texel[0] += shares[0][k];
-            texel[1] += shares[1][k];
-            texel[n] += shares[2][k];
-            texel[n + 1] += shares[3][k];
-        } else if (i != offMap) {
-            spreadAtEdge(map, i, j, shares[0][k], shares[1][k], shares[2][k], shares[3][k]);
-        }
+    traceToFloor(count, &points[0].x, &normals[0].x, eta, incident.x, incident.y, incident.z, row.px.data(),
+                 row.py.data(), row.pz.data(), row.tx.data(), row.ty.data(), row.tz.data(), row.qx.data(),
+                 row.qz.data(), row.s.data(), row.t.data(), row.face.data());
+    for (int k = 0; k < count; ++k) {
+        if (row.face[k] != -2) continue;
+        row.face[k] = firstFaceHit(row.px[k], row.py[k], row.pz[k], row.tx[k], row.ty[k], row.tz[k], row.s[k], row.t[k]);
     }
 }
 
-// The cells between the two traced rows, each as parts x parts parts whose floor points are
-// interpolated between the cell's four traced corners, spread as tents as wide as the parts
-// (up to a texel to each side) over three texels across and down: a line of parts across
-// every cell at a time, worked out on vectors as shareRow's are and then added.
-void CausticsMap::spreadParts(int cells, int parts, const Tent& tent) {
-    constexpr int n = side;
-    const std::size_t count = static_cast<std::size_t>(cells) * parts;
-    if (cornerColumn.size() < count) {
-        // Only for a grid far narrower than the pool: a grid across it has at most side +
-        // gridSide parts in a line, which reserve made room for.
-        cornerColumn.resize(count);
-        cornerRow.resize(count);
-        for (std::vector<float>& each : shares) each.resize(count);
-    }
-    float* map = light.data();
-    const float step = 1.0f / parts;
-    for (int a = 0; a < parts; ++a) {
-        interpolateRows(cells + 1, (a + 0.5f) * step, hitColumn[0].data(), hitRow[0].data(), hitColumn[1].data(),
-                        hitRow[1].data(), lineColumn.data(), lineRow.data());
-        for (int b = 0; b < parts; ++b) {
-            const std::size_t first = static_cast<std::size_t>(b) * cells;
-            shareWideParts(cells, (b + 0.5f) * step, tent, lineColumn.data(), lineRow.data(), cornerColumn.data() + first,
-                           cornerRow.data() + first, shares[0].data() + first, shares[1].data() + first,
-                           shares[2].data() + first, shares[3].data() + first, shares[4].data() + first,
-                           shares[5].data() + first);
+void CausticsMap::spreadTent(int face, float s, float t, float halfS, float halfT, float amount) {
+    LightMap& map = faces[face];
+    halfS = std::max(halfS, 0.02f);
+    halfT = std::max(halfT, 0.02f);
+    // Most tents: at most a texel to each side and clear of the edges, so within three texels
+    // each way of the one holding the tent's corner, without loops or clamps.
+    const int i = static_cast<int>(s - halfS), j = static_cast<int>(t - halfT);
+    if (halfS <= 1.0f && halfT <= 1.0f && s - halfS >= 0.0f && t - halfT >= 0.0f && i <= map.width - 3 &&
+        j <= map.height - 3) {
+        const float inverseS = 1.0f / halfS, inverseT = 1.0f / halfT;
+        const float a0 = shareLeftOf((i + 1.0f - s) * inverseS), a1 = shareLeftOf((i + 2.0f - s) * inverseS);
+        const float b0 = shareLeftOf((j + 1.0f - t) * inverseT), b1 = shareLeftOf((j + 2.0f - t) * inverseT);
+        const float across[3] = {a0, a1 - a0, 1.0f - a1};
+        const float down[3] = {amount * b0, amount * (b1 - b0), amount * (1.0f - b1)};
+        float* texel = map.light.data() + static_cast<std::size_t>(j) * map.width + i;
+        for (int r = 0; r < 3; ++r, texel += map.width) {
+            texel[0] += down[r] * across[0];
+            texel[1] += down[r] * across[1];
+            texel[2] += down[r] * across[2];
         }
-        for (std::size_t k = 0; k < count; ++k) {
-            const int i = cornerColumn[k], j = cornerRow[k];
-            if (i == offMap) continue;
-            const float across[3] = {shares[0][k], shares[1][k], shares[2][k]};
-            const float down[3] = {shares[3][k], shares[4][k], shares[5][k]};
-            if (static_cast<unsigned>(i) < n - 2u && static_cast<unsigned>(j) < n - 2u) {
-                float* texel = map + static_cast<std::ptrdiff_t>(j) * n + i;
-                for (int r = 0; r < 3; ++r, texel += n) {
-                    texel[0] += down[r] * across[0];
-                    texel[1] += down[r] * across[1];
-                    texel[2] += down[r] * across[2];
-                }
+        return;
+    }
+    float across[2 * widestTent + 2], down[2 * widestTent + 2];
+    int firstColumn, firstRow;
+    const int columns = tentShares(s, halfS, map.width, firstColumn, across);
+    const int rowCount = tentShares(t, halfT, map.height, firstRow, down);
+    float* texel = map.light.data() + static_cast<std::size_t>(firstRow) * map.width + firstColumn;
+    for (int r = 0; r < rowCount; ++r, texel += map.width) {
+        const float rowAmount = amount * down[r];
+        for (int c = 0; c < columns; ++c) texel[c] += rowAmount * across[c];
+    }
+}
+
+// A cell at the floor's edge: seamParts x seamParts parts, each with its ray (position and
+// direction interpolated between the cell's corners) followed to its own face, and its light
+// spread there as a tent as wide as the lattice's spacing.
+namespace {
+
+// Where the ray from p along d meets the plane of `face` (beyond the face's edges too), in the
+// face's texel coordinates; false when the ray runs along the plane or away from it.
+bool planeHit(int face, float px, float py, float pz, float dx, float dy, float dz, float& s, float& t) {
+    float along;
+    switch (face) {
+    case LitFloor: along = dy < 0.0f ? (py + half) / -dy : -1.0f; break;
+    case LitRight: along = dx > 0.0f ? (half - px) / dx : -1.0f; break;
+    case LitLeft: along = dx < 0.0f ? (-half - px) / dx : -1.0f; break;
+    case LitBack: along = dz > 0.0f ? (half - pz) / dz : -1.0f; break;
+    default: along = dz < 0.0f ? (-half - pz) / dz : -1.0f; break;
+    }
+    if (!(along >= 0.0f)) return false;
+    const float x = px + along * dx, y = py + along * dy, z = pz + along * dz;
+    switch (face) {
+    case LitFloor: s = (x + half) * perUnit; t = (half - z) * perUnit; break;
+    case LitRight: s = (z + half) * perUnit; t = (y + half) * perUnit; break;
+    case LitLeft: s = (half - z) * perUnit; t = (y + half) * perUnit; break;
+    case LitBack: s = (half - x) * perUnit; t = (y + half) * perUnit; break;
+    default: s = (x + half) * perUnit; t = (y + half) * perUnit; break;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CausticsMap::spreadAcrossFaces(int j, const Row& upper, const Row& lower, float amount) {
+    const float share = amount / (seamParts * seamParts);
+    const int k[4] = {j, j + 1, j, j + 1};
+    const Row* from[4] = {&upper, &upper, &lower, &lower};
+    // On each face a part lands on, its tent is as wide as the whole cell would be there (the
+    // four rays carried on to that face's plane), as wide as the tents of the cells beside it
+    // that land on that face alone: tents of one width sum evenly across the seam.
+    float halfS[litFaceCount], halfT[litFaceCount];
+    bool measured[litFaceCount] = {};
+    const auto widthsOn = [&](int face) {
+        if (measured[face]) return;
+        measured[face] = true;
+        float sLow = 1e30f, sHigh = -1e30f, tLow = 1e30f, tHigh = -1e30f;
+        for (int c = 0; c < 4; ++c) {
+            const Row& row = *from[c];
+            const int at = k[c];
+            float s, t;
+            if (!planeHit(face, row.px[at], row.py[at], row.pz[at], row.tx[at], row.ty[at], row.tz[at], s, t)) continue;
+            sLow = std::min(sLow, s);
+            sHigh = std::max(sHigh, s);
+            tLow = std::min(tLow, t);
+            tHigh = std::max(tHigh, t);
+        }
+        halfS[face] = sHigh >= sLow ? std::min(sHigh - sLow, 4.0f * latticeWidth) : latticeWidth;
+        halfT[face] = tHigh >= tLow ? std::min(tHigh - tLow, 4.0f * latticeWidth) : latticeWidth;
+    };
+    for (int a = 0; a < seamParts; ++a) {
+        const float v = (a + 0.5f) / seamParts;
+        for (int b = 0; b < seamParts; ++b) {
+            const float u = (b + 0.5f) / seamParts;
+            const float w[4] = {(1.0f - v) * (1.0f - u), (1.0f - v) * u, v * (1.0f - u), v * u};
+            float p[6] = {0, 0, 0, 0, 0, 0};
+            for (int c = 0; c < 4; ++c) {
+                const Row& row = *from[c];
+                const int at = k[c];
+                p[0] += w[c] * row.px[at];
+                p[1] += w[c] * row.py[at];
+                p[2] += w[c] * row.pz[at];
+                p[3] += w[c] * row.tx[at];
+                p[4] += w[c] * row.ty[at];
+                p[5] += w[c] * row.tz[at];
+            }
+            float s = 0.0f, t = 0.0f;
+            const int face = firstFaceHit(p[0], p[1], p[2], p[3], p[4], p[5], s, t);
+            if (face < 0) {
+                sunlight -= share;
                 continue;
             }
-            // Of a tent centred on the map, the shares past the edge go to the edge texels.
-            for (int r = 0; r < 3; ++r) {
-                float* texels = map + static_cast<std::ptrdiff_t>(std::clamp(j + r, 0, n - 1)) * n;
-                for (int c = 0; c < 3; ++c) texels[std::clamp(i + c, 0, n - 1)] += down[r] * across[c];
-            }
+            widthsOn(face);
+            spreadTent(face, s, t, halfS[face], halfT[face], share);
         }
-    }
-}
-
-// [1 2 1] / 4 along the rows, then along the columns. At an edge the missing neighbour is the
-// edge texel itself, so each texel's light is shared out in full and the sum is kept.
-void CausticsMap::blur() {
-    constexpr int n = side;
-    for (int row = 0; row < n; ++row) {
-        const float* in = light.data() + static_cast<std::size_t>(row) * n;
-        float* out = blurred.data() + static_cast<std::size_t>(row) * n;
-        out[0] = 0.75f * in[0] + 0.25f * in[1];
-        for (int c = 1; c + 1 < n; ++c) out[c] = 0.5f * in[c] + 0.25f * (in[c - 1] + in[c + 1]);
-        out[n - 1] = 0.75f * in[n - 1] + 0.25f * in[n - 2];
-    }
-    for (int row = 0; row < n; ++row) {
-        const float* in = blurred.data() + static_cast<std::size_t>(row) * n;
-        const float* above = row > 0 ? in - n : in;
-        const float* below = row + 1 < n ? in + n : in;
-        float* out = light.data() + static_cast<std::size_t>(row) * n;
-        for (int c = 0; c < n; ++c) out[c] = 0.5f * in[c] + 0.25f * (above[c] + below[c]);
     }
 }

@@ -1,83 +1,118 @@
-// Caustics: how much of the sun's light the waves bring to each point of the pool floor. The
-// light comes straight down (not from the sun the ceiling picture shows near a corner: so a
-// flat surface lights the whole floor evenly and the light stays under its waves), so every
-// surface cell passes the same light; each cell's light is bent at the surface by Snell's law
-// and followed down to the floor, and where the cells' light lands close together the floor is
-// brighter, where it spreads it is darker. Pure arithmetic on the surface's arrays, no OpenGL;
-// what the light map multiplies (the floor picture) and where it is shown is the scene's.
+// Caustics: how much of the sun's light the waves bring to each point of the pool's floor and
+// of its four walls below the water line. The sunlight falls on the surface from the sun's
+// direction; each bit of the surface bends it by Snell's law, and the refracted light goes on
+// to the first of the floor and the walls it meets. Where the light of neighbouring bits lands
+// close together a face is brighter, where it spreads it is darker; where no light arrives
+// (the strip of the floor in the shadow of the wall on the sun's side, that wall itself) it is
+// dark. What stands above the water is scenery far away and casts no shadow. Pure arithmetic
+// on the surface's arrays, no OpenGL; what the light maps multiply (the pool's pictures) and
+// where they are shown is the scene's.
 #pragma once
 
 #include "common/PoolSize.h"
 #include "common/Vector3.h"
 
+#include <cstddef>
 #include <vector>
+
+// The faces that get light, numbered as the pool's pictures are (right, left, ceiling,
+// floor, back, front); the ceiling gets none.
+enum LitFace { LitRight = 0, LitLeft = 1, LitCeiling = 2, LitFloor = 3, LitBack = 4, LitFront = 5 };
+constexpr int litFaceCount = 6;
+
+// The light of one face: width x height values, row by row, laid out as the face's picture is
+// (column 0 and row 0 at the picture's texture coordinates (0, 0)). On the floor column 0
+// lies at x = -5 and row 0 at z = +5 (the floor picture's first row); on a wall row 0 lies on
+// the floor (y = -5) and the last row at the water line (y = 0), the columns across the wall
+// as its picture runs: seen from inside the pool, left to right. 1 is the light a flat
+// surface brings to the floor; a wall facing the light gets less, as it is hit at a slant.
+struct LightMap {
+    int width = 0, height = 0;
+    std::vector<float> light;
+    float at(int column, int row) const { return light[static_cast<std::size_t>(row) * width + column]; }
+    double total() const;
+};
 
 class CausticsMap {
 public:
-    static constexpr int side = 256;  // texels per side of the light map, over the whole floor
+    static constexpr int side = 256;            // texels across the floor and along each wall
+    static constexpr int wallHeight = side / 2;  // texels up a wall, from the floor to the water line
+    static constexpr float texelsPerUnit = side / (2.0f * poolHalfSize);
 
-    // A light map of an even floor (every texel 1); allocates the map and its scratch.
+    // Light maps of an even floor (every texel 1) and unlit walls; allocates the maps.
     CausticsMap();
 
     // Traces the light of a square grid of gridSide x gridSide points (row by row, as the water
     // surface holds them: x along a row, z down the columns, heights in y; normals of unit
-    // length facing up) to the floor and gathers it into light. relativeIndex is the water's
-    // refraction index against air. Only points and normals are read, so the caller chooses
-    // which state of the surface is lit. Light that lands past the floor's edge, or that the
-    // surface reflects instead of letting through, is lost; the rest is kept exactly, so the
-    // sum of light is the flat surface's (side x side) less what was lost. Allocates only
-    // when gridSide grows beyond every side gathered or reserved before.
+    // length facing up) to the faces and gathers it. relativeIndex is the water's refraction
+    // index against air; towardsSun the unit direction to the sun (y > 0). Only points and
+    // normals are read, so the caller chooses which state of the surface is lit. Allocates
+    // only for a grid that reserve did not make room for.
     //
-    // A cell of a fine grid (at most about half a texel wide on a flat surface) is one part;
-    // a coarser grid's cells are cut into n x n parts at most a texel wide. Every part's floor
-    // point is interpolated between the cell's four traced corners, and its light is spread
-    // as a tent as wide as the part (a fine grid's held to half a texel) around that point,
-    // shared among the texels by area. On a flat surface the tents sum to an even floor (to a
-    // few parts in a thousand) at every grid size; on waves they crowd or spread with the
-    // light and follow no grid. One [1 2 1] / 4 pass in each direction then evens out what is
-    // left of the parts' beat with the texels.
-    void gather(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex);
+    // The grid's cells are cut into a finer lattice (a third to half a texel apart, positions
+    // and normals interpolated between the cell's corners, so that the light follows the
+    // surface as it is drawn and not its grid; the finest grids are read at every other point
+    // instead, about a texel apart); each lattice point's ray is refracted and followed to
+    // its face. Each lattice cell passes the sunlight that falls on it (its area seen from the
+    // sun) and spreads it over the area its four rays cover on the face it reaches, as a tent
+    // as wide as that area: where the rays crowd the light is bright and sharp, where they
+    // spread it is dim, and a flat surface's tents sum to an even face. A cell whose rays
+    // reach two faces (at the floor's edge) is cut into parts each traced to its own face, so
+    // that the light runs on round the corner. Light the surface does not let through (an
+    // index below 1 can reflect it all) is lost; the rest is kept: the sum over every face is
+    // the sunlight through the surface.
+    void gather(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex,
+                const Vector3& towardsSun = Vector3(0.0f, 1.0f, 0.0f));
 
-    // Makes room for grids up to gridSide points per side, so that gathering them allocates
-    // nothing.
+    // Makes room for every grid up to gridSide points per side, so that gathering any of
+    // them allocates nothing.
     void reserve(int gridSide);
 
-    // The sum of every texel of light.
+    // The sum of every texel of every face.
     double total() const;
-    // The light of texel (column, row), 1 for a flat surface's.
-    float at(int column, int row) const { return light[static_cast<std::size_t>(row) * side + column]; }
+    // The light of floor texel (column, row), 1 for a flat surface's.
+    float at(int column, int row) const { return faces[LitFloor].at(column, row); }
 
-    // side x side values, row by row. Column 0 lies at x = -5, the last column at x = +5; row
-    // 0 lies at z = +5 and the last row at z = -5, as the floor picture's rows run (its first
-    // row is the edge at z = +5). The light of a flat surface is 1 in every texel.
-    std::vector<float> light;
+    LightMap faces[litFaceCount];  // the ceiling's is empty
+    // The sunlight the last gather let through the surface, in the maps' units (a flat surface
+    // under the sun: side x side).
+    double sunlight = static_cast<double>(side) * side;
 
-    // How one part's light is spread: a tent of half-widths w across and d down (texels, at
-    // most 0.5 for a one-part cell, at most 1 otherwise) holding `amount` of light.
-    struct Tent {
-        float w = 0.5f, d = 0.5f, inverseW = 2.0f, inverseD = 2.0f, amount = 1.0f;
-    };
+    // The lattice points per grid cell side for a grid of gridSide points across the pool
+    // (when its stride is 1), the grid points a lattice step spans (1, or 2 for the finest
+    // grids), and the lattice points per side.
+    static int latticeSteps(int gridSide);
+    static int latticeStride(int gridSide);
+    static int latticeCount(int gridSide);
 
 private:
-    // The floor points of two grid rows' light, in texels (column, row), the row above the
-    // cells being spread and the row below; far outside the map where the light does not
-    // reach the floor. Traced a row at a time, so that each point is traced once.
-    std::vector<float> hitColumn[2], hitRow[2];
-    // Floor points along a line across the cells, between the two traced rows.
-    std::vector<float> lineColumn, lineRow;
-    // The cells (or parts of cells) of one row or line as the spreading reads them: the texel
-    // holding the top-left corner of each one's tent (column offMap where its light is lost),
-    // and the light it puts into the texels from there. A one-part cell: into that texel and
-    // its right, lower and lower-right neighbours (shares 0 to 3). A part of a wider cell: its
-    // tent's share of each of the three columns from there (0 to 2) and its light's of the
-    // three rows (3 to 5).
-    std::vector<int> cornerColumn, cornerRow;
-    std::vector<float> shares[6];
-    std::vector<float> blurred;  // side x side, the blur's first pass
+    // One row of lattice points, traced: position, refracted direction, where the sun's ray
+    // through the point meets the plane y = 0 (for the light the cell catches) and the face
+    // the refracted ray reaches with its coordinates there (face -1: lost).
+    struct Row {
+        std::vector<float> px, py, pz, tx, ty, tz, qx, qz, s, t;
+        std::vector<int> face;
+        void resize(std::size_t count);
+    };
+    Row rows[2];
+    std::vector<Vector3> linePoints, lineNormals;  // one lattice row, interpolated
+    // The cells of one row as spreadRow reads them: what is done with each, the texel of its
+    // tent's corner, its light and its tent's shares (see shareCells).
+    std::vector<int> cellKind, cellTexel;
+    std::vector<float> cellShares[7];
 
-    void trace(int count, const Vector3* points, const Vector3* normals, float eta);
-    void shareRow(int cells, const Tent& tent);
-    void spreadRow(int cells);
-    void spreadParts(int cells, int parts, const Tent& tent);
-    void blur();
+    void makeRoom(std::size_t count, std::size_t gridSide);
+    void traceRow(int count, const Vector3* points, const Vector3* normals, Row& row) const;
+    void spreadRow(int cells, const Row& upper, const Row& lower, float orientation);
+    void spreadTent(int face, float s, float t, float halfS, float halfT, float amount);
+    void spreadAcrossFaces(int j, const Row& upper, const Row& lower, float amount);
+
+    Vector3 incident;  // the direction the sunlight travels (towards the water)
+    float eta = 1.0f / 1.33f;
+    float latticeWidth = 1.0f;  // the lattice's spacing in texels
 };
+
+// Where a ray from p (inside the pool, at or near the surface) in the direction d (d.y < 0)
+// first meets the floor or a wall below the water: the face and its coordinates there in
+// texels (as LightMap lays them out). -1 when d does not go down.
+int firstFaceHit(float px, float py, float pz, float dx, float dy, float dz, float& s, float& t);

@@ -4,6 +4,9 @@
 #include "image/EnvironmentMap.h"
 #include "image/PoolBox.h"
 #include "image/Texture.h"
+#include "platform/GlCapabilities.h"
+
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,9 +34,9 @@ std::size_t byteCount(const Image& image) {
 // halve for even sides: every output byte the rounded mean of the same byte of four pixels,
 // with no edge to clamp and the pixel's size known to the compiler.
 template <int bytes>
-void halveEven(const Image& from, Image& to) {
+void halveEven(const Image& from, Image& to, int rows) {
     const std::size_t inRow = static_cast<std::size_t>(from.width) * bytes;
-    for (std::int32_t y = 0; y < to.height; ++y) {
+    for (std::int32_t y = 0; y < rows; ++y) {
         const std::uint8_t* row0 = from.pixels + 2 * static_cast<std::size_t>(y) * inRow;
         const std::uint8_t* row1 = row0 + inRow;
         std::uint8_t* out = to.pixels + static_cast<std::size_t>(y) * to.width * bytes;
@@ -46,13 +49,14 @@ void halveEven(const Image& from, Image& to) {
 }
 
 // `to` (half of `from`'s sides, at least 1) as the rounded mean of each 2 x 2 block of `from`;
-// a side of 1 averages along the other side alone.
-void halve(const Image& from, Image& to) {
+// a side of 1 averages along the other side alone. Only `to`'s first `rows` rows.
+void halve(const Image& from, Image& to, int rows) {
+    rows = std::min(rows, to.height);
     if (from.width == 2 * to.width && from.height == 2 * to.height) {
-        if (from.bytesPerPixel == 4) return halveEven<4>(from, to);
+        if (from.bytesPerPixel == 4) return halveEven<4>(from, to, rows);
     }
     const int bytes = from.bytesPerPixel;
-    for (std::int32_t y = 0; y < to.height; ++y) {
+    for (std::int32_t y = 0; y < rows; ++y) {
         const std::int32_t y0 = std::min(2 * y, from.height - 1), y1 = std::min(2 * y + 1, from.height - 1);
         const std::uint8_t* row0 = from.pixels + static_cast<std::size_t>(y0) * from.width * bytes;
         const std::uint8_t* row1 = from.pixels + static_cast<std::size_t>(y1) * from.width * bytes;
@@ -101,69 +105,167 @@ bool addOpaqueAlpha(Image& image) {
     return true;
 }
 
-}  // namespace
 
-FloorLight::~FloorLight() {
-    releasePixels(picture);
-    for (Image& level : lit) releasePixels(level);
-}
-
-bool FloorLight::load(const char* directory, const char* extension, int largestGrid) {
-    for (Image& level : lit) releasePixels(level);
-    lit.clear();
-    if (!readPoolFloor(directory, extension, picture) || !addOpaqueAlpha(picture)) return false;
-    // The chain, level 0 a copy of the picture (what a flat surface's light gives).
+// A chain of mipmaps for `picture`, a band of the first rows of a picture `height` high (all of
+// them for a whole picture): level 0 a copy of it, then the band of each level down to the
+// 1 x 1 one, each side halved (at least 1). False, releasing what it made, without memory.
+bool makeChain(const Image& picture, int height, std::vector<Image>& chain) {
     Image level = picture;
+    int whole = height;
     while (true) {
         level.pixels = allocatePixels(byteCount(level));
         if (!level.pixels) {
-            releasePixels(picture);
+            for (Image& each : chain) releasePixels(each);
+            chain.clear();
             return false;
         }
-        lit.push_back(level);
-        if (level.width == 1 && level.height == 1) break;
+        chain.push_back(level);
+        if (level.width == 1 && whole == 1) break;
         level.width = std::max(1, level.width / 2);
-        level.height = std::max(1, level.height / 2);
+        whole = std::max(1, whole / 2);
+        level.height = std::max(1, std::min(whole, level.height / 2));
     }
-    std::copy_n(picture.pixels, byteCount(picture), lit[0].pixels);
-    halveLevels();
-    sampleTable(picture.width, CausticsMap::side, firstColumn, columnWeight);
-    sampleTable(picture.height, CausticsMap::side, firstRow, rowWeight);
-    gainRow.resize(picture.width);
-    stretchedRows.resize(2 * static_cast<std::size_t>(picture.width));
+    std::copy_n(picture.pixels, byteCount(picture), chain[0].pixels);
+    for (std::size_t k = 1; k < chain.size(); ++k) halve(chain[k - 1], chain[k], chain[k].height);
+    return true;
+}
+
+// The faces that get light, in the order of FloorLight::faces, and their light maps.
+constexpr int litFaces[FloorLight::faceCount] = {LitFloor, LitRight, LitLeft, LitBack, LitFront};
+static_assert(LitFloor == FaceBottom && LitRight == FaceRight && LitLeft == FaceLeft && LitBack == FaceBack &&
+                  LitFront == FaceFront,
+              "the light maps are numbered as the pool's pictures");
+
+}  // namespace
+
+FloorLight::LitPicture::~LitPicture() { release(); }
+
+void FloorLight::LitPicture::release() {
+    releasePixels(picture);
+    for (Image& level : lit) releasePixels(level);
+    for (Image& level : turned) releasePixels(level);
+    lit.clear();
+    turned.clear();
+}
+
+FloorLight::~FloorLight() = default;
+
+bool FloorLight::load(const EnvironmentFaces& pictures, int largestGrid) {
+    std::size_t widest = 0;
+    for (int k = 0; k < faceCount; ++k) {
+        LitPicture& each = faces[k];
+        each.release();
+        each.face = litFaces[k];
+        Image whole;
+        if (!poolWallPicture(pictures, each.face, whole) || !addOpaqueAlpha(whole)) return false;
+        each.height = whole.height;
+        // The floor is lit all over; a wall from the floor (its picture's first row) up to the
+        // water line half way up, and only that band is kept.
+        each.litRows = each.face == LitFloor ? whole.height : std::max(1, whole.height / 2);
+        if (each.face == LitFloor) {
+            each.picture = whole;
+        } else {
+            Image band = whole;
+            band.height = each.litRows;
+            band.pixels = allocatePixels(byteCount(band));
+            if (band.pixels) std::copy_n(whole.pixels, byteCount(band), band.pixels);
+            releasePixels(whole);
+            if (!band.pixels) return false;
+            each.picture = band;
+        }
+        const Image& picture = each.picture;
+        const LightMap& light = map.faces[each.face];
+        if (!makeChain(picture, each.height, each.lit)) return false;
+        if (each.face != LitFloor) {
+            if (!makeChain(picture, each.height, each.turned)) return false;
+            for (std::size_t level = 0; level < each.turned.size(); ++level) {
+                rotateHalfTurnInto(each.lit[level], each.turned[level]);
+            }
+        }
+        sampleTable(picture.width, light.width, each.firstColumn, each.columnWeight);
+        sampleTable(each.litRows, light.height, each.firstRow, each.rowWeight);
+        widest = std::max<std::size_t>(widest, picture.width);
+    }
+    gainRow.resize(widest);
+    stretchedRows.resize(2 * widest);
     map.reserve(largestGrid);
     return true;
 }
 
 void FloorLight::update(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex,
-                        Texture& floor, const Texture* cubeMap) {
-    if (!picture.pixels) return;
-    map.gather(gridSide, points, normals, relativeIndex);
-    combine();
-    halveLevels();
-    hand(lit.data(), static_cast<int>(lit.size()), floor, cubeMap);
+                        const Vector3& towardsSun, Texture (&walls)[poolWallCount], const Texture* cubeMap) {
+    if (!faces[0].picture.pixels) return;
+    map.gather(gridSide, points, normals, relativeIndex, towardsSun);
+    for (LitPicture& each : faces) {
+        // A wall the sun does not reach (the one on its side) is lit by the sky alone, frame
+        // after frame: once shown so, it is left as it is.
+        const bool dark = each.face != LitFloor && map.faces[each.face].total() == 0.0;
+        if (dark && each.shownDark && litShown) continue;
+        each.shownDark = dark;
+        combineFace(each);
+        halveFace(each);
+        hand(each, walls, cubeMap);
+    }
     litShown = true;
 }
 
-void FloorLight::restore(Texture& floor, const Texture* cubeMap) {
-    if (!picture.pixels) return;
-    // The plain picture alone: the driver makes its mipmaps as it made them at the load.
-    hand(&picture, 1, floor, cubeMap);
+void FloorLight::hand(LitPicture& each, Texture (&walls)[poolWallCount], const Texture* cubeMap, int levels) {
+    if (levels == 0) levels = static_cast<int>(each.lit.size());
+    if (each.face == LitFloor) {
+        walls[each.face].replacePixels(each.lit.data(), levels);
+        if (cubeMap) replaceCubeFace(*cubeMap, each.face, each.lit.data(), levels);
+        return;
+    }
+    // A wall: its band below the water line alone, to the box as it stands and to the cube
+    // map turned by half a turn, at the top of the face there.
+    if (walls[each.face].glName != 0) {
+        glBindTexture(GL_TEXTURE_2D, walls[each.face].glName);
+        walls[each.face].replaceRows(GL_TEXTURE_2D, GL_TEXTURE_2D, each.lit.data(), levels, 0);
+    }
+    if (cubeMap) {
+        for (std::size_t level = 0; level < static_cast<std::size_t>(levels); ++level) {
+            rotateHalfTurnInto(each.lit[level], each.turned[level]);
+        }
+        replaceCubeFaceRows(*cubeMap, each.face, each.turned.data(), levels, each.height - each.litRows);
+    }
+}
+
+void FloorLight::restore(Texture (&walls)[poolWallCount], const Texture* cubeMap) {
+    if (!faces[0].picture.pixels) return;
+    for (LitPicture& each : faces) {
+        each.shownDark = false;
+        if (each.face == LitFloor) {
+            // The plain picture alone: the driver makes its mipmaps as it made them at the load.
+            walls[each.face].replacePixels(&each.picture, 1);
+            if (cubeMap) replaceCubeFace(*cubeMap, each.face, &each.picture, 1);
+            continue;
+        }
+        // A wall's plain band; the driver makes the mipmaps again as it made them at the load
+        // where it can, else they are made as the lit ones are.
+        std::copy_n(each.picture.pixels, byteCount(each.picture), each.lit[0].pixels);
+        halveFace(each);
+        hand(each, walls, cubeMap, glCapabilities.hasGenerateMipmap ? 1 : static_cast<int>(each.lit.size()));
+    }
     litShown = false;
 }
 
-void FloorLight::hand(const Image* chain, int length, Texture& floor, const Texture* cubeMap) {
-    floor.replacePixels(chain, length);
-    if (cubeMap) replaceCubeFace(*cubeMap, FaceBottom, chain, length);
+void FloorLight::halveLevels() {
+    for (LitPicture& each : faces) halveFace(each);
 }
 
-void FloorLight::halveLevels() {
-    for (std::size_t k = 1; k < lit.size(); ++k) halve(lit[k - 1], lit[k]);
+void FloorLight::halveFace(LitPicture& each) {
+    for (std::size_t k = 1; k < each.lit.size(); ++k) halve(each.lit[k - 1], each.lit[k], each.lit[k].height);
 }
 
 void FloorLight::combine() {
-    if (!picture.pixels || picture.bytesPerPixel != 4 || lit.empty()) return;
-    constexpr int n = CausticsMap::side;
+    for (LitPicture& each : faces) combineFace(each);
+}
+
+void FloorLight::combineFace(LitPicture& each) {
+    const Image& picture = each.picture;
+    if (!picture.pixels || picture.bytesPerPixel != 4 || each.lit.empty()) return;
+    const LightMap& light = map.faces[each.face];
+    const int n = light.width;
     const int width = picture.width;
     // Gains in 1/256: a flat surface's light of 1 gives 256, which leaves a byte as it is.
     constexpr float sun = 256.0f * (1.0f - ambientLight), sky = 256.0f * ambientLight + 0.5f;
@@ -173,30 +275,30 @@ void FloorLight::combine() {
     float* upper = stretchedRows.data();
     float* lower = upper + width;
     int stretched = -1;  // the map row in upper
-    for (int row = 0; row < picture.height; ++row) {
-        const int first = firstRow[row];
+    for (int row = 0; row < each.litRows; ++row) {
+        const int first = each.firstRow[static_cast<std::size_t>(row)];
         if (first != stretched) {
             if (stretched >= 0 && first == stretched + 1) {
                 std::swap(upper, lower);
             } else {
-                stretchRow(map.light.data() + static_cast<std::size_t>(first) * n, upper);
+                stretchRow(each, light.light.data() + static_cast<std::size_t>(first) * n, upper);
             }
-            stretchRow(map.light.data() + static_cast<std::size_t>(first + 1) * n, lower);
+            stretchRow(each, light.light.data() + static_cast<std::size_t>(first + 1) * n, lower);
             stretched = first;
         }
-        const float down = rowWeight[row];
+        const float down = each.rowWeight[static_cast<std::size_t>(row)];
         for (int column = 0; column < width; ++column) {
-            const float light = upper[column] + down * (lower[column] - upper[column]);
-            gainRow[column] = static_cast<std::uint32_t>(std::clamp(sky + sun * light, 0.0f, 65535.0f));
+            const float value = upper[column] + down * (lower[column] - upper[column]);
+            gainRow[static_cast<std::size_t>(column)] = static_cast<std::uint32_t>(std::clamp(sky + sun * value, 0.0f, 65535.0f));
         }
         const std::size_t offset = static_cast<std::size_t>(row) * rowBytes;
-        lightPixels(width, gainRow.data(), picture.pixels + offset, lit[0].pixels + offset);
+        lightPixels(width, gainRow.data(), picture.pixels + offset, each.lit[0].pixels + offset);
     }
 }
 
-void FloorLight::stretchRow(const float* mapRow, float* out) const {
-    for (int column = 0; column < picture.width; ++column) {
-        const float* pair = mapRow + firstColumn[column];
-        out[column] = pair[0] + columnWeight[column] * (pair[1] - pair[0]);
+void FloorLight::stretchRow(const LitPicture& each, const float* mapRow, float* out) const {
+    for (int column = 0; column < each.picture.width; ++column) {
+        const float* pair = mapRow + each.firstColumn[static_cast<std::size_t>(column)];
+        out[column] = pair[0] + each.columnWeight[static_cast<std::size_t>(column)] * (pair[1] - pair[0]);
     }
 }

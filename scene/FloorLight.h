@@ -1,73 +1,105 @@
-// FloorLight: the pool floor under the caustics. Holds the floor picture as the pool box has it,
-// the light map of the waves and the lit picture; each update gathers the light of the surface
-// it is given, multiplies the picture by it and hands the result to the pool box's floor and to
-// the refraction cube map's floor face, so that the walls and the refraction modes show the
-// same lit floor. The sphere maps (and so the sphere-map and two-pass modes) keep the plain
-// floor: they hold the whole pool in one picture, which would have to be generated anew.
+// FloorLight: the pool's floor and its four walls below the water under the caustics. Holds
+// each of those pictures as the pool box has it, the light maps of the sun through the waves
+// (render/CausticsMap) and the lit pictures; each update gathers the light of the surface it
+// is given, multiplies each picture by its face's map (a wall's from the floor up to the water
+// line; above it the wall keeps its picture) and hands the results to the pool box's walls and
+// to the refraction cube map's faces, so that the box and the refraction modes show the same
+// lit pool. The sphere map (and so the sphere-map and two-pass modes) keeps the plain pictures:
+// it holds the whole pool in one generated picture, which would have to be generated anew,
+// all of it, every frame.
 #pragma once
 
 #include "common/Vector3.h"
 #include "image/Image.h"
+#include "image/PoolBox.h"
 #include "render/CausticsMap.h"
 
 #include <cstdint>
 #include <vector>
 
+struct EnvironmentFaces;
 class Texture;
 
 class FloorLight {
 public:
     FloorLight() = default;
-    ~FloorLight();  // releases both pictures
+    ~FloorLight();  // releases every picture
     FloorLight(const FloorLight&) = delete;
     FloorLight& operator=(const FloorLight&) = delete;
 
-    // Reads the floor picture from directory + "bottom." (or "down.") + extension as the pool
-    // box fits it and makes room for every grid up to `largestGrid` points per side, so that
-    // updates allocate nothing. False, without a box (the wall's own load reports a missing
-    // picture), when the picture cannot be read.
-    bool load(const char* directory, const char* extension, int largestGrid);
+    // Takes the floor's and the four side walls' pictures of the scene build's pool pictures
+    // as the pool box fits them (poolWallPicture) and makes room for every grid up to
+    // `largestGrid` points per side, so that updates allocate nothing. False, without a box
+    // (the reading reported a missing picture), when a picture is missing or there is no memory.
+    bool load(const EnvironmentFaces& pictures, int largestGrid);
 
-    // Lights the floor by the surface of gridSide x gridSide points and normals (see
-    // CausticsMap::gather) and puts the lit picture into `floor` (the pool box's floor) and,
-    // when given, the floor face of `cubeMap`; a texture of another size than the picture is
-    // left as it is. Leaves those textures bound to their targets.
-    void update(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex, Texture& floor,
-                const Texture* cubeMap);
-    // Puts the plain picture back into the same textures.
-    void restore(Texture& floor, const Texture* cubeMap);
+    // Lights the floor and the walls by the surface of gridSide x gridSide points and normals
+    // with the sun towards towardsSun (see CausticsMap::gather) and puts the lit pictures into
+    // `walls` (the pool box's) and, when given, the faces of `cubeMap`; a texture of another
+    // size than its picture is left as it is. Leaves those textures bound to their targets.
+    void update(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex,
+                const Vector3& towardsSun, Texture (&walls)[poolWallCount], const Texture* cubeMap);
+    // Puts the plain pictures back into the same textures.
+    void restore(Texture (&walls)[poolWallCount], const Texture* cubeMap);
 
-    // lit[0] = picture x (ambientLight + (1 - ambientLight) x light), the light map stretched
-    // bilinearly over the picture, each channel but alpha limited to 255. A flat surface's
-    // light of 1 leaves every pixel exactly as it is.
+    // Each face's lit[0] = picture x (ambientLight + (1 - ambientLight) x light) over its lit
+    // rows, the face's light map stretched bilinearly over them, each channel but alpha
+    // limited to 255. A light of 1 leaves a pixel exactly as it is.
     void combine();
 
-    // The share of the floor's light that comes from the whole sky rather than the sun, which
-    // the waves do not gather: the floor is never darker than this share of its picture.
+    // The share of the light that comes from the whole sky rather than the sun, which the
+    // waves do not gather: a face is never darker than this share of its picture.
     static constexpr float ambientLight = 0.3f;
 
-    // Box averages of lit[0] into lit[1], lit[1] into lit[2], ...: the mipmaps handed with the
-    // lit picture, so that the driver need not make them.
+    // Box averages of lit[0] into lit[1], lit[1] into lit[2], ... over the lit rows: the
+    // mipmaps handed with the lit pictures, so that the driver need not make them.
     void halveLevels();
 
-    CausticsMap map;      // the light of the last update
-    // The floor as the pool box shows it without caustics: red, green, blue and alpha (opaque
-    // where the file has none), four bytes a pixel, which the driver takes fastest.
-    Image picture;
-    // The picture lit by map (lit[0], the same size and layout) and its mipmaps, each side
-    // halved (at least 1) down to 1 x 1.
-    std::vector<Image> lit;
-    bool litShown = false;  // the textures hold the lit picture rather than the plain one
+    static constexpr int faceCount = 5;  // the floor, then the right, left, back and front walls
+
+    // One lit face.
+    struct LitPicture {
+        LitPicture() = default;
+        ~LitPicture();
+        LitPicture(const LitPicture&) = delete;
+        LitPicture& operator=(const LitPicture&) = delete;
+        void release();
+
+        int face = -1;  // the pool face (LitFace, the pool's face order)
+        // The face as the pool box shows it without caustics: red, green, blue and alpha
+        // (opaque where the file has none), four bytes a pixel, which the driver takes fastest;
+        // of a wall only the band the light map covers, its rows from the floor to the water.
+        Image picture;
+        // The picture lit (lit[0], the same size and layout) and its mipmaps, each side halved
+        // (at least 1) down to 1 x 1; of a wall each level's band.
+        std::vector<Image> lit;
+        // A wall's lit bands turned by half a turn, as the cube map stores a side face (where
+        // they are its top rows).
+        std::vector<Image> turned;
+        int height = 0;   // the whole picture's rows
+        int litRows = 0;  // rows from the picture's first that the light map covers
+        bool shownDark = false;  // the textures hold this wall lit by the sky alone
+        // Where each picture column and lit row reads the light map: the first of its two
+        // texels and the weight of the second.
+        std::vector<int> firstColumn, firstRow;
+        std::vector<float> columnWeight, rowWeight;
+    };
+
+    LitPicture& floor() { return faces[0]; }
+    const LitPicture& floor() const { return faces[0]; }
+
+    CausticsMap map;  // the light of the last update
+    LitPicture faces[faceCount];
+    bool litShown = false;  // the textures hold the lit pictures rather than the plain ones
 
 private:
-    void hand(const Image* chain, int length, Texture& floor, const Texture* cubeMap);
-    // One row of the light map stretched bilinearly over the picture's columns.
-    void stretchRow(const float* mapRow, float* out) const;
+    void combineFace(LitPicture& each);
+    void halveFace(LitPicture& each);
+    // Hands a face's lit chain (its first `levels` levels, 0 for all) to its textures.
+    void hand(LitPicture& each, Texture (&walls)[poolWallCount], const Texture* cubeMap, int levels = 0);
+    // One row of a light map stretched bilinearly over the picture's columns.
+    void stretchRow(const LitPicture& each, const float* mapRow, float* out) const;
 
-    // Where each picture column and row reads the light map: the first of its two texels and
-    // the weight of the second.
-    std::vector<int> firstColumn, firstRow;
-    std::vector<float> columnWeight, rowWeight;
-    std::vector<float> stretchedRows;  // two rows of the light map stretched over the picture's width
+    std::vector<float> stretchedRows;  // two rows of a light map stretched over a picture's width
     std::vector<std::uint32_t> gainRow;  // one picture row's gains, in 1/256
 };

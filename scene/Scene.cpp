@@ -3,6 +3,7 @@
 #include "camera/Camera.h"
 #include "common/PoolSize.h"
 #include "common/SettingsFile.h"
+#include "common/SunDirection.h"
 #include "image/EnvironmentMap.h"
 #include "image/PoolBox.h"
 #include "platform/GlCapabilities.h"
@@ -26,6 +27,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -73,22 +75,25 @@ Scene::Scene() {
     font = std::make_unique<BitmapFont>("data/font.bmp", &sceneBuildFailed);
     if (sceneBuildFailed) return;
 
-    // The pool's pictures: environment maps, then the walls. A missing picture has shown its
-    // box and set sceneBuildFailed; construction goes on to the end of the loads and stops below.
-    if (glCapabilities.hasCubeMap) {
-        refractionCubeMap.buildCubeMap(poolDirectory, poolExtension, filterForTexture, 0);
-        reflectionCubeMap.buildCubeMap(poolDirectory, poolExtension, filterForTexture, 0);
-    }
-    refractionSphereMap.buildSphereMap(poolDirectory, poolExtension, filterForTexture, 0);
-    reflectionSphereMap.buildSphereMap(poolDirectory, poolExtension, filterForTexture, 0);
-    // The walls clamp to their edges: wrapping would let the filter blend each wall's opposite
-    // edge into its border, a light seam along every edge and corner of the box.
-    loadPoolWalls(poolDirectory, poolExtension, poolWalls, 0, 3, 0);
-    // The floor once more, kept in memory for the caustics to light (read only when the walls
-    // were, so a missing picture is reported once).
-    if (!sceneBuildFailed) {
-        floorLight = std::make_unique<FloorLight>();
-        if (!floorLight->load(poolDirectory, poolExtension, largestGridDivision)) floorLight.reset();
+    // The pool's pictures, each decoded once and handed to every texture made from them: the
+    // environment maps, the walls and the lit floor. A missing picture has shown its box and set
+    // sceneBuildFailed; construction goes on to the end of the loads and stops below.
+    {
+        EnvironmentFaces pictures;
+        readPoolPictures(poolDirectory, poolExtension, pictures, poolPictureSideLimit());
+        if (glCapabilities.hasCubeMap) {
+            refractionCubeMap.buildCubeMap(pictures, filterForTexture, 0);
+            reflectionCubeMap.buildCubeMap(pictures, filterForTexture, 0);
+        }
+        sphereMap.buildSphereMap(pictures, filterForTexture, 0);
+        // The walls clamp to their edges: wrapping would let the filter blend each wall's
+        // opposite edge into its border, a light seam along every edge and corner of the box.
+        loadPoolWalls(pictures, poolWalls, 0, 3, 0);
+        // The floor kept in memory for the caustics to light.
+        if (!sceneBuildFailed) {
+            floorLight = std::make_unique<FloorLight>();
+            if (!floorLight->load(pictures, largestGridDivision)) floorLight.reset();
+        }
     }
 
     camera = std::make_unique<Camera>();
@@ -133,7 +138,8 @@ bool Scene::readSceneSettings(const char* path) {
     filterForTexture = -1;
     char key[settings::bufferSize];
     char value[settings::bufferSize];
-    while (settings::parseSettingsLine(file, key, value)) {
+    char spaced[settings::bufferSize];
+    while (settings::parseSettingsLine(file, key, value, spaced)) {
         // This pass compares keys exactly, case included.
         if (std::strcmp(key, "filterForTexture") == 0) {
             filterForTexture = settings::integerValue(value);
@@ -144,6 +150,8 @@ bool Scene::readSceneSettings(const char* path) {
             // Like showMenu: only 0 and 1 count, anything else keeps the start value.
             const int on = settings::integerValue(value);
             if (on == 0 || on == 1) caustics = on;
+        } else if (std::strcmp(key, "sun") == 0) {
+            parseSunValue(spaced, sunZenith, sunAzimuth);
         } else {
             applyStartSetting(*this, key, value, path);
         }
@@ -152,6 +160,8 @@ bool Scene::readSceneSettings(const char* path) {
     if (filterForTexture < 0 || filterForTexture > 3) filterForTexture = 2;
     return true;
 }
+
+Vector3 Scene::towardsSun() const { return directionTowardsSun(sunZenith, sunAzimuth); }
 
 void Scene::initGlState() {
     // The window's own size, full screen too: a desktop full screen is the screen's size,
@@ -361,19 +371,21 @@ void Scene::simulate() {
 // The caustics light the floor in the modes that show it (4 to 6: the pool box, and through the
 // refraction cube map), from the surface as it is drawn this frame. Turned off, the floor gets
 // its plain picture back at once; in modes 0 to 3 a lit floor waits, unseen, for the next
-// update. While the water stands still (paused) and the index is the one last lit with, the
-// lit floor shown is already this frame's, and its whole work is skipped.
+// update. While the water stands still (paused) and the index and the sun are the ones last lit
+// with, the lit floor shown is already this frame's, and its whole work is skipped.
 void Scene::lightTheFloor() {
     if (!floorLight) return;
     const Texture* cubeMap = glCapabilities.hasCubeMap ? &refractionCubeMap : nullptr;
     if (caustics && drawMode > DrawFresnel) {
-        if (floorLight->litShown && !floorLightStale && relativeIndex == floorLightIndex) return;
-        floorLight->update(water.columns, water.positions.data(), water.normals.data(), relativeIndex,
-                           poolWalls[FaceBottom], cubeMap);
+        const Vector3 sun = towardsSun();
+        if (floorLight->litShown && !floorLightStale && relativeIndex == floorLightIndex && sun == floorLightSun) return;
+        floorLight->update(water.columns, water.positions.data(), water.normals.data(), relativeIndex, sun, poolWalls,
+                           cubeMap);
         floorLightStale = false;
         floorLightIndex = relativeIndex;
+        floorLightSun = sun;
     } else if (!caustics && floorLight->litShown) {
-        floorLight->restore(poolWalls[FaceBottom], cubeMap);
+        floorLight->restore(poolWalls, cubeMap);
     }
 }
 
@@ -419,23 +431,23 @@ void Scene::drawEnvironmentMode() {
         if (cube) {
             drawReflectionCubeMap(water, mirrorCube);
         } else {
-            drawReflectionSphereMap(water, reflectionSphereMap.glName);
+            drawReflectionSphereMap(water, sphereMap.glName);
         }
     } else if (drawMode == DrawRefraction) {
         if (cube) {
             drawRefractionCubeMap(water, eye, relativeIndex, refractionCubeMap.glName);
         } else {
-            drawRefractionSphereMap(water, eye, relativeIndex, refractionSphereMap.glName);
+            drawRefractionSphereMap(water, eye, relativeIndex, sphereMap.glName);
         }
     } else if (!glCapabilities.hasMultitexture || !glCapabilities.hasEnvCombine) {
-        drawCombinedTwoPass(water, eye, relativeIndex, reflectionSphereMap.glName,
-                            refractionSphereMap.glName, fresnelFormula);
+        drawCombinedTwoPass(water, eye, relativeIndex, sphereMap.glName,
+                            sphereMap.glName, fresnelFormula);
     } else if (cube) {
         drawCombinedCubeMap(water, eye, relativeIndex, mirrorCube, refractionCubeMap.glName,
                             fresnelFormula);
     } else {
-        drawCombinedSphereMap(water, eye, relativeIndex, reflectionSphereMap.glName,
-                              refractionSphereMap.glName, fresnelFormula);
+        drawCombinedSphereMap(water, eye, relativeIndex, sphereMap.glName,
+                              sphereMap.glName, fresnelFormula);
     }
 }
 

@@ -40,6 +40,8 @@ public:
     // start values of scene/StartSettings; exact key case).
     // False when the file cannot be opened.
     bool readSceneSettings(const char* path);
+    // The unit direction towards the sun that sunZenith and sunAzimuth give.
+    Vector3 towardsSun() const;
     // Fixed OpenGL state: texturing, depth test, light 0, material, separate specular.
     void initGlState();
 
@@ -58,8 +60,9 @@ public:
     // reflection cube map last.
     Texture reflectionCubeMap;      // built only when the driver has cube maps
     Texture refractionCubeMap;      // built only when the driver has cube maps
-    Texture reflectionSphereMap;
-    Texture refractionSphereMap;
+    // The sphere map, for reflection and refraction alike: both show the same pool from its
+    // centre (the lit floor reaches the refraction cube map only).
+    Texture sphereMap;
     Texture poolWalls[poolWallCount];  // right, left, ceiling, floor, back, front
     // The floor picture lit by the waves; null when the floor picture could not be read.
     std::unique_ptr<FloorLight> floorLight;
@@ -88,6 +91,11 @@ public:
     int drawNormals = 0;            // draw the surface normals
     int paused = 0;                 // Space flips it: the water and the rain stand still
     int caustics = 0;               // light of the waves on the floor; from the settings file
+    // Where the sun stands, for the caustics: degrees from the zenith (0..80) and of azimuth
+    // (0..360: 0 over the front wall at z = -5, 90 over the right wall at x = +5); from the
+    // settings file's `sun`, straight overhead without it.
+    float sunZenith = 0.0f;
+    float sunAzimuth = 0.0f;
     char fpsText[32] = {};          // the formatted frame rate
     // A short line that answers a key (Space, F12, C, K, Control+L) for noteSeconds, drawn with
     // the other texts, so never in a screenshot; and the start hint "F1 menu   H help" while the
@@ -123,4 +131,5 @@ private:
     // The eye is below the drawn surface this frame: the pool's pictures are tinted by the
     // water and the mirror takes the lit lower faces. Set before the surface is drawn.
     bool eyeIsUnderWater = false;
+    Vector3 floorLightSun;
 };

@@ -134,6 +134,11 @@ void fillSettingsMenu(Menu& menu, Scene& scene, bool english, bool withCubeMap) 
     addWaterItems(menu, scene, english);
     // Added below the language button, so the items above keep their places in both menus.
     menu.addToggle(english ? "Caustics" : "Kaustiky", 'C', &scene.caustics, scene.caustics);
+    // Where the sun stands, for the caustics; starting where the settings file put it.
+    menu.addSlider(english ? "Sun from the zenith, degrees" : "Slnko od zenitu, stupne", -1, &scene.sunZenith, 0.0f,
+                   80.0f, scene.sunZenith);
+    menu.addSlider(english ? "Sun's azimuth, degrees" : "Azimut slnka, stupne", -1, &scene.sunAzimuth, 0.0f, 360.0f,
+                   scene.sunAzimuth);
 }
 
 void buildSettingsMenus(Scene& scene) {

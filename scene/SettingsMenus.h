@@ -19,7 +19,8 @@ int gridChoiceIndex(int division);
 // each bound field's start value and pointing the water's ratio and quality settings at the
 // scene. Without cube maps the "Use cubemapping" item is left out and useCubeMap becomes 0.
 // The items whose start value the settings file may give (the drawing mode, the formula, the
-// rain and water sliders, the division, "Caustics") start as the file's pass left their fields.
+// rain and water sliders, the division, "Caustics" and the sun's two sliders after it) start
+// as the file's pass left their fields.
 void fillSettingsMenu(Menu& menu, Scene& scene, bool english, bool withCubeMap);
 // Creates and fills scene.englishMenu, then scene.slovakMenu, on scene.font; cube maps per
 // glCapabilities. A menu without a font sets sceneBuildFailed.

@@ -45,7 +45,7 @@ const HelpLine englishHelp[] = {
     {2, 25, 1, "N (held) - flat water, J (held) - pool without water in mode 5", false, false},
     {2, 26, 1, "Control+L - switch language, Escape - quit", false, false},
     {2, 27, 1, "Space - pause the water and the rain, again - go on", false, false},
-    {2, 28, 1, "C - caustics: light of the waves on the pool floor, on/off", false, false},
+    {2, 28, 1, "C - caustics: sunlight on the pool floor and walls, on/off", false, false},
 };
 
 // The camera block starts one row higher than the English one, the help key filling the row
@@ -77,7 +77,7 @@ const HelpLine slovakHelp[] = {
     {2, 24, 1, "N (drzane) - rovna hladina, J (drzane) - bazen bez vody v mode 5", false, false},
     {2, 25, 1, "Control+L - prepne jazyk, Escape - koniec", false, false},
     {2, 26, 1, "Medzernik - zastavi vodu a dazd, znova - pokracuje", false, false},
-    {2, 27, 1, "C - kaustiky: svetlo vln na dne bazena, zap/vyp", false, false},
+    {2, 27, 1, "C - kaustiky: svetlo vln na dne a stenach bazena, zap/vyp", false, false},
 };
 
 // Darkens the screen below the top text row, where the frame rate stays readable.

@@ -2,11 +2,15 @@
 // front) and writes them as 512 x 512 RGB JPEG files with libjpeg, by default into data/bazen/.
 // Every pixel is painted from the one scene it shows: the world point it covers on the box from
 // -5 to +5 (water at height 0), so tiles, bands and lighting run on across the shared edges.
-// Depends on common/Vector3.h and the JPEG writer of writers/PictureWriters.h only; reading the
-// pictures back is the image readers' job.
+// The sun stands where the settings file's `sun` key puts it (data/init.txt unless another
+// file is named), the same key that tells the program where its light comes from. Depends on
+// common/ (vectors, the settings file's syntax and the sun's direction) and the JPEG writer of
+// writers/PictureWriters.h only; reading the pictures back is the image readers' job.
 //
-// Usage: make_pool_pictures [output-folder]
+// Usage: make_pool_pictures [output-folder [settings-file]]
 
+#include "common/SettingsFile.h"
+#include "common/SunDirection.h"
 #include "common/Vector3.h"
 #include "writers/PictureWriters.h"
 
@@ -14,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -39,8 +44,9 @@ constexpr float copingTop = 1.25f;
 constexpr float hedgeHeight = 1.8f;  // mean height of the hedge behind the deck
 constexpr float waterIndex = 1.33f;  // refractive index of water, for the sun's rays
 
-// Towards the sun: high in the sky over the right front corner, on the top picture.
-const Vector3 sunDirection = normalize(Vector3(0.45f, 0.78f, -0.43f));
+// Towards the sun, as the settings file's `sun` key places it (main reads it; without the
+// key, straight overhead, where the program's light comes from then too).
+Vector3 sunDirection(0.0f, 1.0f, 0.0f);
 
 // Lane centres (x on the floor and the end walls) and the tile column boundary they sit on.
 constexpr int laneCount = 4;
@@ -73,7 +79,7 @@ const Rgb stoneColour{0.82f, 0.79f, 0.72f};
 const Rgb steelColour{0.74f, 0.77f, 0.80f};
 
 // ---------------------------------------------------------------------------------------------
-// Noise: integer hashing, value noise, fractal sums and a cellular network for caustics.
+// Noise: integer hashing, value noise and fractal sums.
 
 uint32_t hash3(int x, int y, int z, uint32_t seed) {
     uint32_t h = seed * 0x9E3779B9u;
@@ -123,31 +129,6 @@ float fbm(Vector3 p, int octaves, uint32_t seed) {
         p = p * 2.03f + Vector3(17.1f, 3.7f, 9.3f);
     }
     return sum / total;
-}
-
-// Bright thin lines where two cells of a jittered 3D grid meet: the net of light a rippled
-// surface focuses onto the floor. 1 on a line, falling to 0 inside the cells.
-float causticNetwork(const Vector3& p) {
-    int ix = static_cast<int>(std::floor(p.x));
-    int iy = static_cast<int>(std::floor(p.y));
-    int iz = static_cast<int>(std::floor(p.z));
-    float nearest = 1e9f, second = 1e9f;
-    for (int dz = -1; dz <= 1; ++dz)
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                int cx = ix + dx, cy = iy + dy, cz = iz + dz;
-                Vector3 point(cx + unitHash(cx, cy, cz, 71), cy + unitHash(cx, cy, cz, 72),
-                              cz + unitHash(cx, cy, cz, 73));
-                Vector3 d = p - point;
-                float d2 = dot(d, d);
-                if (d2 < nearest) {
-                    second = nearest;
-                    nearest = d2;
-                } else if (d2 < second) {
-                    second = d2;
-                }
-            }
-    return std::exp(-(std::sqrt(second) - std::sqrt(nearest)) * 7.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -220,9 +201,11 @@ Rgb ceramicBase(const TileCell& cell, uint32_t seed) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Light on the pool's own surfaces: darker into the corners and with depth, direct sun and the
-// net of caustics below the water line. All are functions of the world point, so the two
-// pictures that meet at an edge agree there.
+// Light on the pool's own surfaces: darker into the corners and with depth, and direct sun
+// above the water line. Below it the tiles are painted as the sun lights them through calm
+// water: the program itself lays the light the waves gather, and the shadow of the pool's
+// walls, over them. All are functions of the world point, so the two pictures that meet at an
+// edge agree there.
 
 float cornerShade(float distance) { return 1.0f - 0.22f * std::exp(-distance / 0.45f); }
 
@@ -242,18 +225,17 @@ float sunlight(const Vector3& p) {
     return smoothstep(0.0f, 0.05f + 0.08f * reach, margin);
 }
 
-// Light on the pool's tiles: sky light darkened into the corners and with depth, direct sun,
-// and the net of caustics the rippled surface focuses where the sun comes through.
-float poolLight(const Vector3& p, float occlusion) {
+// Light on the pool's tiles: sky light darkened into the corners and with depth, direct sun
+// above the water, and a faint unevenness of the tiles. Below the water the floor has the full
+// sun and the walls none (the sun stands high: calm water sends its light down steeper still,
+// onto the floor), fading in over the floor's first half unit so that floor and walls meet at
+// their edges; the program's light on them comes on top.
+float poolLight(const Vector3& p, float occlusion, bool floor) {
     float depth = clamp01(-p.y / boxHalf);
-    float sun = sunlight(p);
+    float wall = std::min(boxHalf - std::max(std::fabs(p.x), std::fabs(p.z)), 0.5f);
+    float sun = p.y >= 0.0f ? sunlight(p) : floor ? smoothstep(0.0f, 0.5f, wall) : 0.0f;
     float light = occlusion * (1.0f - 0.14f * depth) * (0.80f + 0.26f * sun);
-    if (p.y < 0.0f) {
-        float strength = 0.24f * smoothstep(0.0f, -0.8f, p.y) * (0.15f + 0.85f * sun);
-        float net = causticNetwork(p * 1.5f + Vector3(0.3f, 0.0f, 0.7f));
-        float patch = fbm(p * 0.35f, 3, 81);
-        light *= (0.94f + 0.12f * patch) * (1.0f + strength * net * (0.4f + patch));
-    }
+    if (p.y < 0.0f) light *= 0.97f + 0.06f * fbm(p * 0.35f, 3, 81);
     return light;
 }
 
@@ -299,14 +281,29 @@ bool textCovers(const char* text, float left, float bottom, float cell, float a,
 }
 
 // ---------------------------------------------------------------------------------------------
-// Floor: tiles with four dark lane lines running front to back, a T across each end, and one
-// drain off the centre line.
+// Floor: tiles with four dark lane lines running front to back, a T across each end, one
+// drain off the centre line, and the depth written in tiles at the front end, to be read from
+// the deep end's wall.
 
 bool isFloorMarking(int col, int row) {
     for (int lane : laneColumns) {
         bool line = (col == lane - 1 || col == lane) && row >= 6 && row <= 25;
         bool bar = (row == 6 || row == 7 || row == 24 || row == 25) && col >= lane - 3 && col <= lane + 2;
         if (line || bar) return true;
+    }
+    return false;
+}
+
+// "5 m" in tiles: the 5 between lanes 1 and 2, the m between lanes 2 and 3, rows 12 to 18.
+bool isDepthMarking(int col, int row) {
+    if (row < 12 || row > 18) return false;
+    const int firstColumns[2] = {5, 13};
+    const char glyphs[2] = {'5', 'm'};
+    for (int k = 0; k < 2; ++k) {
+        const int inGlyph = col - firstColumns[k];
+        if (inGlyph < 0 || inGlyph > 4) continue;
+        // Glyph row 0 is the top, towards the front wall (-z, the lower tile rows).
+        return glyphRows(glyphs[k])[(row - 12) * 5 + inGlyph] == '1';
     }
     return false;
 }
@@ -325,10 +322,13 @@ Rgb paintDrain(const Vector3& p, Rgb c) {
 Rgb floorColour(const Vector3& p) {
     TileCell cell = tileCell(p.x + boxHalf, p.z + boxHalf, tileSize);
     Rgb base = isFloorMarking(cell.col, cell.row) ? markingNavy : ceramicBase(cell, FaceBottom);
+    // The depth marking, a tile to each of its glyphs' pixels, between the first lanes: seen
+    // from the back wall's side, upright towards -z.
+    if (isDepthMarking(cell.col, cell.row)) base = markingNavy;
     Rgb c = paintDrain(p, glazedTile(cell, base, tileSize, FaceBottom));
     float occlusion = cornerShade(boxHalf - p.x) * cornerShade(boxHalf + p.x) *
                       cornerShade(boxHalf - p.z) * cornerShade(boxHalf + p.z);
-    return depthTint(c, p.y) * poolLight(p, occlusion);
+    return depthTint(c, p.y) * poolLight(p, occlusion, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -392,7 +392,7 @@ Rgb paintLamp(const WallPoint& wp, Rgb c) {
 Rgb poolWallColour(const WallPoint& wp) {
     Rgb c = wallTiles(wp);
     if (wp.face == FaceBack) c = paintDepthMarking(wp, c);
-    c = depthTint(c, wp.y) * (poolLight(wp.p, wallOcclusion(wp)) * copingShadow(wp.y));
+    c = depthTint(c, wp.y) * (poolLight(wp.p, wallOcclusion(wp), false) * copingShadow(wp.y));
     if (wp.face == FaceLeft) c = paintLamp(wp, c);
     return c;
 }
@@ -724,12 +724,26 @@ bool writeJpeg(const std::string& path, const std::vector<unsigned char>& rgb, i
 
 }  // namespace
 
+// The sun of the settings file at `path` (its `sun` key, read as the program reads it).
+Vector3 sunOfSettings(const char* path) {
+    float zenith = 0.0f, azimuth = 0.0f;
+    if (std::FILE* file = settings::openSettingsFile(path)) {
+        char key[settings::bufferSize], value[settings::bufferSize], spaced[settings::bufferSize];
+        while (settings::parseSettingsLine(file, key, value, spaced)) {
+            if (std::strcmp(key, "sun") == 0) parseSunValue(spaced, zenith, azimuth);
+        }
+        std::fclose(file);
+    }
+    return directionTowardsSun(zenith, azimuth);
+}
+
 int main(int argc, char** argv) {
-    if (argc > 2) {
-        std::fprintf(stderr, "usage: make_pool_pictures [output-folder]\n");
+    if (argc > 3) {
+        std::fprintf(stderr, "usage: make_pool_pictures [output-folder [settings-file]]\n");
         return 2;
     }
     std::string folder = argc > 1 ? argv[1] : "data/bazen";
+    sunDirection = sunOfSettings(argc > 2 ? argv[2] : "data/init.txt");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     for (int face = 0; face < FaceCount; ++face) {

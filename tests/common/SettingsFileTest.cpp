@@ -66,6 +66,28 @@ TEST(SettingsLine, LongLineIsReadWhole) {
     }
 }
 
+// The value with its inner blanks kept (one space for each run), for values of several
+// numbers; the value itself still drops them.
+TEST(SettingsLine, SpacedValueKeepsOneSpaceBetweenWords) {
+    struct Case { const char* text; const char* value; const char* spaced; };
+    const Case cases[] = {
+        {"sun = 38.6 46.3\n", "38.646.3", "38.6 46.3"},
+        {"sun=\t 20 \t\t 300   // high\n", "20300", "20 300"},
+        {"sun = 1 2\r\n", "12\r", "1 2\r"},
+        {"s un = = 5\n", "5", "5"},
+        {"width\n", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        std::FILE* file = fmemopen(text.data(), text.size(), "rb");
+        char key[settings::bufferSize], value[settings::bufferSize], spaced[settings::bufferSize];
+        ASSERT_TRUE(settings::parseSettingsLine(file, key, value, spaced));
+        std::fclose(file);
+        EXPECT_STREQ(value, c.value) << c.text;
+        EXPECT_STREQ(spaced, c.spaced) << c.text;
+    }
+}
+
 TEST(SettingsLine, IntegerValueReadsLeadingDigitsAndClamps) {
     const std::pair<const char*, int> cases[] = {
         {"", 0}, {"abc", 0}, {"12abc", 12}, {"-5", -5}, {"+7", 7}, {"800\r", 800},

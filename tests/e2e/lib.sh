@@ -391,14 +391,16 @@ red_pixels() {
     -compose minus_src -composite -threshold 35% -format '%[fx:int(w*h*mean)]' info:
 }
 
-# The menu of an 800 x 600 window: 27 items, item 0 on text row 5, text row r covering
+# The menu of an 800 x 600 window: 29 items, item 0 on text row MENU_TOP (4: the menu is
+# centred, row (35 - items) / 2 + 1), text row r covering
 # pixel rows 16r to 16r + 15; the English item texts start at x 77, the suffixes (":", value,
 # hotkey) of both languages lie between x 560 and 715.
+MENU_TOP=4
 ITEM_HELP=1 ITEM_NORMALS=9 ITEM_AMPLITUDE=14 ITEM_RAIN=15 ITEM_VELOCITY=19 ITEM_DAMPING=20 ITEM_RESET=22
-menu_y() { echo $((16 * (5 + $1) + 8)); }
+menu_y() { echo $((16 * (MENU_TOP + $1) + 8)); }
 # menu_row ITEM: the geometry of an item's whole row; menu_suffix ITEM: of its value and hotkey.
-menu_row() { echo "630x16+77+$((16 * (5 + $1)))"; }
-menu_suffix() { echo "155x16+560+$((16 * (5 + $1)))"; }
+menu_row() { echo "630x16+77+$((16 * (MENU_TOP + $1)))"; }
+menu_suffix() { echo "155x16+560+$((16 * (MENU_TOP + $1)))"; }
 
 # text_change A B GEOMETRY: pixels of a part of two captures where the text differs. Text is
 # drawn white, or red on the selected row, so its red channel is at full strength; the water

@@ -11,7 +11,7 @@ start_x 800x600
 start_lumora
 wait_window Lumora
 press Lumora k k k
-drag_slider $((5 + ITEM_RAIN)) -400
+drag_slider $((MENU_TOP + ITEM_RAIN)) -400
 
 view_change shown1 shown2 hold Lumora w 1
 [ "$MOVED" -lt 3000 ] || fail "W moved the camera while the menu was shown ($MOVED pixels)"

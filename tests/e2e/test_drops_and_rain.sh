@@ -11,8 +11,8 @@ start_x 800x600
 start_lumora
 wait_window Lumora
 press Lumora k k k
-drag_slider $((5 + ITEM_RAIN)) -500
-drag_slider $((5 + ITEM_DAMPING)) -500
+drag_slider $((MENU_TOP + ITEM_RAIN)) -500
+drag_slider $((MENU_TOP + ITEM_DAMPING)) -500
 
 flat() { [ "$(spread "$1" "$surface")" -le 1 ]; }
 rippled() { [ "$(spread "$1" "$surface")" -ge 3 ]; }
@@ -38,7 +38,7 @@ shot flattened
 keys_up n
 flat flattened || fail "N did not flatten the drop's ripples (spread $(spread flattened "$surface"))"
 
-drag_slider $((5 + ITEM_RAIN)) 500
+drag_slider $((MENU_TOP + ITEM_RAIN)) 500
 deadline=$((SECONDS + 20))
 rained=
 while [ "$SECONDS" -lt "$deadline" ]; do

@@ -25,13 +25,14 @@ xdotool key F4
 
 # The first press gives a full-screen window, shown while its scene is built; the second a
 # framed window again. Full screen is what the window manager is told (_NET_WM_STATE).
-# wait_state yes|no: waits until the program's window is shown and is (not) full screen; its
-# id in `id`.
+# wait_state yes|no [NOT]: waits until the program's window (other than window NOT) is shown
+# and is (not) full screen; its id in `id`. The window a switch leaves stays up until its
+# successor is shown, and may still bear the title while it goes.
 wait_state() {
   local state
   for _ in $(seq 1 $((E2E_TIMEOUT * 10))); do
     id=$(window_id Lumora)
-    if [ -n "$id" ] && [ "$(map_state "$id")" = IsViewable ]; then
+    if [ -n "$id" ] && [ "$id" != "${2:-}" ] && [ "$(map_state "$id")" = IsViewable ]; then
       state=no
       xprop -id "$id" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN && state=yes
       [ "$state" = "$1" ] && return 0
@@ -42,7 +43,7 @@ wait_state() {
   fail "the window never became full screen = $1"
 }
 wait_state yes
-wait_state no
+wait_state no "$id"
 # Settled: frames go on (F12 saves a screenshot), and the window is still the framed one.
 # No `import` of the window here: with openbox resizing a window as large as the screen, it
 # can grab the server and wait for ever.

@@ -38,10 +38,11 @@ values_shown() { [ "$(white_pixels "$1" 248x700+896+110)" -gt 800 ]; }
 capture_until menu-fullscreen values_shown || fail "no menu values right of x 896 in full screen"
 text_shown menu-fullscreen 928x693+176+115 || fail "no menu text over the middle of the full screen"
 no_graphics_mode_box
-# The pointer is read against the stretched menu: over the damping row (pixel row 408 of 600,
-# 652 of 960) it selects that row, drawn red, and not the amplitude row above it.
-point_at 640 653
-scaled_row() { echo "1008x26+123+$(( (16 * (5 + $1)) * 8 / 5 ))"; }
+# The pointer is read against the stretched menu: over the damping row (its middle, pixel row
+# menu_y of 600, 8/5 of that of 960) it selects that row, drawn red, and not the amplitude row
+# above it.
+point_at 640 $(( $(menu_y "$ITEM_DAMPING") * 8 / 5 + 1 ))
+scaled_row() { echo "1008x26+123+$(( (16 * (MENU_TOP + $1)) * 8 / 5 ))"; }
 damping_selected() { [ "$(red_pixels "$1" "$(scaled_row "$ITEM_DAMPING")")" -gt 100 ]; }
 capture_until hovered-fullscreen damping_selected || fail "the pointer over the damping row does not select it"
 [ "$(red_pixels hovered-fullscreen "$(scaled_row "$ITEM_AMPLITUDE")")" -lt 20 ] || fail "another row is selected too"

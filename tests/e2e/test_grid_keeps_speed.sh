@@ -20,13 +20,13 @@ start_x 800x600
 start_lumora
 wait_window Lumora
 press Lumora k k k
-drag_slider $((5 + ITEM_RAIN)) -500
-drag_slider $((5 + ITEM_VELOCITY)) -500
-drag_slider $((5 + ITEM_DAMPING)) -500
+drag_slider $((MENU_TOP + ITEM_RAIN)) -500
+drag_slider $((MENU_TOP + ITEM_VELOCITY)) -500
+drag_slider $((MENU_TOP + ITEM_DAMPING)) -500
 # With Shift a pixel of dragging moves a slider 0.0003 of its range: speed 0.09, damping 0.3.
 keys_down shift
-drag_slider $((5 + ITEM_VELOCITY)) 300
-drag_slider $((5 + ITEM_DAMPING)) 100
+drag_slider $((MENU_TOP + ITEM_VELOCITY)) 300
+drag_slider $((MENU_TOP + ITEM_DAMPING)) 100
 keys_up shift
 
 # ring GRID: with the menu hidden, the flat surface (N held) as flat-GRID; B and Space a tenth

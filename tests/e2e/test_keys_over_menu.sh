@@ -13,7 +13,7 @@ start_x 800x600
 start_lumora
 wait_window Lumora
 press Lumora k
-drag_slider $((5 + ITEM_RAIN)) -400
+drag_slider $((MENU_TOP + ITEM_RAIN)) -400
 point_at 300 "$(menu_y "$ITEM_VELOCITY")"
 slider_selected() { [ "$(red_pixels "$1" "$(menu_row "$ITEM_VELOCITY")")" -gt 100 ]; }
 capture_until before slider_selected || fail "the pointer did not select the slider row"

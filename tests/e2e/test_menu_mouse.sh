@@ -25,7 +25,7 @@ shot after
 [ "$(yellow_pixels after)" -lt 200 ] || fail "the second click left the normals on ($(yellow_pixels after) yellow pixels)"
 
 capture amplitude-before
-drag_slider $((5 + ITEM_AMPLITUDE)) -500
+drag_slider $((MENU_TOP + ITEM_AMPLITUDE)) -500
 capture amplitude-after
 changed=$(text_change amplitude-before amplitude-after "$(menu_suffix "$ITEM_AMPLITUDE")")
 [ "$changed" -gt 20 ] || fail "dragging the slider did not change the value shown ($changed pixels)"

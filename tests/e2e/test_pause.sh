@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 start_x 800x600
 start_lumora
 wait_window Lumora
-drag_slider $((5 + ITEM_RAIN)) 500
+drag_slider $((MENU_TOP + ITEM_RAIN)) 500
 press Lumora space
 shot paused-1
 sleep 1

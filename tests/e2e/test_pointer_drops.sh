@@ -11,9 +11,9 @@ start_x 800x600
 start_lumora
 wait_window Lumora
 press Lumora k k  # mode 6 -> 0 -> 1
-drag_slider $((5 + ITEM_RAIN)) -500
-drag_slider $((5 + ITEM_VELOCITY)) -500
-drag_slider $((5 + ITEM_DAMPING)) -500
+drag_slider $((MENU_TOP + ITEM_RAIN)) -500
+drag_slider $((MENU_TOP + ITEM_VELOCITY)) -500
+drag_slider $((MENU_TOP + ITEM_DAMPING)) -500
 
 # middle_click X Y: the middle button pressed and released at a pixel of the window, held
 # long enough for a frame to see it.

@@ -8,12 +8,12 @@ source "$(dirname "$0")/lib.sh"
 start_x 800x600
 start_lumora
 wait_window Lumora
-drag_slider $((5 + ITEM_RAIN)) -500
-drag_slider $((5 + ITEM_DAMPING)) -500
-drag_slider $((5 + ITEM_VELOCITY)) -500
+drag_slider $((MENU_TOP + ITEM_RAIN)) -500
+drag_slider $((MENU_TOP + ITEM_DAMPING)) -500
+drag_slider $((MENU_TOP + ITEM_VELOCITY)) -500
 # With Shift a pixel of dragging moves the slider 0.0003: 100 pixels make 0.03.
 keys_down shift
-drag_slider $((5 + ITEM_VELOCITY)) 100
+drag_slider $((MENU_TOP + ITEM_VELOCITY)) 100
 keys_up shift
 focus_window
 

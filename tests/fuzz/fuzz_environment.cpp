@@ -1,5 +1,5 @@
 // Fuzzes the reading and fitting of the six environment-map faces and the sphere-map
-// generation on them: readEnvironmentFaces on real files (the floor's "down." fallback and the
+// generation on them: readPoolPictures and squareFaces on real files (the floor's "down." fallback and the
 // box for every missing picture included), then generateSphereMap and the half turn of the
 // side faces. No OpenGL: the upload is the texture harness's and the unit tests' business.
 //
@@ -107,9 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t held = pixelBytesHeld();
         resetPixelBytesPeak();
         EnvironmentFaces set;
-        const bool read = readEnvironmentFaces(directory, extension, set, limit);
-        fuzz::require(read == (decoded == environmentFaceCount));
-        fuzz::require(sceneBuildFailed == !read);
+        const bool complete = readPoolPictures(directory, extension, set, limit);
+        fuzz::require(complete == (decoded == environmentFaceCount));
+        fuzz::require(sceneBuildFailed == !complete);
+        const bool read = complete && squareFaces(set, limit);
         fuzz::require(fake::state.boxes.size() == static_cast<std::size_t>(environmentFaceCount - decoded));
         if (read) {
             const std::int32_t side = set.faces[0].width;
@@ -128,8 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int face : {FaceRight, FaceLeft, FaceBack, FaceFront}) rotateHalfTurn(set.faces[face]);
             const std::uint64_t fitted = 6ull * side * side * 4, sphere = 4ull * side * side * 3;
             fuzz::require(pixelBytesPeak() - held <= decodedBytes + decodedBytes / 2 + fitted + sphere);
-        } else {
-            for (const Image& face : set.faces) fuzz::require(face.pixels == nullptr);
+        } else if (!complete) {
+            int kept = 0;
+            for (const Image& face : set.faces) kept += face.pixels != nullptr;
+            fuzz::require(kept == decoded);
         }
     }
     for (const std::string& path : written) std::remove(path.c_str());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ImageFixtures.h"
+#include "image/EnvironmentMap.h"
 #include "platform/GlCapabilities.h"
 #include "platform/ShellState.h"
 #include "support/FakePlatform.h"
@@ -50,6 +51,16 @@ void writeMarkerFace(const fixture::TempDir& dir, const std::string& name, int f
 // Writes the six marker faces as 24-bit BMP files right.bmp ... front.bmp in `dir`, each
 // width x height; faces listed in `skip` are not written.
 void writeMarkerFaces(const fixture::TempDir& dir, int width, int height, const std::vector<int>& skip = {});
+
+// The six pictures directory + "right." ... "front." + extension read as a scene build reads
+// them (readPoolPictures at poolPictureSideLimit: missing ones reported), for the maps and
+// walls made from them.
+struct ReadPictures : EnvironmentFaces {
+    ReadPictures(const std::string& directory, const std::string& extension) {
+        complete = readPoolPictures(directory, extension, *this, poolPictureSideLimit());
+    }
+    bool complete = false;
+};
 
 // Where a direction from the box centre meets the pool box (half size 5): the wall and the
 // picture position on it, u across and v up as the pool box lays the picture out.

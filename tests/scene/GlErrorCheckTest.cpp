@@ -88,7 +88,7 @@ TEST_F(GlErrorCheck, ReportsABadCallWithItsStep) {
          [&](Scene& s) {
              s.drawMode = DrawReflection;
              s.useCubeMap = 1;
-             swap(s.reflectionCubeMap, s.reflectionSphereMap);
+             swap(s.reflectionCubeMap, s.sphereMap);
          },
          "GL error GL_INVALID_OPERATION after surface\n"},
         {"a pool wall that is a cube map",

@@ -53,10 +53,31 @@ protected:
     // layout (red, green, blue, alpha).
     std::vector<std::uint8_t> cubeFloor() {
         const FloorLight& light = *scene->floorLight;
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(light.picture.width) * light.picture.height * 4);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(light.floor().picture.width) * light.floor().picture.height * 4);
         glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, scene->refractionCubeMap.glName);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGetTexImage(GL_TEXTURE_CUBE_MAP_NEGATIVE_Y_ARB, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        return bytes;
+    }
+    // Face `face` of the refraction cube map, or the pool box's wall texture, as the driver
+    // holds it (red, green, blue, alpha).
+    std::vector<std::uint8_t> cubeFace(int face, int width, int height) {
+        static const GLenum targets[] = {GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB, GL_TEXTURE_CUBE_MAP_NEGATIVE_X_ARB,
+                                         GL_TEXTURE_CUBE_MAP_POSITIVE_Y_ARB, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y_ARB,
+                                         GL_TEXTURE_CUBE_MAP_POSITIVE_Z_ARB, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z_ARB};
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 4);
+        glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, scene->refractionCubeMap.glName);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(targets[face], 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        return bytes;
+    }
+    std::vector<std::uint8_t> wallTexture(int face, int width, int height) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 4);
+        glBindTexture(GL_TEXTURE_2D, scene->poolWalls[face].glName);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         return bytes;
     }
@@ -86,9 +107,50 @@ TEST_F(SceneCaustics, SettingsFileGivesTheStartValue) {
         build(c.settings);
         EXPECT_EQ(scene->caustics, c.caustics);
         for (const Menu* menu : {scene->englishMenu.get(), scene->slovakMenu.get()}) {
-            EXPECT_EQ(menu->items.back().kind, MenuToggle);
-            EXPECT_EQ(*menu->items.back().bound, c.caustics);
+            const MenuItem& toggle = menu->items[menu->items.size() - 3];
+            EXPECT_EQ(toggle.kind, MenuToggle);
+            EXPECT_EQ(*toggle.bound, c.caustics);
         }
+    }
+}
+
+// The sun's key: two numbers, degrees from the zenith (0 to 80) and of azimuth (taken round
+// to 0..360); anything else leaves the sun overhead. The two sliders after "Caustics" start
+// where the key put the sun, and the direction they give points there.
+TEST_F(SceneCaustics, SunKeyPlacesTheSunAndItsSliders) {
+    struct Case {
+        const char* settings;
+        float zenith, azimuth;
+    };
+    const Case cases[] = {
+        {"showMenu = 1\n", 0, 0},         {"sun = 38.6 46.3\n", 38.6f, 46.3f}, {"sun=30\t  200\n", 30, 200},
+        {"sun = 20 -90\n", 20, 270},      {"sun = 20 400 / a comment\n", 20, 40}, {"sun = 30\n", 0, 0},
+        {"sun = 90 10\n", 0, 0},          {"sun = 20 20 5\n", 0, 0},           {"Sun = 20 20\n", 0, 0},
+        {"sun = 2020\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        scene.reset();
+        fake::reset();
+        build(c.settings);
+        EXPECT_NEAR(scene->sunZenith, c.zenith, 1e-4f);
+        EXPECT_NEAR(scene->sunAzimuth, c.azimuth, 1e-3f);
+        for (const Menu* menu : {scene->englishMenu.get(), scene->slovakMenu.get()}) {
+            const MenuItem& height = menu->items[menu->items.size() - 2];
+            const MenuItem& around = menu->items.back();
+            ASSERT_EQ(height.kind, MenuSlider);
+            ASSERT_EQ(around.kind, MenuSlider);
+            EXPECT_EQ(height.boundFloat, &scene->sunZenith);
+            EXPECT_EQ(around.boundFloat, &scene->sunAzimuth);
+            EXPECT_NEAR(*height.boundFloat, c.zenith, 1e-4f);
+            EXPECT_NEAR(*around.boundFloat, c.azimuth, 1e-3f);
+        }
+        // Up by the zenith angle; azimuth 0 towards -z, 90 towards +x.
+        const Vector3 sun = scene->towardsSun();
+        const float a = c.zenith * 3.14159265f / 180.0f, b = c.azimuth * 3.14159265f / 180.0f;
+        EXPECT_NEAR(sun.y, std::cos(a), 1e-5f);
+        EXPECT_NEAR(sun.x, std::sin(a) * std::sin(b), 1e-5f);
+        EXPECT_NEAR(sun.z, -std::sin(a) * std::cos(b), 1e-5f);
     }
 }
 
@@ -105,19 +167,99 @@ TEST_F(SceneCaustics, KeyCSwitchesThem) {
     }
 }
 
-// Under a flat surface the lit floor is the plain floor, to the byte, and so is the frame (up
-// to the mipmaps' rounding).
-TEST_F(SceneCaustics, FlatSurfaceLeavesTheFloorAsItIs) {
+// Under a flat surface and the sun overhead the lit floor is the plain floor, to the byte,
+// and the walls get no sunlight at all: below the water line each is its picture times the
+// sky's share of the light (rounded, in 1/256), above it its picture as it is.
+TEST_F(SceneCaustics, FlatSurfaceUnderTheSunOverheadLeavesTheFloorAndDarkensTheWallsBelowTheWater) {
     buildStill();
     ASSERT_NE(scene->floorLight, nullptr);
-    const std::vector<std::uint8_t> plain = pixels();
     scene->caustics = 1;
     frame();
-    EXPECT_TRUE(scene->floorLight->litShown);
-    EXPECT_EQ(bytesOf(scene->floorLight->lit[0]), bytesOf(scene->floorLight->picture));
-    // The lit floor's mipmaps are the program's own box averages, a unit of rounding off the
-    // driver's here and there (two at most where trilinear filtering blends two levels).
-    EXPECT_EQ(differingPixels(pixels(), plain, 2, colourBytes), 0);
+    const FloorLight& light = *scene->floorLight;
+    EXPECT_TRUE(light.litShown);
+    EXPECT_EQ(bytesOf(light.floor().lit[0]), bytesOf(light.floor().picture));
+    const std::uint32_t sky = static_cast<std::uint32_t>(256.0f * FloorLight::ambientLight + 0.5f);
+    for (int k = 1; k < FloorLight::faceCount; ++k) {
+        const FloorLight::LitPicture& wall = light.faces[k];
+        SCOPED_TRACE(wall.face);
+        ASSERT_EQ(wall.litRows, wall.height / 2);
+        ASSERT_EQ(wall.picture.height, wall.litRows);
+        int wrong = 0;
+        for (int row = 0; row < wall.picture.height; ++row) {
+            for (int column = 0; column < wall.picture.width; ++column) {
+                const std::size_t at = (static_cast<std::size_t>(row) * wall.picture.width + column) * 4;
+                for (int c = 0; c < 3; ++c) {
+                    const std::uint32_t in = wall.picture.pixels[at + c];
+                    const std::uint32_t expected = row < wall.litRows ? (in * sky + 128u) >> 8 : in;
+                    if (wall.lit[0].pixels[at + c] != expected) ++wrong;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// The sun 30 degrees from the zenith over the left wall, flat water: the light goes down
+// towards +x, so the right wall below the water gets it at a slant (tan r of the floor's, r
+// the refracted angle) and the left wall none. The pool box's walls and the refraction cube
+// map's side faces (turned by half a turn, as the cube map stores them) hold the lit pictures;
+// above the water the walls keep their pictures; turning the caustics off puts them back.
+TEST_F(SceneCaustics, SunOverOneWallLightsTheWallAcrossInTheBoxAndTheCubeMap) {
+    buildStill("showMenu = 0\nsun = 30 270\n");
+    ASSERT_NE(scene->floorLight, nullptr);
+    const FloorLight& light = *scene->floorLight;
+    std::vector<std::uint8_t> plainWalls[poolWallCount];
+    for (int face : {FaceRight, FaceLeft}) plainWalls[face] = wallTexture(face, light.faces[1].picture.width, light.faces[1].height);
+    scene->caustics = 1;
+    frame();
+    // The share of the picture each wall keeps, in the middle of its lit band.
+    const auto gainOf = [](const FloorLight::LitPicture& wall) {
+        double in = 0, out = 0;
+        for (int row = wall.litRows / 4; row < 3 * wall.litRows / 4; ++row) {
+            for (int column = wall.picture.width / 4; column < 3 * wall.picture.width / 4; ++column) {
+                const std::size_t at = (static_cast<std::size_t>(row) * wall.picture.width + column) * 4;
+                for (int c = 0; c < 3; ++c) {
+                    in += wall.picture.pixels[at + c];
+                    out += wall.lit[0].pixels[at + c];
+                }
+            }
+        }
+        return out / in;
+    };
+    const FloorLight::LitPicture& right = light.faces[1];
+    const FloorLight::LitPicture& left = light.faces[2];
+    ASSERT_EQ(right.face, FaceRight);
+    ASSERT_EQ(left.face, FaceLeft);
+    const double refracted = std::asin(0.5 / 1.33);
+    const double ambient = FloorLight::ambientLight;
+    EXPECT_NEAR(gainOf(right), ambient + (1 - ambient) * std::tan(refracted), 0.02);
+    EXPECT_NEAR(gainOf(left), ambient, 0.01);
+    // The box's wall textures: below the water the lit band, above it the picture as it was;
+    // the cube map's faces the same turned by half a turn.
+    for (const FloorLight::LitPicture* wall : {&right, &left}) {
+        SCOPED_TRACE(wall->face);
+        const int width = wall->picture.width, height = wall->height;
+        const std::size_t band = static_cast<std::size_t>(width) * wall->litRows * 4;
+        const std::vector<std::uint8_t> box = wallTexture(wall->face, width, height);
+        const std::vector<std::uint8_t> lit = bytesOf(wall->lit[0]);
+        EXPECT_TRUE(std::equal(lit.begin(), lit.end(), box.begin()));
+        EXPECT_TRUE(std::equal(box.begin() + band, box.end(), plainWalls[wall->face].begin() + band))
+            << "above the water the wall is as it was";
+        if (!glCapabilities.hasCubeMap) continue;
+        const std::vector<std::uint8_t> face = cubeFace(wall->face, width, height);
+        const std::size_t count = box.size() / 4;
+        int wrong = 0;
+        for (std::size_t p = 0; p < count; ++p) {
+            if (!std::equal(&box[4 * p], &box[4 * p] + 4, &face[4 * (count - 1 - p)])) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << "the cube map's face is the box's wall turned by half a turn";
+    }
+
+    scene->caustics = 0;
+    frame();
+    for (const FloorLight::LitPicture* wall : {&right, &left}) {
+        EXPECT_EQ(wallTexture(wall->face, wall->picture.width, wall->height), plainWalls[wall->face]);
+    }
 }
 
 // Mode 5 through frozen waves: with the caustics off the frames stay the same and the cube
@@ -130,7 +272,7 @@ TEST_F(SceneCaustics, FloorInModeFiveChangesWithCausticsOnOnly) {
     frame();
     EXPECT_EQ(differingPixels(pixels(), off, 0, colourBytes), 0) << "frozen waves, caustics off: nothing changes";
     if (glCapabilities.hasCubeMap) {
-        EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->picture));
+        EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->floor().picture));
     }
 
     scene->caustics = 1;
@@ -138,16 +280,16 @@ TEST_F(SceneCaustics, FloorInModeFiveChangesWithCausticsOnOnly) {
     const std::vector<std::uint8_t> on = pixels();
     EXPECT_GT(differingPixels(on, off, 2, colourBytes), 200) << "the lit floor shows through the water";
     if (glCapabilities.hasCubeMap) {
-        EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->lit[0]));
+        EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->floor().lit[0]));
     }
-    EXPECT_NE(bytesOf(scene->floorLight->lit[0]), bytesOf(scene->floorLight->picture));
+    EXPECT_NE(bytesOf(scene->floorLight->floor().lit[0]), bytesOf(scene->floorLight->floor().picture));
 
     scene->caustics = 0;
     frame();
     EXPECT_FALSE(scene->floorLight->litShown);
     EXPECT_EQ(differingPixels(pixels(), off, 0, colourBytes), 0) << "the plain floor is back";
     if (glCapabilities.hasCubeMap) {
-        EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->picture));
+        EXPECT_EQ(cubeFloor(), bytesOf(scene->floorLight->floor().picture));
     }
 }
 
@@ -193,19 +335,19 @@ TEST_F(SceneCaustics, PausedWaterLeavesTheLitFloorAsItWas) {
     keyState[vk::Space] = 1;
     frame();
     ASSERT_EQ(scene->paused, 1);
-    const std::vector<std::uint8_t> atPause = pixels(), litAtPause = bytesOf(light.lit[0]);
+    const std::vector<std::uint8_t> atPause = pixels(), litAtPause = bytesOf(light.floor().lit[0]);
     const std::vector<std::uint8_t> cubeAtPause = glCapabilities.hasCubeMap ? cubeFloor() : std::vector<std::uint8_t>();
     // Texels of the map other than the even 1 written over it.
     const auto uneven = [&] {
-        return std::count_if(light.map.light.begin(), light.map.light.end(), [](float l) { return l != 1.0f; });
+        return std::count_if(light.map.faces[LitFloor].light.begin(), light.map.faces[LitFloor].light.end(), [](float l) { return l != 1.0f; });
     };
-    std::fill(light.map.light.begin(), light.map.light.end(), 1.0f);
+    std::fill(light.map.faces[LitFloor].light.begin(), light.map.faces[LitFloor].light.end(), 1.0f);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         frame();
         EXPECT_EQ(uneven(), 0) << "the light is not gathered again";
         EXPECT_EQ(differingPixels(pixels(), atPause, 0, colourBytes), 0);
-        EXPECT_EQ(bytesOf(light.lit[0]), litAtPause);
+        EXPECT_EQ(bytesOf(light.floor().lit[0]), litAtPause);
         if (glCapabilities.hasCubeMap) {
             EXPECT_EQ(cubeFloor(), cubeAtPause);
         }
@@ -215,14 +357,14 @@ TEST_F(SceneCaustics, PausedWaterLeavesTheLitFloorAsItWas) {
     scene->relativeIndex = 1.2f;
     frame();
     EXPECT_GT(uneven(), 0);
-    EXPECT_NE(bytesOf(light.lit[0]), litAtPause);
+    EXPECT_NE(bytesOf(light.floor().lit[0]), litAtPause);
     scene->relativeIndex = 1.33f;
     frame();
-    EXPECT_EQ(bytesOf(light.lit[0]), litAtPause);
+    EXPECT_EQ(bytesOf(light.floor().lit[0]), litAtPause);
 
     // Resumed, the light moves with the waves again.
     keyState[vk::Space] = 1;
-    std::fill(light.map.light.begin(), light.map.light.end(), 1.0f);
+    std::fill(light.map.faces[LitFloor].light.begin(), light.map.faces[LitFloor].light.end(), 1.0f);
     frame();
     ASSERT_EQ(scene->paused, 0);
     EXPECT_GT(uneven(), 0);
@@ -236,7 +378,7 @@ TEST_F(SceneCaustics, PausedWaterLeavesTheLitFloorAsItWas) {
     scene->gridDivision = 50;
     frame();
     EXPECT_TRUE(light.litShown);
-    EXPECT_EQ(bytesOf(light.lit[0]), bytesOf(light.picture));
+    EXPECT_EQ(bytesOf(light.floor().lit[0]), bytesOf(light.floor().picture));
 }
 
 // The lit picture, pixel by pixel, against the picture times (ambient + sun x the light map
@@ -251,14 +393,14 @@ TEST_F(SceneCaustics, LitFloorIsThePictureTimesTheStretchedLight) {
     for (int row = 0; row < n; ++row) {
         for (int column = 0; column < n; ++column) {
             const bool stripe = row < 2 || row >= n - 2;
-            light.map.light[static_cast<std::size_t>(row) * n + column] =
+            light.map.faces[LitFloor].light[static_cast<std::size_t>(row) * n + column] =
                 stripe ? 3.5f : 2.0f + 2.0f * std::sin(0.07f * column) * std::cos(0.05f * row);
         }
     }
     light.combine();
 
-    const Image& picture = light.picture;
-    const Image& lit = light.lit[0];
+    const Image& picture = light.floor().picture;
+    const Image& lit = light.floor().lit[0];
     ASSERT_EQ(picture.bytesPerPixel, 4);
     // Where pixel p of `count` reads the map: texel `first` and the weight of the next one.
     const auto sample = [](int p, int count, int& first) {
@@ -307,8 +449,8 @@ double exactLevel(int k) { return 0.0625 + k * 5.0 / 64.0; }
 // are reported.
 template <typename Level>
 int wrongPixels(const FloorLight& light, Level level) {
-    const Image& picture = light.picture;
-    const Image& lit = light.lit[0];
+    const Image& picture = light.floor().picture;
+    const Image& lit = light.floor().lit[0];
     int wrong = 0;
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
@@ -335,10 +477,10 @@ TEST_F(SceneCaustics, EvenLightLightsEveryPixelByItsGain) {
     buildStill();
     ASSERT_NE(scene->floorLight, nullptr);
     FloorLight& light = *scene->floorLight;
-    ASSERT_EQ(light.picture.bytesPerPixel, 4);
+    ASSERT_EQ(light.floor().picture.bytesPerPixel, 4);
     for (double level : {exactLevel(4), 1.0, exactLevel(19), exactLevel(32), 4.1875}) {
         SCOPED_TRACE(level);
-        std::fill(light.map.light.begin(), light.map.light.end(), static_cast<float>(level));
+        std::fill(light.map.faces[LitFloor].light.begin(), light.map.faces[LitFloor].light.end(), static_cast<float>(level));
         light.combine();
         EXPECT_EQ(wrongPixels(light, [&](int, int) { return level; }), 0);
     }
@@ -351,13 +493,13 @@ TEST_F(SceneCaustics, LightInStepsLightsThePixelsInsideEachStepByItsLevel) {
     buildStill();
     ASSERT_NE(scene->floorLight, nullptr);
     FloorLight& light = *scene->floorLight;
-    ASSERT_EQ(light.picture.bytesPerPixel, 4);
+    ASSERT_EQ(light.floor().picture.bytesPerPixel, 4);
     constexpr int n = CausticsMap::side;
     const auto stepLevel = [](int stepColumn, int stepRow) { return exactLevel((5 * stepColumn + 3 * stepRow) % 36); };
     for (int row = 0; row < n; ++row) {
         for (int column = 0; column < n; ++column) {
             const double level = stepLevel(column / 2, row / 2);
-            light.map.light[static_cast<std::size_t>(row) * n + column] = static_cast<float>(level);
+            light.map.faces[LitFloor].light[static_cast<std::size_t>(row) * n + column] = static_cast<float>(level);
         }
     }
     light.combine();
@@ -369,13 +511,13 @@ TEST_F(SceneCaustics, LightInStepsLightsThePixelsInsideEachStepByItsLevel) {
     };
     int judged = 0;
     const int wrong = wrongPixels(light, [&](int x, int y) {
-        const int across = stepOf(x, light.picture.width), down = stepOf(y, light.picture.height);
+        const int across = stepOf(x, light.floor().picture.width), down = stepOf(y, light.floor().picture.height);
         if (across < 0 || down < 0) return -1.0;
         ++judged;
         return stepLevel(across, down);
     });
     EXPECT_EQ(wrong, 0);
-    EXPECT_GT(judged, light.picture.width * light.picture.height / 5) << "the case must judge many pixels";
+    EXPECT_GT(judged, light.floor().picture.width * light.floor().picture.height / 5) << "the case must judge many pixels";
 }
 
 }  // namespace

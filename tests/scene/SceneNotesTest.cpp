@@ -52,11 +52,18 @@ TEST_F(SceneNotesTest, EachKeyIsAnsweredInTheLanguageInForce) {
         {"C", [](SceneNotesTest& t) { t.press('C'); }, "Caustics on", "Kaustiky zapnute"},
         {"C twice", [](SceneNotesTest& t) { t.press('C'); t.press('C'); }, "Caustics off", "Kaustiky vypnute"},
         {"F12", [](SceneNotesTest& t) { t.press(vk::F12); }, "Saved screen000.bmp", "Ulozene screen000.bmp"},
+        {"F12 into the folder the program was started from",
+         [](SceneNotesTest& t) {
+             screenshotFolderName = "/home/user/pictures";
+             t.press(vk::F12);
+             screenshotFolderName.clear();
+         },
+         "Saved /home/user/pictures/screen000.bmp", "Ulozene /home/user/pictures/screen000.bmp"},
         {"F12 into a folder that is not there",
          [](SceneNotesTest& t) {
-             screenshotFolder = "/no/such/folder";
+             screenshotFolder = screenshotsNowhere;  // the start folder could not be held
              t.press(vk::F12);
-             screenshotFolder.clear();
+             screenshotFolder = screenshotsInWorkingFolder;
          },
          "No screenshot: the folder takes no new file", "Ziadny screenshot: do priecinka sa neda zapisat"},
     };

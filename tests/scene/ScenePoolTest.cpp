@@ -1,5 +1,5 @@
-// The scene's pool: the four environment maps and the six walls built at construction from
-// data/bazen with the scene's texture filter, construction failing on missing pictures (one box
+// The scene's pool: the two cube maps, the sphere map and the six walls built at construction
+// from data/bazen with the scene's texture filter, each picture read once per build, construction failing on missing pictures (one box
 // per picture and build, the floor's "down." fallback), and the pool box drawn in modes 4 to 6
 // only, with culling just around it.
 #include "scene/Scene.h"
@@ -85,15 +85,11 @@ TEST_F(ScenePool, BuildsMapsAndWallsWithTheSceneFilter) {
         ASSERT_TRUE(glCapabilities.hasCubeMap);
         for (const Texture* map : {&scene->reflectionCubeMap, &scene->refractionCubeMap}) {
             EXPECT_EQ(map->sourcePath, "data/bazen/");
-            EXPECT_EQ(map->sourceExtension, "jpg");
             EXPECT_EQ(parameter(GL_TEXTURE_CUBE_MAP_ARB, map->glName, GL_TEXTURE_MIN_FILTER), c.mapMinFilter);
         }
-        for (const Texture* map : {&scene->reflectionSphereMap, &scene->refractionSphereMap}) {
-            EXPECT_EQ(map->sourcePath, "data/bazen/");
-            EXPECT_EQ(parameter(GL_TEXTURE_2D, map->glName, GL_TEXTURE_MIN_FILTER), c.mapMinFilter);
-        }
+        EXPECT_EQ(scene->sphereMap.sourcePath, "data/bazen/");
+        EXPECT_EQ(parameter(GL_TEXTURE_2D, scene->sphereMap.glName, GL_TEXTURE_MIN_FILTER), c.mapMinFilter);
         EXPECT_NE(scene->reflectionCubeMap.glName, scene->refractionCubeMap.glName);
-        EXPECT_NE(scene->reflectionSphereMap.glName, scene->refractionSphereMap.glName);
         const char* const files[poolWallCount] = {"right", "left", "top", "bottom", "back", "front"};
         for (int wall = 0; wall < poolWallCount; ++wall) {
             const Texture& texture = scene->poolWalls[wall];
@@ -277,8 +273,7 @@ TEST_F(ScenePool, FloorFromDownWhenBottomIsMissing) {
     EXPECT_EQ(scene->poolWalls[3].sourcePath, "data/bazen/down.jpg");
 }
 
-// A build names each picture it misses once, though it tries each five times (two cube maps,
-// two sphere maps and the walls), in face order, the floor under its first name; then the
+// A build names each picture it misses once, in face order, the floor under its first name; then the
 // scene stops and can still be destroyed. A second build tells of them again.
 TEST_F(ScenePool, MissingPicturesFailTheScene) {
     poolPictures({{"right.jpg", "right.jpg"}, {"top.jpg", "top.jpg"}, {"back.jpg", "back.jpg"},
@@ -293,7 +288,7 @@ TEST_F(ScenePool, MissingPicturesFailTheScene) {
         EXPECT_TRUE(sceneBuildFailed);
         EXPECT_EQ(fake::boxTexts(), expected);
         for (const fake::Box& box : fake::state.boxes) EXPECT_EQ(box.caption, "Nen\xE1jden\xFD s\xFA" "bor");
-        EXPECT_EQ(scene->reflectionSphereMap.glName, 0u);
+        EXPECT_EQ(scene->sphereMap.glName, 0u);
         EXPECT_NE(scene->poolWalls[0].glName, 0u) << "the walls found are loaded";
         scene.reset();
     }
@@ -307,7 +302,7 @@ TEST_F(ScenePool, HiddenOldDriverBuildsSphereMapsOnly) {
     EXPECT_FALSE(sceneBuildFailed);
     EXPECT_EQ(scene->reflectionCubeMap.glName, 0u);
     EXPECT_EQ(scene->refractionCubeMap.glName, 0u);
-    EXPECT_NE(scene->reflectionSphereMap.glName, 0u);
+    EXPECT_NE(scene->sphereMap.glName, 0u);
     EXPECT_NE(scene->poolWalls[5].glName, 0u);
 }
 

@@ -6,6 +6,7 @@
 #include "camera/Camera.h"
 #include "platform/GlCapabilities.h"
 #include "platform/ShellState.h"
+#include "render/CombinedDrawing.h"
 #include "render/Fresnel.h"
 #include "render/SurfaceDrawingFixture.h"
 #include "support/FakePlatform.h"
@@ -24,6 +25,7 @@
 namespace {
 
 const Colour reflectionCubeColour{200, 0, 0}, refractionCubeColour{0, 200, 0};
+const Colour sphereColour{0, 0, 200};
 const Colour reflectionSphereColour{0, 0, 200}, refractionSphereColour{200, 200, 0};
 
 class SceneSurfaceModes : public SceneFixture<80, 60> {
@@ -38,9 +40,12 @@ protected:
         scene->raindropsPerSecond = 0.0f;
     }
 
-    // Puts the test's own maps in place of the scene's. The refraction sphere map is
-    // transparent unless `opaqueRefraction`: the two-pass path blends by the texel's alpha
-    // times w and so shows only the reflection, where the one-pass path mixes by w alone.
+    // Puts the test's own maps in place of the scene's: the cube maps of two colours, the one
+    // sphere map (reflection and refraction alike) of a third. For the paths that mix two
+    // sphere maps, two more of their own colours, drawn with by drawWithSphereMaps; the
+    // refraction one is transparent unless `opaqueRefraction`: the two-pass path blends by the
+    // texel's alpha times w and so shows only the reflection, where the one-pass path mixes by w
+    // alone.
     void useFlatMaps(bool opaqueRefraction) {
         if (glCapabilities.hasCubeMap) {
             const Colour reflection[6] = {reflectionCubeColour, reflectionCubeColour, reflectionCubeColour,
@@ -50,8 +55,29 @@ protected:
             replace(scene->reflectionCubeMap, makeSolidCubeMap(reflection));
             replace(scene->refractionCubeMap, makeSolidCubeMap(refraction));
         }
-        replace(scene->reflectionSphereMap, makeSolidTexture(reflectionSphereColour));
-        replace(scene->refractionSphereMap, makeSolidTexture(refractionSphereColour, opaqueRefraction ? 255 : 0));
+        replace(scene->sphereMap, makeSolidTexture(sphereColour));
+        reflectionSphere = makeSolidTexture(reflectionSphereColour);
+        refractionSphere = makeSolidTexture(refractionSphereColour, opaqueRefraction ? 255 : 0);
+    }
+    // The picture mode 6 draws on sphere maps with the two maps of useFlatMaps, one pass or two,
+    // as the scene's frame draws it (its view and surface as they stand after the last frame);
+    // the pixel in the middle.
+    Rgba drawWithSphereMaps(bool twoPass) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        scene->camera->applyView();
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_LIGHTING);
+        const Vector3 eye = scene->camera->position;
+        if (twoPass) {
+            drawCombinedTwoPass(scene->water, eye, scene->relativeIndex, reflectionSphere, refractionSphere,
+                                scene->fresnelFormula);
+        } else {
+            drawCombinedSphereMap(scene->water, eye, scene->relativeIndex, reflectionSphere, refractionSphere,
+                                  scene->fresnelFormula);
+        }
+        glEnable(GL_TEXTURE_2D);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return gl->pixel(width / 2, height / 2);
     }
     static void replace(Texture& texture, GLuint name) {
         if (texture.glName) glDeleteTextures(1, &texture.glName);
@@ -65,6 +91,7 @@ protected:
     }
 
     GlContext* gl = nullptr;  // the fake window's context
+    GLuint reflectionSphere = 0, refractionSphere = 0;  // useFlatMaps' two sphere maps
 };
 
 void expectColour(const Rgba& pixel, int r, int g, int b) {
@@ -84,23 +111,19 @@ TEST_F(SceneSurfaceModes, EachModeDrawsWithItsMaps) {
         bool multitexture, combine, cubeMaps;
         Colour expected;
     };
-    const Colour sphereMix{100, 100, 100};
     const Case cases[] = {
         {"reflection, cube map", 4, 1, 0, true, true, true, reflectionCubeColour},
-        {"reflection, sphere map", 4, 0, 0, true, true, true, reflectionSphereColour},
-        {"reflection, cube map chosen but missing", 4, 1, 0, true, true, false, reflectionSphereColour},
+        {"reflection, sphere map", 4, 0, 0, true, true, true, sphereColour},
+        {"reflection, cube map chosen but missing", 4, 1, 0, true, true, false, sphereColour},
         {"refraction, cube map", 5, 1, 0, true, true, true, refractionCubeColour},
-        {"refraction, sphere map", 5, 0, 0, true, true, true, refractionSphereColour},
-        {"refraction, cube map chosen but missing", 5, 1, 0, true, true, false, refractionSphereColour},
+        {"refraction, sphere map", 5, 0, 0, true, true, true, sphereColour},
+        {"refraction, cube map chosen but missing", 5, 1, 0, true, true, false, sphereColour},
         {"both, cube map, ratio 0", 6, 1, 0, true, true, true, reflectionCubeColour},
         {"both, cube map, ratio 1", 6, 1, 1, true, true, true, refractionCubeColour},
-        {"both, sphere map, ratio 0", 6, 0, 0, true, true, true, reflectionSphereColour},
-        {"both, sphere map, ratio 1", 6, 0, 1, true, true, true, refractionSphereColour},
-        {"both, sphere map, ratio 0.5", 6, 0, 0.5f, true, true, true, sphereMix},
-        {"both, cube map chosen but missing", 6, 1, 0.5f, true, true, false, sphereMix},
-        // Two passes: the transparent refraction map leaves the reflection alone.
-        {"both without env_combine", 6, 1, 0.5f, true, false, true, reflectionSphereColour},
-        {"both without multitexture", 6, 1, 0.5f, false, true, true, reflectionSphereColour},
+        {"both, sphere map, ratio 0.5", 6, 0, 0.5f, true, true, true, sphereColour},
+        {"both, cube map chosen but missing", 6, 1, 0.5f, true, true, false, sphereColour},
+        {"both without env_combine", 6, 1, 0.5f, true, false, true, sphereColour},
+        {"both without multitexture", 6, 1, 0.5f, false, true, true, sphereColour},
         {"Fresnel view, ratio 0.25", 3, 1, 0.25f, true, true, true, {191, 191, 191}},
     };
     const GlCapabilities probed = glCapabilities;
@@ -117,6 +140,22 @@ TEST_F(SceneSurfaceModes, EachModeDrawsWithItsMaps) {
         scene->fresnelFormula = FresnelSetRatio;
         scene->reflectionRatio = c.ratio;
         expectColour(frameCentre(), c.expected.r, c.expected.g, c.expected.b);
+    }
+    // Mode 6's sphere-map paths with two maps of their own: ratio 0 the reflection, 1 the
+    // refraction, 0.5 their mix; two passes (the refraction transparent) the reflection alone.
+    glCapabilities = probed;
+    const struct {
+        float ratio;
+        bool twoPass;
+        Colour expected;
+    } mixes[] = {{0.0f, false, reflectionSphereColour},
+                 {1.0f, false, refractionSphereColour},
+                 {0.5f, false, {100, 100, 100}},
+                 {0.5f, true, reflectionSphereColour}};
+    for (const auto& mix : mixes) {
+        SCOPED_TRACE(std::string(mix.twoPass ? "two passes, ratio " : "one pass, ratio ") + std::to_string(mix.ratio));
+        scene->reflectionRatio = mix.ratio;
+        expectColour(drawWithSphereMaps(mix.twoPass), mix.expected.r, mix.expected.g, mix.expected.b);
     }
 }
 
@@ -139,7 +178,8 @@ TEST_F(SceneSurfaceModes, SchlickWeighsModesThreeAndSix) {
     scene->useCubeMap = 1;
     expectColour(frameCentre(), 200 * (1 - w), 200 * w, 0);
     scene->useCubeMap = 0;
-    expectColour(frameCentre(), 200 * w, 200 * w, 200 * (1 - w));
+    frameCentre();
+    expectColour(drawWithSphereMaps(false), 200 * w, 200 * w, 200 * (1 - w));
 }
 
 // Holding J in mode 5 with cube maps shows the pool without its water: here nothing at all.
@@ -149,7 +189,7 @@ TEST_F(SceneSurfaceModes, HoldingJHidesTheRefractingSurface) {
     keyState['J'] = 1;
     expectColour(frameCentre(), 0, 0, 0);
     scene->useCubeMap = 0;
-    expectColour(frameCentre(), refractionSphereColour.r, refractionSphereColour.g, refractionSphereColour.b);
+    expectColour(frameCentre(), sphereColour.r, sphereColour.g, sphereColour.b);
 }
 
 // After mode 6 frames on either one-pass path, the lit triangles of mode 2 look exactly as
@@ -187,9 +227,10 @@ protected:
     }
 };
 
-// Mode 6 takes the two-pass path on the sphere maps (the one-pass paths would need entry
-// points this driver does not have), even with cube mapping turned on; modes 4 and 5 use the
-// sphere maps too.
+// Mode 6 takes the two-pass path on the sphere map (the one-pass paths would need entry
+// points this driver does not have, and the frame's error check would see them fail), even
+// with cube mapping turned on; modes 4 and 5 use the sphere map too. With two maps of their
+// own the two passes mix them by the ratio.
 TEST_F(SceneSurfaceModesHiddenOldDriver, ModeSixBlendsTwoPassesOnSphereMaps) {
     ASSERT_FALSE(glCapabilities.hasEnvCombine);
     ASSERT_FALSE(glCapabilities.hasMultitexture);
@@ -197,14 +238,16 @@ TEST_F(SceneSurfaceModesHiddenOldDriver, ModeSixBlendsTwoPassesOnSphereMaps) {
     scene->useCubeMap = 1;
     scene->fresnelFormula = FresnelSetRatio;
     scene->reflectionRatio = 0.5f;
+    for (int mode : {DrawReflectionRefraction, DrawReflection, DrawRefraction}) {
+        SCOPED_TRACE(mode);
+        scene->drawMode = mode;
+        expectColour(frameCentre(), sphereColour.r, sphereColour.g, sphereColour.b);
+    }
     scene->drawMode = DrawReflectionRefraction;
-    expectColour(frameCentre(), 100, 100, 100);
+    frameCentre();
+    expectColour(drawWithSphereMaps(true), 100, 100, 100);
     scene->reflectionRatio = 0.0f;
-    expectColour(frameCentre(), reflectionSphereColour.r, reflectionSphereColour.g, reflectionSphereColour.b);
-    scene->drawMode = DrawReflection;
-    expectColour(frameCentre(), reflectionSphereColour.r, reflectionSphereColour.g, reflectionSphereColour.b);
-    scene->drawMode = DrawRefraction;
-    expectColour(frameCentre(), refractionSphereColour.r, refractionSphereColour.g, refractionSphereColour.b);
+    expectColour(drawWithSphereMaps(true), reflectionSphereColour.r, reflectionSphereColour.g, reflectionSphereColour.b);
 }
 
 // The refraction pass shows over the whole surface at every pose: from the start, looking
@@ -243,6 +286,7 @@ TEST_F(SceneSurfaceModesHiddenOldDriver, RefractionPassCoversTheSurfaceAtEveryPo
             if (below && mix.ratio != 1.0f) continue;
             scene->reflectionRatio = mix.ratio;
             frameCentre();
+            drawWithSphereMaps(true);
             int water = 0, wrong = 0;
             const Picture picture = gl->readPixels();
             for (int y = 0; y < height * 29 / 30 - 1; ++y) {  // the frame-rate text sits in the top rows

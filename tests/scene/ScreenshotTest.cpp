@@ -203,9 +203,11 @@ TEST_F(ScreenshotTest, NoFolderHeldSavesNothing) {
     GlContext gl(4, 4);
     ASSERT_TRUE(gl.ok());
     screenshotFolder = screenshotsNowhere;
-    const bool taken = takeScreenshot(0, 0, 4, 4);
+    ScreenshotOutcome outcome;
+    const bool taken = takeScreenshot(0, 0, 4, 4, &outcome);
     screenshotFolder = screenshotsInWorkingFolder;
     EXPECT_FALSE(taken);
+    EXPECT_EQ(outcome.failure, ScreenshotFailure::FolderRefuses);
     EXPECT_FALSE(fs::exists("screen000.bmp"));
 }
 
@@ -256,10 +258,16 @@ TEST_F(ScreenshotTest, EmptyAreaWritesNothing) {
 TEST_F(ScreenshotTest, FolderThatRefusesFilesIsTheReason) {
     GlContext gl(4, 4);
     ASSERT_TRUE(gl.ok());
-    screenshotFolder = (scratch.path() / "no-such-folder").string();
+    // The folder the program was started from, removed while it runs: its descriptor is still
+    // held, but no file can be made in it.
+    fs::create_directory("started-here");
+    screenshotFolder = open((scratch.path() / "started-here").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(screenshotFolder, 0);
+    fs::remove("started-here");
     ScreenshotOutcome outcome;
     const bool taken = takeScreenshot(0, 0, 4, 4, &outcome);
-    screenshotFolder.clear();
+    close(screenshotFolder);
+    screenshotFolder = screenshotsInWorkingFolder;
     EXPECT_FALSE(taken);
     EXPECT_EQ(outcome.failure, ScreenshotFailure::FolderRefuses);
 }

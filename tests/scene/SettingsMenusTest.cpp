@@ -119,6 +119,8 @@ TEST_F(SettingsMenusTest, BothMenusHoldTheSameItemsInOrder) {
         {MenuChoiceList, "Divide", "Delenie", -1, &s.gridDivision},
         {MenuButton, "Slovensky jazyk", "English language", -1, &s.switchLanguage},
         {MenuToggle, "Caustics", "Kaustiky", 'C', &s.caustics},
+        {MenuSlider, "Sun from the zenith, degrees", "Slnko od zenitu, stupne", -1, &s.sunZenith},
+        {MenuSlider, "Sun's azimuth, degrees", "Azimut slnka, stupne", -1, &s.sunAzimuth},
     };
     ASSERT_EQ(s.englishMenu->items.size(), std::size(rows));
     ASSERT_EQ(s.slovakMenu->items.size(), std::size(rows));
@@ -361,12 +363,14 @@ TEST_F(SettingsMenusTest, MenusWithoutCubeMapsPairTheirItems) {
     fillSettingsMenu(english, *scene, true, false);
     fillSettingsMenu(slovak, *scene, false, false);
     EXPECT_EQ(scene->useCubeMap, 0);
-    ASSERT_EQ(english.items.size(), 26u);
-    ASSERT_EQ(slovak.items.size(), 26u);
+    ASSERT_EQ(english.items.size(), 28u);
+    ASSERT_EQ(slovak.items.size(), 28u);
     EXPECT_STREQ(english.items[7].text, "Quality refraction ray");
     EXPECT_STREQ(slovak.items[7].text, "Kvalita lomeneho luca");
     EXPECT_STREQ(slovak.items[24].text, "English language");
     EXPECT_STREQ(slovak.items[25].text, "Kaustiky");
+    EXPECT_STREQ(slovak.items[26].text, "Slnko od zenitu, stupne");
+    EXPECT_STREQ(english.items[27].text, "Sun's azimuth, degrees");
     english.items[7].currentChoice = 2;
     english.items[12].position = 0.75f;
     english.items[12].hotkey = '5';
@@ -495,14 +499,14 @@ TEST_F(SettingsMenusTest, HelpPageHidesTheMenuWhileHeld) {
 
 using SettingsMenusHiddenOldDriver = SettingsMenusTest;
 
-TEST_F(SettingsMenusHiddenOldDriver, BothMenusHaveTwentySixItems) {
+TEST_F(SettingsMenusHiddenOldDriver, BothMenusHaveTwentyEightItems) {
     if (!std::getenv("LUMORA_HIDDEN_EXTENSIONS")) GTEST_SKIP() << "runs with extensions hidden only";
     build(1);
     ASSERT_FALSE(glCapabilities.hasCubeMap);
     EXPECT_EQ(scene->useCubeMap, 0);
-    ASSERT_EQ(scene->englishMenu->items.size(), 26u);
-    ASSERT_EQ(scene->slovakMenu->items.size(), 26u);
-    // Right on the quality list (now item 8 of 26) changes the setting and survives a switch.
+    ASSERT_EQ(scene->englishMenu->items.size(), 28u);
+    ASSERT_EQ(scene->slovakMenu->items.size(), 28u);
+    // Right on the quality list (now item 8 of 28) changes the setting and survives a switch.
     scene->englishMenu->selectedIndex = 7;
     press(vk::Right);
     EXPECT_EQ(scene->refractionQuality, 2);

@@ -123,11 +123,11 @@ std::vector<Contract> contracts() {
              return p;
          }},
         {"drawReflectionSphereMap", Any, beforeSurface,
-         [](Scene& s) { drawReflectionSphereMap(s.water, s.reflectionSphereMap.glName); },
+         [](Scene& s) { drawReflectionSphereMap(s.water, s.sphereMap.glName); },
          [](Scene& s, const GlStateSnapshot&) {
              Promises p = generation("GL_SPHERE_MAP", false);
              append(p, {{unit(0, "GL_TEXTURE_2D"), "on"},
-                        {unit(0, "GL_TEXTURE_BINDING_2D"), name(s.reflectionSphereMap.glName)}});
+                        {unit(0, "GL_TEXTURE_BINDING_2D"), name(s.sphereMap.glName)}});
              return p;
          }},
         {"drawRefractionCubeMap", CubeMaps, beforeSurface,
@@ -136,10 +136,10 @@ std::vector<Contract> contracts() {
              return Promises{{unit(0, "GL_TEXTURE_BINDING_CUBE_MAP"), name(s.refractionCubeMap.glName)}};
          }},
         {"drawRefractionSphereMap", Any, beforeSurface,
-         [=](Scene& s) { drawRefractionSphereMap(s.water, eye(s), s.relativeIndex, s.refractionSphereMap.glName); },
+         [=](Scene& s) { drawRefractionSphereMap(s.water, eye(s), s.relativeIndex, s.sphereMap.glName); },
          [](Scene& s, const GlStateSnapshot&) {
              return Promises{{unit(0, "GL_TEXTURE_2D"), "on"},
-                             {unit(0, "GL_TEXTURE_BINDING_2D"), name(s.refractionSphereMap.glName)}};
+                             {unit(0, "GL_TEXTURE_BINDING_2D"), name(s.sphereMap.glName)}};
          }},
         {"drawCombinedCubeMap", CubeMaps | OnePass, beforeSurface,
          [=](Scene& s) {
@@ -155,25 +155,25 @@ std::vector<Contract> contracts() {
          }},
         {"drawCombinedSphereMap", OnePass, beforeSurface,
          [=](Scene& s) {
-             drawCombinedSphereMap(s.water, eye(s), s.relativeIndex, s.reflectionSphereMap.glName,
-                                   s.refractionSphereMap.glName, s.fresnelFormula);
+             drawCombinedSphereMap(s.water, eye(s), s.relativeIndex, s.sphereMap.glName,
+                                   s.sphereMap.glName, s.fresnelFormula);
          },
          [](Scene& s, const GlStateSnapshot&) {
              Promises p = onePassUnits();
              append(p, generation("GL_SPHERE_MAP", false));
-             append(p, {{unit(0, "GL_TEXTURE_BINDING_2D"), name(s.reflectionSphereMap.glName)},
-                        {unit(1, "GL_TEXTURE_BINDING_2D"), name(s.refractionSphereMap.glName)}});
+             append(p, {{unit(0, "GL_TEXTURE_BINDING_2D"), name(s.sphereMap.glName)},
+                        {unit(1, "GL_TEXTURE_BINDING_2D"), name(s.sphereMap.glName)}});
              return p;
          }},
         {"drawCombinedTwoPass", Any, beforeSurface,
          [=](Scene& s) {
-             drawCombinedTwoPass(s.water, eye(s), s.relativeIndex, s.reflectionSphereMap.glName,
-                                 s.refractionSphereMap.glName, s.fresnelFormula);
+             drawCombinedTwoPass(s.water, eye(s), s.relativeIndex, s.sphereMap.glName,
+                                 s.sphereMap.glName, s.fresnelFormula);
          },
          [](Scene& s, const GlStateSnapshot&) {
              Promises p = generation("GL_SPHERE_MAP", false);
              append(p, {{unit(0, "GL_TEXTURE_2D"), "on"},
-                        {unit(0, "GL_TEXTURE_BINDING_2D"), name(s.refractionSphereMap.glName)},
+                        {unit(0, "GL_TEXTURE_BINDING_2D"), name(s.sphereMap.glName)},
                         {"GL_BLEND", "off"}, {"GL_DEPTH_FUNC", "GL_LESS"}, {"GL_DEPTH_WRITEMASK", "on"},
                         {"GL_BLEND_SRC", "GL_SRC_ALPHA"}, {"GL_BLEND_DST", "GL_ONE_MINUS_SRC_ALPHA"},
                         {"GL_CURRENT_COLOR", "1 1 1 *"}});

@@ -80,7 +80,7 @@ TEST_F(TextOverlaysTest, HelpPageLinesInBothLanguages) {
         {2, 25, 1, "N (held) - flat water, J (held) - pool without water in mode 5"},
         {2, 26, 1, "Control+L - switch language, Escape - quit"},
         {2, 27, 1, "Space - pause the water and the rain, again - go on"},
-        {2, 28, 1, "C - caustics: light of the waves on the pool floor, on/off"},
+        {2, 28, 1, "C - caustics: sunlight on the pool floor and walls, on/off"},
     };
     const HelpLine slovak[] = {
         {15, 1, 0, "Program: Lumora"},
@@ -107,7 +107,7 @@ TEST_F(TextOverlaysTest, HelpPageLinesInBothLanguages) {
         {2, 24, 1, "N (drzane) - rovna hladina, J (drzane) - bazen bez vody v mode 5"},
         {2, 25, 1, "Control+L - prepne jazyk, Escape - koniec"},
         {2, 26, 1, "Medzernik - zastavi vodu a dazd, znova - pokracuje"},
-        {2, 27, 1, "C - kaustiky: svetlo vln na dne bazena, zap/vyp"},
+        {2, 27, 1, "C - kaustiky: svetlo vln na dne a stenach bazena, zap/vyp"},
     };
     struct Page {
         bool english;

@@ -20,11 +20,11 @@ rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$LUMORA_PID/status" 2>/dev/null; 
 heavy_settings() {
   wait_window Lumora
   xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1
-  xdotool mousemove --window "$WINDOW" 200 472
+  xdotool mousemove --window "$WINDOW" 200 "$(menu_y 24)"  # "Divide"
   sleep 0.3
   local i
   for i in $(seq 1 9); do xdotool keydown Right; sleep 0.12; xdotool keyup Right; sleep 0.12; done
-  xdotool mousemove --window "$WINDOW" 300 328
+  xdotool mousemove --window "$WINDOW" 300 "$(menu_y "$ITEM_RAIN")"
   sleep 0.3
   xdotool mousedown 1
   for i in $(seq 1 20); do xdotool mousemove_relative -- 20 0; sleep 0.05; done
