@@ -131,5 +131,10 @@ void showCursor(bool show);
 bool performanceFrequency(std::int64_t& ticksPerSecond);
 std::int64_t performanceCounter();
 std::uint32_t milliseconds();
+// Sleeps the calling thread for about `microseconds` (returns at once for 0 or less).
+void sleepMicroseconds(std::int64_t microseconds);
+// The refresh rate of the display the window is on, in frames a second; 0 when the window
+// system does not say (or there is no window).
+int displayRefreshRate();
 
 }  // namespace platform
