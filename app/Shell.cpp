@@ -284,9 +284,8 @@ void windowProcedure(const platform::Message& message) {
                 keyState[message.code] = down ? 1 : 0;
             }
             break;
-        case MessageType::SysCommand:
         case MessageType::Quit:
-            // Screen saver and monitor power-down are swallowed; the quit message never gets here.
+            // The quit message never gets here: the loop ends on it.
             break;
     }
 }

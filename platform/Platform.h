@@ -88,10 +88,8 @@ enum class MessageType {
     Size,             // width, height: new client size
     Activate,         // minimized: the window is now minimised
     Close,            // the user asked to close the window
-    SysCommand,       // code: one of the SysCommand values below
     Quit,             // code: the exit code given to postQuitMessage
 };
-enum SysCommand { ScScreenSave = 0xF140, ScMonitorPower = 0xF170, ScOther = 0 };
 
 struct Message {
     MessageType type = MessageType::Quit;

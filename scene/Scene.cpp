@@ -233,7 +233,7 @@ void Scene::frame() {
     if (showMenu) {
         camera->applyView();
     } else {
-        camera->update(currentFps, Camera::controlOrbitLevel);
+        camera->update(currentFps);
     }
     glcheck::checkGlErrors("camera");
 
