@@ -129,15 +129,15 @@ Texture::~Texture() {
 }
 
 bool Texture::load(const char* path, int repeat, int filterMode, int compress) {
+    if (!path) return false;
     // A copy: the path may be sourcePath itself, which a successful load replaces.
-    const std::string file = path ? std::string(path) : sourcePath;
-    if (file.empty() && !path) return false;
+    const std::string file = path;
     if (!readImage(file.c_str())) {
         reportPictureFailure(file, imageFailure());
         return false;
     }
     if (!fitAndUpload(repeat, filterMode, compress, file)) return false;
-    if (path) sourcePath = file;
+    sourcePath = file;
     return true;
 }
 

@@ -50,7 +50,7 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // Reads `path` (or sourcePath when path is null), fits and uploads it. A file that gives
+    // Reads `path`, fits and uploads it (a null path: false, nothing shown). A file that gives
     // no picture, and a picture the driver cannot take, is reported (reportPictureFailure)
     // with its reason and sets sceneBuildFailed; a failed fitting fails quietly. On success sourcePath holds the path, the pixels are released and the
     // texture stays bound to GL_TEXTURE_2D. repeat: nonzero repeats, zero clamps to the edge;

@@ -265,7 +265,7 @@ TEST_F(TextureLoadFailure, EachFailureSaysWhyOncePerBuild) {
     EXPECT_EQ(fullPath("/abs/x.jpg"), "/abs/x.jpg");
 }
 
-TEST_F(TextureLoadFailure, NoPathAndNoSourcePathFailsQuietly) {
+TEST_F(TextureLoadFailure, NoPathFailsQuietly) {
     Texture texture;
     EXPECT_FALSE(texture.load(nullptr, 1, 2, 0));
     EXPECT_TRUE(fake::state.boxes.empty());

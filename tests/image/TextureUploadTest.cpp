@@ -279,8 +279,8 @@ TEST_F(GlTexture, UploadRefusesMissingOrUnknownPixels) {
     EXPECT_EQ(texture.glName, 0u);
 }
 
-// A successful load keeps only the name and the path; a second load replaces the object and
-// load without a path reads sourcePath again; the destructor deletes the object.
+// A successful load keeps only the name and the path; a second load (here of its own
+// sourcePath) replaces the object; the destructor deletes the object.
 TEST_F(GlTexture, LoadLifecycle) {
     GlContext& frame = context(4, 2);
     const std::string path = dir.write("wall.bmp", fixture::bmpFile24(fourByTwo, 4, 2));
@@ -296,7 +296,7 @@ TEST_F(GlTexture, LoadLifecycle) {
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         EXPECT_EQ(static_cast<GLuint>(bound), first);
 
-        ASSERT_TRUE(texture.load(nullptr, 1, 1, 0));
+        ASSERT_TRUE(texture.load(texture.sourcePath.c_str(), 1, 1, 0));  // again, into a new object
         second = texture.glName;
         EXPECT_TRUE(glIsTexture(second));
         if (second != first) {
