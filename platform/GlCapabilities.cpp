@@ -34,7 +34,6 @@ void markIfListed(bool& flag, const char* extensions, const char* name) {
 
 void readExtensionFlags(GlCapabilities& caps, const char* extensions) {
     markIfListed(caps.hasMultitexture, extensions, "GL_ARB_multitexture");
-    markIfListed(caps.hasTextureCompression, extensions, "GL_ARB_texture_compression");
     markIfListed(caps.hasCubeMap, extensions, "GL_ARB_texture_cube_map");
     markIfListed(caps.hasCubeMap, extensions, "GL_EXT_texture_cube_map");
     markIfListed(caps.hasEnvCombine, extensions, "GL_ARB_texture_env_combine");

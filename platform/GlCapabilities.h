@@ -10,7 +10,6 @@
 // Flags are only ever set, never cleared, so they accumulate across probes of one driver.
 struct GlCapabilities {
     bool hasMultitexture = false;        // GL_ARB_multitexture, or core from OpenGL 1.3
-    bool hasTextureCompression = false;  // GL_ARB_texture_compression
     bool hasCubeMap = false;             // GL_ARB_texture_cube_map or GL_EXT_texture_cube_map, or core from 1.3
     bool hasEnvCombine = false;          // GL_ARB_texture_env_combine, or core from 1.3
     bool hasBgra = false;                // GL_EXT_bgra

@@ -50,10 +50,10 @@ TEST(ExtensionList, SetsFlagsOfListedNames) {
 
     GlCapabilities all;
     readExtensionFlags(all,
-                       "GL_ARB_multitexture GL_ARB_texture_compression GL_ARB_texture_cube_map "
+                       "GL_ARB_multitexture GL_ARB_texture_cube_map "
                        "GL_ARB_texture_env_combine GL_EXT_bgra GL_EXT_separate_specular_color "
                        "GL_EXT_texture_edge_clamp GL_SGIS_generate_mipmap");
-    const bool flags[] = {all.hasMultitexture, all.hasTextureCompression, all.hasCubeMap,
+    const bool flags[] = {all.hasMultitexture, all.hasCubeMap,
                           all.hasEnvCombine, all.hasBgra, all.hasSeparateSpecular,
                           all.hasEdgeClamp, all.hasGenerateMipmap};
     for (bool flag : flags) EXPECT_TRUE(flag);
@@ -115,7 +115,7 @@ TEST(VersionString, OnePointTwoSetsItsCoreFlagsOnly) {
     EXPECT_TRUE(newer.hasEdgeClamp);
     EXPECT_TRUE(newer.hasSeparateSpecular);
     EXPECT_FALSE(newer.hasMultitexture || newer.hasCubeMap || newer.hasBgra || newer.hasEnvCombine ||
-                 newer.hasGenerateMipmap || newer.hasTextureCompression);
+                 newer.hasGenerateMipmap);
 
     old.hasEdgeClamp = true;  // listed by the 1.1 driver itself
     readVersionFlags(old, "1.1");
@@ -138,7 +138,7 @@ TEST(VersionString, OnePointThreeSetsMultitextureCombineAndCubeMaps) {
         EXPECT_EQ(caps.hasEnvCombine, c.core) << what;
         EXPECT_EQ(caps.hasCubeMap, c.core) << what;
         EXPECT_EQ(caps.hasCoreMultitexture, c.core) << what;
-        EXPECT_FALSE(caps.hasBgra || caps.hasGenerateMipmap || caps.hasTextureCompression)
+        EXPECT_FALSE(caps.hasBgra || caps.hasGenerateMipmap)
             << what << ": only what 1.2 and 1.3 made core";
     }
 }
