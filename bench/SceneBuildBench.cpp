@@ -40,10 +40,12 @@ constexpr int frameWidth = 800, frameHeight = 600;
 constexpr int rounds = 40;
 
 // Before each picture was read once per build (31 decodes a build, two sphere maps): the lower
-// quartiles of the per-round processor-time figures, in decodes of the six (two runs, 39.9 and
-// 40.2; 58.6 and 54.0), and the share of the build's allowed now. The F4 switch also makes a new
-// context, whose cost is the driver's: it is measured beside its old figure, without a target.
-constexpr double buildBefore = 40.0, switchBefore = 56.0, targetShare = 0.8;
+// quartiles of the per-round processor-time figures, in decodes of the six, on this machine
+// while it was otherwise quiet (load average 4 on 15 cores; under a load of 30 to 60 they
+// came out lower, 35 to 41 for the build), and the share of the build's allowed now. The F4
+// switch also makes a new context, whose cost is the driver's: it is measured beside its old
+// figure, without a target.
+constexpr double buildBefore = 44.5, switchBefore = 57.7, targetShare = 0.8;
 
 const char* const faceFiles[6] = {"right.jpg", "left.jpg", "top.jpg", "bottom.jpg", "back.jpg", "front.jpg"};
 
