@@ -1,6 +1,7 @@
 #include "app/Shell.h"
 
 #include "common/SettingsFile.h"
+#include "platform/FrameLimiter.h"
 #include "platform/InputTrickle.h"
 #include "platform/ShellState.h"
 #include "scene/Scene.h"
@@ -32,6 +33,10 @@ struct WindowHandles {
 };
 WindowHandles handles;
 
+// Paces the main loop's frames where vertical sync does not (set with each window; the
+// benchmark run draws without it).
+platform::FrameLimiter frameLimiter;
+
 // A box with the caption "ERROR" (the same word in both languages) and the text of the
 // language in force.
 void errorBox(const char* english, const char* slovak, BoxIcon icon = BoxIcon::Warning) {
@@ -57,6 +62,10 @@ void applyStartupKey(const char* lower, const char* value) {
         const int sync = settings::integerValue(value);
         if (sync == 0) verticalSync = false;
         if (sync == 1) verticalSync = true;
+    } else if (std::strcmp(lower, "maxfps") == 0) {
+        // 0 (no limit) or a positive rate; anything else leaves the limit as it was.
+        const int rate = settings::integerValue(value);
+        if (rate >= 0) maxFrameRate = rate;
     } else if (std::strcmp(lower, "language") == 0) {
         const int language = settings::integerValue(value);
         if (language == 0) englishLanguage = true;
@@ -207,8 +216,18 @@ bool createGlWindow(const char* title, int width, int height, int bits, bool ful
     handles.renderingContext = true;
     if (!platform::makeCurrent())
         return failWindow("The GL rendering context could not be activated.", "Nejde aktivovat GL Rendering Context.");
-    // Without vertical sync a still picture is drawn as fast as the processor goes.
-    platform::setVerticalSync(verticalSync);
+    // Without vertical sync a still picture is drawn as fast as the processor goes: where the
+    // driver refuses it, the frame limiter paces the main loop instead.
+    const bool synced = platform::setVerticalSync(verticalSync);
+    frameLimiter.setRate(
+        platform::frameRateLimit(maxFrameRate, verticalSync, synced, platform::displayRefreshRate()));
+    static bool toldPacing = false;  // once a run, not at every F4
+    if (!synced && maxFrameRate < 0 && !toldPacing) {
+        std::fprintf(stderr, "lumora: frames paced at %d a second instead (maxfps in data/init.txt sets the rate, 0 none)\n",
+                     frameLimiter.rate());
+        std::fflush(stderr);
+        toldPacing = true;
+    }
 
     platform::showWindow();
 
@@ -265,9 +284,8 @@ void windowProcedure(const platform::Message& message) {
                 keyState[message.code] = down ? 1 : 0;
             }
             break;
-        case MessageType::SysCommand:
         case MessageType::Quit:
-            // Screen saver and monitor power-down are swallowed; the quit message never gets here.
+            // The quit message never gets here: the loop ends on it.
             break;
     }
 }
@@ -318,7 +336,10 @@ int runMainLoop() {
         if (scene) scene->frame();
 
         const bool leave = keyState[vk::Escape] != 0;
-        if (!leave) platform::swapBuffers();
+        if (!leave) {
+            frameLimiter.waitForTurn();
+            platform::swapBuffers();
+        }
 
         if (keyState[vk::F4]) {
             keyState[vk::F4] = 0;

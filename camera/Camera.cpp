@@ -162,7 +162,7 @@ void Camera::releaseMouse() {
     mouseLook = false;
 }
 
-void Camera::update(float framesPerSecond, int /*controlMode: only orbit + level turning*/) {
+void Camera::update(float framesPerSecond) {
     const float speed = (active(ActionSlow) ? 1.0f : 5.0f) / framesPerSecond;
     if (active(ActionReset)) reset();
 

@@ -27,7 +27,6 @@ public:
     };
     static constexpr int slotsPerAction = 3;
     static constexpr std::uint8_t noKey = 255;      // an unused binding slot
-    static constexpr int controlOrbitLevel = 0x101; // orbit movement (0x100) with level turning (1)
 
     // Captures the mouse (cursor saved; hidden and pinned to the home point while the window
     // has the focus), binds the default keys and resets the pose. The home point is the middle
@@ -43,9 +42,8 @@ public:
     // mouse turns 0.005 rad per pixel whatever the frame rate. With mouse look on, the pointer
     // is held (hidden, put home every frame) only while the window has the focus: it is given
     // back and shown when the focus goes, and taken again, without a turn, when it returns.
-    // Only controlMode 0x101 exists.
     // Needs a current OpenGL context with the model-view matrix selected.
-    void update(float framesPerSecond, int controlMode);
+    void update(float framesPerSecond);
     // Places the eye orbitDistance behind orbitCenter along forward, nearer where the box's
     // inner margin comes first; with a box, orbitCenter is first moved inside that margin.
     // orbitDistance itself stays the distance the user set, so the eye goes back out to it

@@ -217,12 +217,12 @@ bool squaredCopies(const EnvironmentFaces& pictures, EnvironmentFaces& set, std:
 
 // Uploads level 0 of face `index` (and its mipmaps when the filter uses them) to its target of
 // the bound cube map. False when the layout has no format or GLU cannot build the levels.
-bool uploadCubeFace(Image& face, int index, int filterMode, int compress) {
+bool uploadCubeFace(Image& face, int index, int filterMode) {
     const GLenum target = cubeTargets[index];
     if (face.bgrOrder && !glCapabilities.hasBgra) swapRedBlue(face);
     GLenum format = 0;
     GLint internalFormat = 0;
-    if (!Texture::chooseFormats(face, compress && glCapabilities.hasTextureCompression, format, internalFormat)) return false;
+    if (!Texture::chooseFormats(face, format, internalFormat)) return false;
     if (turnedFaces[index]) rotateHalfTurn(face);
     if (filterMode >= 2 && !glCapabilities.hasGenerateMipmap) {
         return gluBuild2DMipmaps(target, internalFormat, face.width, face.height, format, GL_UNSIGNED_BYTE, face.pixels) == 0;
@@ -237,7 +237,7 @@ bool uploadCubeFace(Image& face, int index, int filterMode, int compress) {
 
 }  // namespace
 
-bool Texture::buildCubeMap(const EnvironmentFaces& pictures, int filterMode, int compress) {
+bool Texture::buildCubeMap(const EnvironmentFaces& pictures, int filterMode) {
     if (!glCapabilities.hasCubeMap) return false;
     EnvironmentFaces set;
     if (!squaredCopies(pictures, set, std::min<std::int32_t>(glCapabilities.maxCubeMapSize, maxUploadSide)))
@@ -259,7 +259,7 @@ bool Texture::buildCubeMap(const EnvironmentFaces& pictures, int filterMode, int
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     bool uploaded = true;
     for (int face = 0; face < environmentFaceCount && uploaded; ++face) {
-        uploaded = uploadCubeFace(set.faces[face], face, filterMode, compress);
+        uploaded = uploadCubeFace(set.faces[face], face, filterMode);
         if (!uploaded) reportPictureFailure(set.paths[face], driverRefusal);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
@@ -269,7 +269,7 @@ bool Texture::buildCubeMap(const EnvironmentFaces& pictures, int filterMode, int
     return uploaded;
 }
 
-bool Texture::buildSphereMap(const EnvironmentFaces& pictures, int filterMode, int compress) {
+bool Texture::buildSphereMap(const EnvironmentFaces& pictures, int filterMode) {
     // The map is twice the face side and must fit the driver's limit as it is generated.
     EnvironmentFaces set;
     if (!squaredCopies(pictures, set, powerOfTwoAtMost(uploadSideLimit()) / 2)) return false;
@@ -279,7 +279,7 @@ bool Texture::buildSphereMap(const EnvironmentFaces& pictures, int filterMode, i
     image = generateSphereMap(set);
     if (!image.pixels) return false;
     releaseAll(set);
-    return fitAndUpload(1, filterMode, compress, pictures.directory, std::string("its sphere map: ") + driverRefusal);
+    return fitAndUpload(1, filterMode, pictures.directory, std::string("its sphere map: ") + driverRefusal);
 }
 
 bool replaceCubeFace(const Texture& cubeMap, int face, const Image* chain, int chainLength) {

@@ -4,14 +4,13 @@
 
 #include <GL/gl.h>
 
-bool loadPoolWalls(const EnvironmentFaces& pictures, Texture (&walls)[poolWallCount], int repeat, int filterMode,
-                   int compress) {
+bool loadPoolWalls(const EnvironmentFaces& pictures, Texture (&walls)[poolWallCount], int repeat, int filterMode) {
     bool all = true;
     for (int wall = 0; wall < poolWallCount; ++wall) {
         Texture& texture = walls[wall];
         releasePixels(texture.image);
         texture.image = copyImage(pictures.faces[wall]);
-        if (!texture.image.pixels || !texture.fitAndUpload(repeat, filterMode, compress, pictures.paths[wall])) {
+        if (!texture.image.pixels || !texture.fitAndUpload(repeat, filterMode, pictures.paths[wall])) {
             releasePixels(texture.image);
             all = false;
             continue;

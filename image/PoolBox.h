@@ -13,12 +13,11 @@ struct EnvironmentFaces;
 
 // Loads walls[i] from the pool picture of face i as readPoolPictures decoded it (the floor's
 // "down." fallback and the reports of missing pictures are the reading's), a copy of each
-// fitted and uploaded as Texture::load does (repeat, filterMode, compress alike); the pictures
+// fitted and uploaded as Texture::load does (repeat and filterMode alike); the pictures
 // stay as they are. A wall without a picture does not stop the others. A picture the driver
 // refuses is reported (reportPictureFailure) and sets sceneBuildFailed. Each wall's sourcePath
 // is its picture's file. True when all six loaded.
-bool loadPoolWalls(const EnvironmentFaces& pictures, Texture (&walls)[poolWallCount], int repeat, int filterMode,
-                   int compress);
+bool loadPoolWalls(const EnvironmentFaces& pictures, Texture (&walls)[poolWallCount], int repeat, int filterMode);
 
 // The floor's picture as loadPoolWalls fits it, a copy, red-first, without uploading it: the
 // picture a lit floor starts from. floor's old pixels are released first; false (no floor

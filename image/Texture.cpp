@@ -56,20 +56,20 @@ void setSamplingParameters(int repeat, int filterMode) {
 
 }  // namespace
 
-bool Texture::chooseFormats(const Image& image, bool compressed, GLenum& format, GLint& internalFormat) {
+bool Texture::chooseFormats(const Image& image, GLenum& format, GLint& internalFormat) {
     const bool blueFirst = image.bgrOrder && glCapabilities.hasBgra;
     switch (image.bytesPerPixel) {
         case 1:
             format = GL_ALPHA;
-            internalFormat = compressed ? GL_COMPRESSED_ALPHA_ARB : GL_ALPHA8;
+            internalFormat = GL_ALPHA8;
             return true;
         case 3:
             format = blueFirst ? GL_BGR_EXT : GL_RGB;
-            internalFormat = compressed ? GL_COMPRESSED_RGB_ARB : GL_RGB8;
+            internalFormat = GL_RGB8;
             return true;
         case 4:
             format = blueFirst ? GL_BGRA_EXT : GL_RGBA;
-            internalFormat = compressed ? GL_COMPRESSED_RGBA_ARB : GL_RGBA8;
+            internalFormat = GL_RGBA8;
             return true;
         default:
             return false;
@@ -128,23 +128,23 @@ Texture::~Texture() {
     releasePixels(image);
 }
 
-bool Texture::load(const char* path, int repeat, int filterMode, int compress) {
+bool Texture::load(const char* path, int repeat, int filterMode) {
+    if (!path) return false;
     // A copy: the path may be sourcePath itself, which a successful load replaces.
-    const std::string file = path ? std::string(path) : sourcePath;
-    if (file.empty() && !path) return false;
+    const std::string file = path;
     if (!readImage(file.c_str())) {
         reportPictureFailure(file, imageFailure());
         return false;
     }
-    if (!fitAndUpload(repeat, filterMode, compress, file)) return false;
-    if (path) sourcePath = file;
+    if (!fitAndUpload(repeat, filterMode, file)) return false;
+    sourcePath = file;
     return true;
 }
 
-bool Texture::fitAndUpload(int repeat, int filterMode, int compress, const std::string& reportPath,
+bool Texture::fitAndUpload(int repeat, int filterMode, const std::string& reportPath,
                            const std::string& refusal) {
     if (!prepareSize()) return false;
-    const bool uploaded = upload(repeat, filterMode, compress);
+    const bool uploaded = upload(repeat, filterMode);
     releasePixels(image);
     if (!uploaded) reportPictureFailure(reportPath, refusal);
     return uploaded;
@@ -206,14 +206,14 @@ bool Texture::fitToSize(Image& image, std::int32_t width, std::int32_t height) {
     return replaceBy(image, [&](const Image& old) { return resampleBilinear(old, width, height); });
 }
 
-bool Texture::upload(int repeat, int filterMode, int compress) {
+bool Texture::upload(int repeat, int filterMode) {
     if (!image.pixels) return false;
     if (filterMode < 0) filterMode = 0;
     if (filterMode > 3) filterMode = 3;
     if (image.bgrOrder && !glCapabilities.hasBgra) swapRedBlue(image);
     GLenum format = 0;
     GLint internalFormat = 0;
-    if (!chooseFormats(image, compress && glCapabilities.hasTextureCompression, format, internalFormat)) return false;
+    if (!chooseFormats(image, format, internalFormat)) return false;
 
     if (glName != 0) glDeleteTextures(1, &glName);
     glGenTextures(1, &glName);
@@ -261,7 +261,7 @@ bool Texture::replaceImage(GLenum target, GLenum image, const Image* chain, int 
     const Image& picture = chain[0];
     GLenum format = 0;
     GLint internalFormat = 0;
-    if (!chooseFormats(picture, false, format, internalFormat)) return false;
+    if (!chooseFormats(picture, format, internalFormat)) return false;
     if (levelWidth == 0 || levelWidth != picture.width || levelHeight != picture.height) return false;
     const int levels = mipmapped ? mipmapLevels(levelWidth, levelHeight) : 1;
     const bool ownLevels = mipmapped && chainLength >= levels;
@@ -296,7 +296,7 @@ bool Texture::replaceRows(GLenum target, GLenum image, const Image* band, int ch
     if (!band || chainLength < 1 || !band[0].pixels || levelWidth == 0) return false;
     GLenum format = 0;
     GLint internalFormat = 0;
-    if (!chooseFormats(band[0], false, format, internalFormat)) return false;
+    if (!chooseFormats(band[0], format, internalFormat)) return false;
     if (band[0].width != levelWidth || firstRow < 0 || firstRow + band[0].height > levelHeight) return false;
     const int levels = mipmapped ? mipmapLevels(levelWidth, levelHeight) : 1;
     const bool ownLevels = mipmapped && chainLength >= levels;

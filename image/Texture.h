@@ -50,13 +50,12 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // Reads `path` (or sourcePath when path is null), fits and uploads it. A file that gives
+    // Reads `path`, fits and uploads it (a null path: false, nothing shown). A file that gives
     // no picture, and a picture the driver cannot take, is reported (reportPictureFailure)
     // with its reason and sets sceneBuildFailed; a failed fitting fails quietly. On success sourcePath holds the path, the pixels are released and the
     // texture stays bound to GL_TEXTURE_2D. repeat: nonzero repeats, zero clamps to the edge;
-    // filterMode 0..3 (nearest, linear, linear with nearest mipmap, trilinear); compress asks
-    // for a compressed internal format where the driver has one.
-    bool load(const char* path, int repeat, int filterMode, int compress);
+    // filterMode 0..3 (nearest, linear, linear with nearest mipmap, trilinear).
+    bool load(const char* path, int repeat, int filterMode);
     // Replaces image by what the reader of `path`'s extension gives, a large JPEG decoded
     // reduced towards uploadSideLimit; true when there are pixels (else imageFailure says why).
     bool readImage(const char* path);
@@ -79,11 +78,11 @@ public:
     // no GL_EXT_bgra. The unpack alignment is restored afterwards. False without pixels, for
     // a bytesPerPixel other than 1, 3 and 4, when mipmaps cannot be built or the driver runs
     // out of memory for it.
-    bool upload(int repeat, int filterMode, int compress);
+    bool upload(int repeat, int filterMode);
     // prepareSize, then upload, releasing the pixels either way: how a picture read into image
     // becomes the texture. A picture the driver cannot take is reported (reportPictureFailure)
     // as `reportPath` with `refusal` as its reason; a failed fitting fails quietly.
-    bool fitAndUpload(int repeat, int filterMode, int compress, const std::string& reportPath,
+    bool fitAndUpload(int repeat, int filterMode, const std::string& reportPath,
                       const std::string& refusal = driverRefusal);
 
     // Replaces the picture of this texture's GL_TEXTURE_2D object by chain[0], which must
@@ -118,12 +117,12 @@ public:
     // buildCubeMap: false at once without glCapabilities.hasCubeMap. The faces are brought
     // straight to the side their pixels justify, within maxCubeMapSize; the new cube map stays
     // bound to GL_TEXTURE_CUBE_MAP_ARB, edge clamped, filtered like upload's filterMode.
-    bool buildCubeMap(const EnvironmentFaces& pictures, int filterMode, int compress);
+    bool buildCubeMap(const EnvironmentFaces& pictures, int filterMode);
     // buildSphereMap: a GL_TEXTURE_2D sphere map of twice the face side, repeating, black
     // outside the disc, as upload leaves it (bound to GL_TEXTURE_2D, pixels released). The
     // faces are brought to the side their pixels justify, within half of maxTextureSize, so
     // the map is generated at the size it is uploaded at.
-    bool buildSphereMap(const EnvironmentFaces& pictures, int filterMode, int compress);
+    bool buildSphereMap(const EnvironmentFaces& pictures, int filterMode);
 
     // New images; the source is left untouched and the caller releases it. Null pixels when
     // the source has none or the result cannot be allocated.
@@ -139,7 +138,7 @@ public:
 
     // Format passed to OpenGL and internal format for an image's layout (blue-first layouts
     // as GL_BGR(A)_EXT only with glCapabilities.hasBgra); false for layouts with no format.
-    static bool chooseFormats(const Image& image, bool compressed, GLenum& format, GLint& internalFormat);
+    static bool chooseFormats(const Image& image, GLenum& format, GLint& internalFormat);
     // Magnification and minification filters of the texture bound to `target` for filterMode
     // 0..3 (nearest; linear; linear with nearest mipmap; trilinear).
     static void setFilters(GLenum target, int filterMode);

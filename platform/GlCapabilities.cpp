@@ -34,17 +34,13 @@ void markIfListed(bool& flag, const char* extensions, const char* name) {
 
 void readExtensionFlags(GlCapabilities& caps, const char* extensions) {
     markIfListed(caps.hasMultitexture, extensions, "GL_ARB_multitexture");
-    markIfListed(caps.hasTextureCompression, extensions, "GL_ARB_texture_compression");
     markIfListed(caps.hasCubeMap, extensions, "GL_ARB_texture_cube_map");
     markIfListed(caps.hasCubeMap, extensions, "GL_EXT_texture_cube_map");
-    markIfListed(caps.hasEnvAdd, extensions, "GL_ARB_texture_env_add");
     markIfListed(caps.hasEnvCombine, extensions, "GL_ARB_texture_env_combine");
-    markIfListed(caps.hasEnvDot3, extensions, "GL_ARB_texture_env_dot3");
     markIfListed(caps.hasBgra, extensions, "GL_EXT_bgra");
     markIfListed(caps.hasSeparateSpecular, extensions, "GL_EXT_separate_specular_color");
     markIfListed(caps.hasEdgeClamp, extensions, "GL_EXT_texture_edge_clamp");
     markIfListed(caps.hasEdgeClamp, extensions, "GL_SGIS_texture_edge_clamp");
-    markIfListed(caps.hasAnisotropic, extensions, "GL_EXT_texture_filter_anisotropic");
     markIfListed(caps.hasGenerateMipmap, extensions, "GL_SGIS_generate_mipmap");
     markIfListed(caps.hasFogDistance, extensions, "GL_NV_fog_distance");
 }
@@ -92,7 +88,6 @@ void queryLimits(GlCapabilities& caps) {
     caps.maxTextureSize = queryInteger(GL_MAX_TEXTURE_SIZE);
     caps.maxTextureUnits = caps.hasMultitexture ? queryInteger(GL_MAX_TEXTURE_UNITS_ARB) : 1;
     caps.maxCubeMapSize = caps.hasCubeMap ? queryInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE_ARB) : 1;
-    caps.maxAnisotropy = caps.hasAnisotropic ? queryInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) : 1;
 }
 
 // Stores the entry point `name` in `function` (the extension's name; with multitexture in the
@@ -107,12 +102,7 @@ void fetch(GlCapabilities& caps, Function& function, const char* name, const cha
 
 void fetchMultitextureEntryPoints(GlCapabilities& caps) {
     fetch(caps, caps.glActiveTextureARB, "glActiveTextureARB", "glActiveTexture");
-    fetch(caps, caps.glClientActiveTextureARB, "glClientActiveTextureARB", "glClientActiveTexture");
-    fetch(caps, caps.glMultiTexCoord1fARB, "glMultiTexCoord1fARB", "glMultiTexCoord1f");
-    fetch(caps, caps.glMultiTexCoord1fvARB, "glMultiTexCoord1fvARB", "glMultiTexCoord1fv");
     fetch(caps, caps.glMultiTexCoord2fARB, "glMultiTexCoord2fARB", "glMultiTexCoord2f");
-    fetch(caps, caps.glMultiTexCoord2fvARB, "glMultiTexCoord2fvARB", "glMultiTexCoord2fv");
-    fetch(caps, caps.glMultiTexCoord3fARB, "glMultiTexCoord3fARB", "glMultiTexCoord3f");
     fetch(caps, caps.glMultiTexCoord3fvARB, "glMultiTexCoord3fvARB", "glMultiTexCoord3fv");
 }
 

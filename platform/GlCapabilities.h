@@ -10,34 +10,25 @@
 // Flags are only ever set, never cleared, so they accumulate across probes of one driver.
 struct GlCapabilities {
     bool hasMultitexture = false;        // GL_ARB_multitexture, or core from OpenGL 1.3
-    bool hasTextureCompression = false;  // GL_ARB_texture_compression
     bool hasCubeMap = false;             // GL_ARB_texture_cube_map or GL_EXT_texture_cube_map, or core from 1.3
-    bool hasEnvAdd = false;              // GL_ARB_texture_env_add
     bool hasEnvCombine = false;          // GL_ARB_texture_env_combine, or core from 1.3
-    bool hasEnvDot3 = false;             // GL_ARB_texture_env_dot3
     bool hasBgra = false;                // GL_EXT_bgra
     bool hasSeparateSpecular = false;    // GL_EXT_separate_specular_color, or core from OpenGL 1.2
     bool hasEdgeClamp = false;           // GL_EXT_texture_edge_clamp or GL_SGIS_texture_edge_clamp, or core from 1.2
-    bool hasAnisotropic = false;         // GL_EXT_texture_filter_anisotropic
     bool hasGenerateMipmap = false;      // GL_SGIS_generate_mipmap
     bool hasFogDistance = false;         // GL_NV_fog_distance: fog by the distance from the eye
 
     int maxTextureSize = 0;   // texels per side, GL_MAX_TEXTURE_SIZE (0 until probed)
     int maxTextureUnits = 1;  // GL_MAX_TEXTURE_UNITS_ARB with multitexture, else 1
     int maxCubeMapSize = 1;   // texels per face side with cube maps, else 1
-    int maxAnisotropy = 1;    // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT with anisotropic filtering, else 1
 
     bool hasCoreMultitexture = false;  // OpenGL 1.3 or later: the entry points also by their core names
     bool entryPointMissing = false;  // the last fetch found an entry point missing
 
-    // Multitexture entry points, fetched only with hasMultitexture (else nullptr).
+    // The multitexture entry points the drawing calls, fetched only with hasMultitexture (else
+    // nullptr).
     PFNGLACTIVETEXTUREARBPROC glActiveTextureARB = nullptr;
-    PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTextureARB = nullptr;
-    PFNGLMULTITEXCOORD1FARBPROC glMultiTexCoord1fARB = nullptr;
-    PFNGLMULTITEXCOORD1FVARBPROC glMultiTexCoord1fvARB = nullptr;
     PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB = nullptr;
-    PFNGLMULTITEXCOORD2FVARBPROC glMultiTexCoord2fvARB = nullptr;
-    PFNGLMULTITEXCOORD3FARBPROC glMultiTexCoord3fARB = nullptr;
     PFNGLMULTITEXCOORD3FVARBPROC glMultiTexCoord3fvARB = nullptr;
 };
 
@@ -62,8 +53,8 @@ bool versionAtLeast(const char* version, int major, int minor);
 void readVersionFlags(GlCapabilities& capabilities, const char* version);
 
 // Reads the current context's extension list and version, sets the flags of the names present
-// and of what the version has in its core, queries the four limits and, with multitexture,
-// fetches the eight entry points (by the extension's names, else by the core names from 1.3
+// and of what the version has in its core, queries the three limits and, with multitexture,
+// fetches the three entry points (by the extension's names, else by the core names from 1.3
 // on). Needs a current context. False only when the driver has multitexture (listed, or by
 // its version) and an entry point cannot be fetched by either name.
 bool probeGlCapabilities();

@@ -88,10 +88,8 @@ enum class MessageType {
     Size,             // width, height: new client size
     Activate,         // minimized: the window is now minimised
     Close,            // the user asked to close the window
-    SysCommand,       // code: one of the SysCommand values below
     Quit,             // code: the exit code given to postQuitMessage
 };
-enum SysCommand { ScScreenSave = 0xF140, ScMonitorPower = 0xF170, ScOther = 0 };
 
 struct Message {
     MessageType type = MessageType::Quit;
@@ -138,5 +136,10 @@ void showCursor(bool show);
 bool performanceFrequency(std::int64_t& ticksPerSecond);
 std::int64_t performanceCounter();
 std::uint32_t milliseconds();
+// Sleeps the calling thread for about `microseconds` (returns at once for 0 or less).
+void sleepMicroseconds(std::int64_t microseconds);
+// The refresh rate of the display the window is on, in frames a second; 0 when the window
+// system does not say (or there is no window).
+int displayRefreshRate();
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <string>
 
@@ -698,5 +699,20 @@ bool performanceFrequency(std::int64_t& ticksPerSecond) {
 
 std::int64_t performanceCounter() { return static_cast<std::int64_t>(SDL_GetPerformanceCounter()); }
 std::uint32_t milliseconds() { return SDL_GetTicks(); }
+
+void sleepMicroseconds(std::int64_t microseconds) {
+    if (microseconds <= 0) return;
+    timespec rest{static_cast<time_t>(microseconds / 1000000), static_cast<long>(microseconds % 1000000) * 1000};
+    // A signal (SIGINT, SIGTERM) cuts the sleep short; the main loop then sees it at once.
+    nanosleep(&rest, nullptr);
+}
+
+int displayRefreshRate() {
+    if (!window) return 0;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
 
 }  // namespace platform

@@ -9,6 +9,7 @@ int screenWidth = 800;
 int screenHeight = 600;
 int colorBits = 16;
 bool verticalSync = true;
+int maxFrameRate = -1;
 bool englishLanguage = true;
 int viewportWidth = 0;
 int viewportHeight = 0;
@@ -25,6 +26,7 @@ void resetShellState() {
     screenHeight = 600;
     colorBits = 16;
     verticalSync = true;
+    maxFrameRate = -1;
     englishLanguage = true;
     viewportWidth = 0;
     viewportHeight = 0;

@@ -25,6 +25,7 @@ extern int screenWidth;             // requested client width and full-screen mo
 extern int screenHeight;            // requested client height (600)
 extern int colorBits;               // requested colour depth (16)
 extern bool verticalSync;           // swaps wait for the display's refresh (vsync key; true)
+extern int maxFrameRate;            // maxfps key: frames a second at most, 0 no limit; -1 (no key): see FrameLimiter.h
 extern bool englishLanguage;        // true English, false Slovak; the scene flips it at run time
 extern int viewportWidth;           // last client size given to Scene::resize (0 until then)
 extern int viewportHeight;

@@ -82,13 +82,13 @@ Scene::Scene() {
         EnvironmentFaces pictures;
         readPoolPictures(poolDirectory, poolExtension, pictures, poolPictureSideLimit());
         if (glCapabilities.hasCubeMap) {
-            refractionCubeMap.buildCubeMap(pictures, filterForTexture, 0);
-            reflectionCubeMap.buildCubeMap(pictures, filterForTexture, 0);
+            refractionCubeMap.buildCubeMap(pictures, filterForTexture);
+            reflectionCubeMap.buildCubeMap(pictures, filterForTexture);
         }
-        sphereMap.buildSphereMap(pictures, filterForTexture, 0);
+        sphereMap.buildSphereMap(pictures, filterForTexture);
         // The walls clamp to their edges: wrapping would let the filter blend each wall's
         // opposite edge into its border, a light seam along every edge and corner of the box.
-        loadPoolWalls(pictures, poolWalls, 0, 3, 0);
+        loadPoolWalls(pictures, poolWalls, 0, 3);
         // The floor kept in memory for the caustics to light.
         if (!sceneBuildFailed) {
             floorLight = std::make_unique<FloorLight>();
@@ -269,7 +269,7 @@ void Scene::frame() {
     if (showMenu) {
         camera->applyView();
     } else {
-        camera->update(currentFps, Camera::controlOrbitLevel);
+        camera->update(currentFps);
     }
     glcheck::checkGlErrors("camera");
 

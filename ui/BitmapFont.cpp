@@ -57,7 +57,7 @@ void callGlyphs(GLuint listBase, const char* text, int set) {
 
 BitmapFont::BitmapFont(const char* path, bool* failed) : listBase(0) {
     // The font's own filter (linear with mipmaps), whatever the scene's texture setting.
-    if (!texture.load(path, 1, 2, 0)) {
+    if (!texture.load(path, 1, 2)) {
         if (failed) *failed = true;
         return;
     }

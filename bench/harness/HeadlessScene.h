@@ -1,8 +1,8 @@
 // HeadlessScene: the fake platform's window and headless OpenGL context the drawing benchmarks
 // draw in, the scene they time built in it, in a working folder that holds data/ (see
 // tests/support/DataFolder.h), and one frame of it as the main loop runs it. Header-only, since
-// only the programs that link the tests' support library may use it (each such program includes
-// support/FakePlatform.h itself, which is what bench/CMakeLists.txt links it by).
+// only the programs that link the tests' support library may use it (those declared HEADLESS in
+// bench/CMakeLists.txt).
 #pragma once
 
 #include "platform/Platform.h"

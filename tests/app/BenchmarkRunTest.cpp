@@ -134,6 +134,17 @@ TEST_F(BenchmarkRunTest, RunsTheModesInRoundsAndPrintsMediansAndRatiosToModeTwo)
     EXPECT_FALSE(fake::state.windowExists);
 }
 
+// The measured frames are never paced: neither a maxfps in the settings nor a driver that
+// refuses vertical sync makes the run sleep.
+TEST_F(BenchmarkRunTest, NeverPacedByTheFrameLimiter) {
+    folder.writeSettings("width = 160\nheight = 120\nfullscreen = n\nmaxfps = 30\n");
+    fake::state.refuseVerticalSync = true;
+    std::string text;
+    ASSERT_EQ(run(0.02, text), 0) << text;
+    EXPECT_GT(fake::state.swaps, 100);
+    EXPECT_TRUE(fake::state.sleeps.empty());
+}
+
 // A load that lands on one mode in one round only moves that mode's ratio in that round: the
 // median stays, the range shows it.
 TEST_F(BenchmarkRunTest, ALoadOnOneModeInOneRoundShowsInItsRange) {

@@ -385,6 +385,52 @@ TEST_F(ShellTest, WindowAsksForVerticalSyncAsSet) {
     EXPECT_FALSE(fake::state.verticalSync);
 }
 
+// Where vertical sync is refused, the main loop holds quick frames to the display's refresh
+// rate (60 when it does not say) or to the settings' maxfps, by sleeping before each swap;
+// with sync in force, or maxfps = 0, it never sleeps. Each window chooses anew (F4).
+TEST_F(ShellTest, MainLoopIsPacedWhereSyncIsRefused) {
+    struct Case {
+        const char* what;
+        const char* settings;
+        bool refuse;
+        int refreshRate;
+        int expectedRate;  // 0: no sleeps
+    };
+    const Case cases[] = {
+        {"sync refused, 50 Hz display", "fullscreen = n\n", true, 50, 50},
+        {"sync refused, the display silent", "fullscreen = n\n", true, 0, 60},
+        {"sync in force", "fullscreen = n\n", false, 50, 0},
+        {"maxfps = 0", "fullscreen = n\nmaxfps = 0\n", true, 50, 0},
+        {"maxfps = 25", "fullscreen = n\nmaxfps = 25\n", true, 50, 25},
+        {"vsync = 0", "fullscreen = n\nvsync = 0\n", true, 50, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake::reset();
+        resetShellState();
+        folder.writeSettings(c.settings);
+        readStartupSettings("data/init.txt");
+        fake::state.refuseVerticalSync = c.refuse;
+        fake::state.refreshRate = c.refreshRate;
+        ASSERT_TRUE(createGlWindow("Lumora", 320, 240, 16, false));
+        std::vector<std::int64_t> swapTimes;
+        fake::state.onSwap = [&](int swaps) {
+            swapTimes.push_back(fake::state.counter);
+            fake::state.counter += 1000;  // each frame draws in 1 ms (1 MHz counter)
+            if (swaps == 5) keyState[vk::Escape] = 1;
+        };
+        EXPECT_EQ(runMainLoop(), 0);
+        ASSERT_EQ(swapTimes.size(), 5u);
+        if (c.expectedRate == 0) {
+            EXPECT_TRUE(fake::state.sleeps.empty());
+            continue;
+        }
+        for (std::size_t k = 1; k < swapTimes.size(); ++k) {
+            EXPECT_NEAR(swapTimes[k] - swapTimes[k - 1], 1000000 / c.expectedRate, 1) << "swap " << k;
+        }
+    }
+}
+
 // Window events become shell state: keys, mouse buttons, sizes; a close request ends with 0.
 TEST_F(ShellTest, EventsFillShellStateAndCloseEndsTheLoop) {
     ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, false));

@@ -32,7 +32,7 @@ struct CameraControl : ::testing::Test {
         resetShellState();
     }
 
-    void frame(float fps = 50.0f) { camera->update(fps, Camera::controlOrbitLevel); }
+    void frame(float fps = 50.0f) { camera->update(fps); }
     void hold(int code) { keyState[code] = 1; }
     void releaseKeys() { resetShellState(); }
     void moveMouse(int dx, int dy) {

@@ -263,8 +263,8 @@ TEST_F(EnvironmentMapGl, SizesAndLimits) {
         if (c.maxCube) glCapabilities.maxCubeMapSize = c.maxCube;
         if (c.maxTexture) glCapabilities.maxTextureSize = c.maxTexture;
         Texture cube, sphere;
-        ASSERT_TRUE(cube.buildCubeMap(pool::ReadPictures(directory().c_str(), "bmp"), 1, 0));
-        ASSERT_TRUE(sphere.buildSphereMap(pool::ReadPictures(directory().c_str(), "bmp"), 1, 0));
+        ASSERT_TRUE(cube.buildCubeMap(pool::ReadPictures(directory().c_str(), "bmp"), 1));
+        ASSERT_TRUE(sphere.buildSphereMap(pool::ReadPictures(directory().c_str(), "bmp"), 1));
         for (const TextureLevel& face : cubeLevels(cube)) {
             EXPECT_EQ(face.width, c.cubeSide);
             EXPECT_EQ(face.height, c.cubeSide);
@@ -308,8 +308,8 @@ TEST_F(EnvironmentMapGl, LongPictureCostsWhatItShows) {
         const std::size_t held = pixelBytesHeld();
         resetPixelBytesPeak();
         Texture cube, sphere;
-        ASSERT_TRUE(cube.buildCubeMap(pool::ReadPictures(directory().c_str(), "jpg"), 1, 0));
-        ASSERT_TRUE(sphere.buildSphereMap(pool::ReadPictures(directory().c_str(), "jpg"), 1, 0));
+        ASSERT_TRUE(cube.buildCubeMap(pool::ReadPictures(directory().c_str(), "jpg"), 1));
+        ASSERT_TRUE(sphere.buildSphereMap(pool::ReadPictures(directory().c_str(), "jpg"), 1));
         EXPECT_LT(pixelBytesPeak() - held, std::size_t(1) << 20);
         EXPECT_EQ(pixelBytesHeld(), held);
 
@@ -354,7 +354,7 @@ TEST_F(EnvironmentMapGl, LongPictureCostsWhatItShows) {
 TEST_F(EnvironmentMapGl, SphereMapTexelRules) {
     pool::writeMarkerFaces(dir, 16, 16);
     Texture sphere;
-    ASSERT_TRUE(sphere.buildSphereMap(pool::ReadPictures(directory().c_str(), "bmp"), 0, 0));
+    ASSERT_TRUE(sphere.buildSphereMap(pool::ReadPictures(directory().c_str(), "bmp"), 0));
     const TextureLevel map = sphereLevel(sphere);
     ASSERT_EQ(map.width, 32);
     const int n = map.width;
@@ -418,8 +418,8 @@ TEST_F(EnvironmentMapGl, BlueFirstFacesGiveTheSameMaps) {
         SCOPED_TRACE(std::string(v.extension) + (v.bgra ? " with bgra" : " without bgra"));
         glCapabilities.hasBgra = v.bgra && driverBgra;
         Texture cube, sphere;
-        ASSERT_TRUE(cube.buildCubeMap(pool::ReadPictures(directory().c_str(), v.extension), 0, 0));
-        ASSERT_TRUE(sphere.buildSphereMap(pool::ReadPictures(directory().c_str(), v.extension), 0, 0));
+        ASSERT_TRUE(cube.buildCubeMap(pool::ReadPictures(directory().c_str(), v.extension), 0));
+        ASSERT_TRUE(sphere.buildSphereMap(pool::ReadPictures(directory().c_str(), v.extension), 0));
         const std::vector<TextureLevel> faces = cubeLevels(cube);
         const TextureLevel map = sphereLevel(sphere);
         if (referenceCube.empty()) {
@@ -445,8 +445,8 @@ TEST_F(EnvironmentMapGl, GreyscaleFacesBecomeColourFaces) {
         dir.write(std::string(pool::faceNames[face]) + ".jpg", fixture::jpegFile(pixels, side, side, grey ? 1 : 3));
     }
     Texture cube, sphere;
-    ASSERT_TRUE(cube.buildCubeMap(pool::ReadPictures(directory().c_str(), "jpg"), 0, 0));
-    ASSERT_TRUE(sphere.buildSphereMap(pool::ReadPictures(directory().c_str(), "jpg"), 0, 0));
+    ASSERT_TRUE(cube.buildCubeMap(pool::ReadPictures(directory().c_str(), "jpg"), 0));
+    ASSERT_TRUE(sphere.buildSphereMap(pool::ReadPictures(directory().c_str(), "jpg"), 0));
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cube.glName);
     GLint internalFormat = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_NEGATIVE_X_ARB, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
@@ -477,8 +477,8 @@ TEST_F(EnvironmentMapGl, FacesOfDifferentSizesMakeACompleteCubeMap) {
         dir.write(std::string(pool::faceNames[face]) + ".bmp", fixture::bmpFile24(pixels, w, h));
     }
     Texture cube, sphere;
-    ASSERT_TRUE(cube.buildCubeMap(pool::ReadPictures(directory().c_str(), "bmp"), 1, 0));
-    ASSERT_TRUE(sphere.buildSphereMap(pool::ReadPictures(directory().c_str(), "bmp"), 1, 0));
+    ASSERT_TRUE(cube.buildCubeMap(pool::ReadPictures(directory().c_str(), "bmp"), 1));
+    ASSERT_TRUE(sphere.buildSphereMap(pool::ReadPictures(directory().c_str(), "bmp"), 1));
     for (const TextureLevel& face : cubeLevels(cube)) {
         EXPECT_EQ(face.width, 8);
         EXPECT_EQ(face.height, 8);
@@ -527,8 +527,8 @@ TEST_F(EnvironmentMapGl, MissingPicturesAndTheFloorFallback) {
             sceneBuildFailed = false;
             Texture map;
             const std::string path = folder.path("");
-            const bool built = builder == 0 ? map.buildCubeMap(pool::ReadPictures(path.c_str(), c.extension), 0, 0)
-                                            : map.buildSphereMap(pool::ReadPictures(path.c_str(), c.extension), 0, 0);
+            const bool built = builder == 0 ? map.buildCubeMap(pool::ReadPictures(path.c_str(), c.extension), 0)
+                                            : map.buildSphereMap(pool::ReadPictures(path.c_str(), c.extension), 0);
             EXPECT_EQ(built, c.boxes.empty());
             EXPECT_EQ(sceneBuildFailed, !c.boxes.empty());
             EXPECT_EQ(map.glName != 0, c.boxes.empty());
@@ -558,7 +558,7 @@ TEST_F(EnvironmentMapGl, CubeMapWithoutTheExtensionBuildsNothing) {
     ASSERT_TRUE(pictures.complete);
     glCapabilities.hasCubeMap = false;
     Texture cube;
-    EXPECT_FALSE(cube.buildCubeMap(pictures, 0, 0));
+    EXPECT_FALSE(cube.buildCubeMap(pictures, 0));
     EXPECT_TRUE(fake::state.boxes.empty());
     EXPECT_FALSE(sceneBuildFailed);
     EXPECT_EQ(cube.glName, 0u);
@@ -570,7 +570,7 @@ TEST_F(EnvironmentMapGl, FailedBuildKeepsTheOldMap) {
     for (int builder = 0; builder < 2; ++builder) {
         SCOPED_TRACE(builder == 0 ? "cube map" : "sphere map");
         const auto build = [builder](Texture& map, const EnvironmentFaces& pictures) {
-            return builder == 0 ? map.buildCubeMap(pictures, 0, 0) : map.buildSphereMap(pictures, 0, 0);
+            return builder == 0 ? map.buildCubeMap(pictures, 0) : map.buildSphereMap(pictures, 0);
         };
         beginPictureReports();
         fixture::TempDir folder;
@@ -619,7 +619,7 @@ TEST_F(EnvironmentMapGl, CubeMapSamplingAndMipmaps) {
         glCapabilities.hasEdgeClamp = c.edgeClamp;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
         Texture cube;
-        ASSERT_TRUE(cube.buildCubeMap(pool::ReadPictures(directory().c_str(), "bmp"), c.filterMode, 0));
+        ASSERT_TRUE(cube.buildCubeMap(pool::ReadPictures(directory().c_str(), "bmp"), c.filterMode));
         GLint value = 0;
         glGetIntegerv(GL_UNPACK_ALIGNMENT, &value);
         EXPECT_EQ(value, 8);

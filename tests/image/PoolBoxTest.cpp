@@ -74,7 +74,7 @@ TEST_F(PoolBoxGl, LoadsEveryWallItCanAndReportsEachMissingOne) {
         sceneBuildFailed = false;
         Texture walls[poolWallCount];
         const std::string dir = folder.path("");
-        EXPECT_EQ(loadPoolWalls(pool::ReadPictures(dir.c_str(), "bmp"), walls, 1, 3, 0), c.boxes.empty());
+        EXPECT_EQ(loadPoolWalls(pool::ReadPictures(dir.c_str(), "bmp"), walls, 1, 3), c.boxes.empty());
         EXPECT_EQ(sceneBuildFailed, !c.boxes.empty());
         ASSERT_EQ(fake::state.boxes.size(), c.boxes.size());
         for (std::size_t i = 0; i < c.boxes.size(); ++i) {
@@ -99,7 +99,7 @@ TEST_F(PoolBoxGl, LoadsEveryWallItCanAndReportsEachMissingOne) {
     }
 }
 
-// repeat, filterMode and compress reach every wall's texture.
+// repeat and filterMode reach every wall's texture.
 TEST_F(PoolBoxGl, SettingsReachEveryWall) {
     fixture::TempDir folder;
     pool::writeMarkerFaces(folder, 4, 4);
@@ -110,7 +110,7 @@ TEST_F(PoolBoxGl, SettingsReachEveryWall) {
     const Case cases[] = {{1, 3, GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR}, {0, 0, GL_CLAMP_TO_EDGE, GL_NEAREST}};
     for (const Case& c : cases) {
         Texture walls[poolWallCount];
-        ASSERT_TRUE(loadPoolWalls(pool::ReadPictures(folder.path("").c_str(), "bmp"), walls, c.repeat, c.filterMode, 0));
+        ASSERT_TRUE(loadPoolWalls(pool::ReadPictures(folder.path("").c_str(), "bmp"), walls, c.repeat, c.filterMode));
         for (const Texture& wall : walls) {
             EXPECT_EQ(parameter(wall.glName, GL_TEXTURE_WRAP_S), glCapabilities.hasEdgeClamp || c.repeat ? c.wrap : GL_CLAMP);
             EXPECT_EQ(parameter(wall.glName, GL_TEXTURE_MIN_FILTER), c.minFilter);
@@ -125,7 +125,7 @@ TEST_F(PoolBoxGl, GreyscaleWallIsGrey) {
         folder.write(std::string(pool::faceNames[face]) + ".jpg", fixture::jpegFile(Bytes(8 * 8, 90), 8, 8, 1));
     }
     Texture walls[poolWallCount];
-    ASSERT_TRUE(loadPoolWalls(pool::ReadPictures(folder.path("").c_str(), "jpg"), walls, 1, 1, 0));
+    ASSERT_TRUE(loadPoolWalls(pool::ReadPictures(folder.path("").c_str(), "jpg"), walls, 1, 1));
     GLint internalFormat = 0;
     glBindTexture(GL_TEXTURE_2D, walls[FaceBack].glName);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
@@ -150,7 +150,7 @@ TEST_F(PoolBoxGl, WallQuadLayoutAndWinding) {
     fixture::TempDir folder;
     pool::writeMarkerFaces(folder, 4, 4);
     Texture walls[poolWallCount];
-    ASSERT_TRUE(loadPoolWalls(pool::ReadPictures(folder.path("").c_str(), "bmp"), walls, 0, 0, 0));
+    ASSERT_TRUE(loadPoolWalls(pool::ReadPictures(folder.path("").c_str(), "bmp"), walls, 0, 0));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);

@@ -56,9 +56,9 @@ protected:
 
     // Walls, cube map and sphere map from the pictures in `directory`.
     void build(const std::string& directory, const char* extension, int filterMode) {
-        ASSERT_TRUE(loadPoolWalls(pool::ReadPictures(directory.c_str(), extension), walls, 0, filterMode, 0));
-        ASSERT_TRUE(cube.buildCubeMap(pool::ReadPictures(directory.c_str(), extension), filterMode, 0));
-        ASSERT_TRUE(sphere.buildSphereMap(pool::ReadPictures(directory.c_str(), extension), 0, 0));
+        ASSERT_TRUE(loadPoolWalls(pool::ReadPictures(directory.c_str(), extension), walls, 0, filterMode));
+        ASSERT_TRUE(cube.buildCubeMap(pool::ReadPictures(directory.c_str(), extension), filterMode));
+        ASSERT_TRUE(sphere.buildSphereMap(pool::ReadPictures(directory.c_str(), extension), 0));
         glBindTexture(GL_TEXTURE_2D, sphere.glName);
         sphereTexels = fixture::readTextureLevel(GL_TEXTURE_2D);
     }

@@ -59,7 +59,7 @@ struct TextureReplace : ::testing::Test {
     // A trilinear 4 x 2 texture of one grey, its mipmaps made by the driver.
     void uploadGrey(Texture& texture) {
         texture.image = solid(4, 2, 100, 100, 100);
-        ASSERT_TRUE(texture.upload(0, 3, 0));
+        ASSERT_TRUE(texture.upload(0, 3));
     }
 
     GlCapabilities saved;

@@ -210,7 +210,7 @@ TEST_F(TextureLoadFailure, MissingFileShowsBoxAndFailsScene) {
         englishLanguage = english;
         sceneBuildFailed = false;
         Texture texture;
-        EXPECT_FALSE(texture.load(path.c_str(), 1, 2, 0));
+        EXPECT_FALSE(texture.load(path.c_str(), 1, 2));
         ASSERT_EQ(fake::state.boxes.size(), 1u);
         fixture::expectPictureBox(fake::state.boxes[0], path, "missing");
         EXPECT_TRUE(sceneBuildFailed);
@@ -250,7 +250,7 @@ TEST_F(TextureLoadFailure, EachFailureSaysWhyOncePerBuild) {
         for (int load = 0; load < 3; ++load) {
             sceneBuildFailed = false;
             Texture texture;
-            EXPECT_FALSE(texture.load(c.path.c_str(), 1, 3, 0));
+            EXPECT_FALSE(texture.load(c.path.c_str(), 1, 3));
             EXPECT_TRUE(sceneBuildFailed);
         }
         ASSERT_EQ(fake::state.boxes.size(), 1u);
@@ -265,9 +265,9 @@ TEST_F(TextureLoadFailure, EachFailureSaysWhyOncePerBuild) {
     EXPECT_EQ(fullPath("/abs/x.jpg"), "/abs/x.jpg");
 }
 
-TEST_F(TextureLoadFailure, NoPathAndNoSourcePathFailsQuietly) {
+TEST_F(TextureLoadFailure, NoPathFailsQuietly) {
     Texture texture;
-    EXPECT_FALSE(texture.load(nullptr, 1, 2, 0));
+    EXPECT_FALSE(texture.load(nullptr, 1, 2));
     EXPECT_TRUE(fake::state.boxes.empty());
     EXPECT_FALSE(sceneBuildFailed);
 }
@@ -280,7 +280,7 @@ TEST_F(TextureLoadFailure, SizeFailureShowsNoBox) {
     fields.rows.assign(12, 5);
     const std::string path = dir.write("small.bmp", fixture::bmpFile(fields));
     Texture texture;
-    EXPECT_FALSE(texture.load(path.c_str(), 1, 1, 0));
+    EXPECT_FALSE(texture.load(path.c_str(), 1, 1));
     EXPECT_TRUE(fake::state.boxes.empty());
     EXPECT_FALSE(sceneBuildFailed);
     EXPECT_EQ(texture.image.pixels, nullptr);

@@ -29,7 +29,6 @@ void capabilitiesFromDriver() {
         if (name == "GL_EXT_bgra") glCapabilities.hasBgra = true;
         if (name == "GL_EXT_texture_edge_clamp" || name == "GL_SGIS_texture_edge_clamp") glCapabilities.hasEdgeClamp = true;
         if (name == "GL_SGIS_generate_mipmap") glCapabilities.hasGenerateMipmap = true;
-        if (name == "GL_ARB_texture_compression") glCapabilities.hasTextureCompression = true;
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &glCapabilities.maxTextureSize);
 }
@@ -107,7 +106,7 @@ TEST_F(GlTexture, BlueFirstBmpUploadsWithAndWithoutBgra) {
         ASSERT_TRUE(texture.readImage(path.c_str()));
         ASSERT_EQ(texture.image.bgrOrder, 1);
         ASSERT_TRUE(texture.prepareSize());
-        ASSERT_TRUE(texture.upload(0, 0, 0));
+        ASSERT_TRUE(texture.upload(0, 0));
         EXPECT_EQ(texture.image.bgrOrder, bgra ? 1 : 0) << "bgra " << bgra;
         EXPECT_EQ(texture.image.pixels[0], bgra ? 0 : 255) << "stored first byte (blue) of red";
         EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGB8);
@@ -130,7 +129,7 @@ TEST_F(GlTexture, BlueFirstAlphaKeepsAlphaWithAndWithoutBgra) {
         glCapabilities.hasBgra = bgra;
         Texture texture;
         texture.image = makeImage(2, 1, 4, {10, 20, 30, 40, 50, 60, 70, 80}, 1);
-        ASSERT_TRUE(texture.upload(1, 0, 0));
+        ASSERT_TRUE(texture.upload(1, 0));
         EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA8);
         drawQuad(texture.glName);
         const Rgba left = frame.pixel(0, 0), right = frame.pixel(1, 0);
@@ -153,7 +152,7 @@ TEST_F(GlTexture, NarrowRowsUploadExactly) {
         Texture texture;
         texture.image = makeImage(c.width, c.height, c.bytesPerPixel, bytes);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
-        ASSERT_TRUE(texture.upload(0, 0, 0));
+        ASSERT_TRUE(texture.upload(0, 0));
         GLint alignment = 0;
         glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
         EXPECT_EQ(alignment, 8) << "unpack alignment restored";
@@ -180,7 +179,7 @@ TEST_F(GlTexture, GreyscaleJpegBecomesAlphaTexture) {
     GlContext& frame = context(8, 8);
     const std::string path = dir.write("grey.jpg", fixture::jpegFile(Bytes(8 * 8, 180), 8, 8, 1));
     Texture texture;
-    ASSERT_TRUE(texture.load(path.c_str(), 1, 1, 0));
+    ASSERT_TRUE(texture.load(path.c_str(), 1, 1));
     EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), GL_ALPHA8);
     drawQuad(texture.glName);
     const Rgba p = frame.pixel(3, 3);
@@ -202,7 +201,7 @@ TEST_F(GlTexture, FilterModesAndMipmaps) {
             glCapabilities.hasGenerateMipmap = generate;
             Texture texture;
             texture.image = makeImage(16, 16, 1, checker);
-            ASSERT_TRUE(texture.upload(1, mode, 0));
+            ASSERT_TRUE(texture.upload(1, mode));
             const std::string where = "mode " + std::to_string(mode) + (generate ? " generate" : " glu");
             EXPECT_EQ(textureParameter(GL_TEXTURE_MIN_FILTER), minFilters[mode]) << where;
             EXPECT_EQ(textureParameter(GL_TEXTURE_MAG_FILTER), mode == 0 ? GL_NEAREST : GL_LINEAR) << where;
@@ -243,7 +242,7 @@ TEST_F(GlTexture, WrapModes) {
         glCapabilities.hasEdgeClamp = c.edgeClamp;
         Texture texture;
         texture.image = makeImage(2, 1, 1, {0, 255});
-        ASSERT_TRUE(texture.upload(c.repeat, 0, 0));
+        ASSERT_TRUE(texture.upload(c.repeat, 0));
         EXPECT_EQ(textureParameter(GL_TEXTURE_WRAP_S), c.wrap);
         EXPECT_EQ(textureParameter(GL_TEXTURE_WRAP_T), c.wrap);
         drawQuad(texture.glName, 2.0f, 1.0f);
@@ -254,40 +253,24 @@ TEST_F(GlTexture, WrapModes) {
     }
 }
 
-TEST_F(GlTexture, CompressionOnlyWhereDriverHasIt) {
-    context(4, 4);
-    for (bool driverHasIt : {false, true}) {
-        glCapabilities.hasTextureCompression = driverHasIt;
-        Texture texture;
-        texture.image = makeImage(4, 4, 3, Bytes(48, 99));
-        ASSERT_TRUE(texture.upload(1, 1, 1));
-        if (driverHasIt) {
-            EXPECT_EQ(levelParameter(0, GL_TEXTURE_COMPRESSED), GL_TRUE);
-        } else {
-            EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGB8);
-        }
-        releasePixels(texture.image);
-    }
-}
-
 TEST_F(GlTexture, UploadRefusesMissingOrUnknownPixels) {
     context(2, 2);
     Texture texture;
-    EXPECT_FALSE(texture.upload(1, 1, 0));
+    EXPECT_FALSE(texture.upload(1, 1));
     texture.image = makeImage(2, 2, 2, Bytes(8, 1));  // two bytes per pixel: no format
-    EXPECT_FALSE(texture.upload(1, 1, 0));
+    EXPECT_FALSE(texture.upload(1, 1));
     EXPECT_EQ(texture.glName, 0u);
 }
 
-// A successful load keeps only the name and the path; a second load replaces the object and
-// load without a path reads sourcePath again; the destructor deletes the object.
+// A successful load keeps only the name and the path; a second load (here of its own
+// sourcePath) replaces the object; the destructor deletes the object.
 TEST_F(GlTexture, LoadLifecycle) {
     GlContext& frame = context(4, 2);
     const std::string path = dir.write("wall.bmp", fixture::bmpFile24(fourByTwo, 4, 2));
     GLuint first = 0, second = 0;
     {
         Texture texture;
-        ASSERT_TRUE(texture.load(path.c_str(), 1, 3, 0));
+        ASSERT_TRUE(texture.load(path.c_str(), 1, 3));
         first = texture.glName;
         EXPECT_NE(first, 0u);
         EXPECT_EQ(texture.sourcePath, path);
@@ -296,7 +279,7 @@ TEST_F(GlTexture, LoadLifecycle) {
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         EXPECT_EQ(static_cast<GLuint>(bound), first);
 
-        ASSERT_TRUE(texture.load(nullptr, 1, 1, 0));
+        ASSERT_TRUE(texture.load(texture.sourcePath.c_str(), 1, 1));  // again, into a new object
         second = texture.glName;
         EXPECT_TRUE(glIsTexture(second));
         if (second != first) {
@@ -320,7 +303,7 @@ TEST_F(GlTexture, HiddenBgraAndGenerateMipmap) {
     EXPECT_FALSE(glCapabilities.hasBgra);
     EXPECT_FALSE(glCapabilities.hasGenerateMipmap);
     Texture texture;
-    ASSERT_TRUE(texture.load(dir.write("wall.bmp", fixture::bmpFile24(fourByTwo, 4, 2)).c_str(), 0, 2, 0));
+    ASSERT_TRUE(texture.load(dir.write("wall.bmp", fixture::bmpFile24(fourByTwo, 4, 2)).c_str(), 0, 2));
     EXPECT_EQ(levelParameter(1, GL_TEXTURE_WIDTH), 2);
     EXPECT_EQ(textureParameter(GL_GENERATE_MIPMAP_SGIS), GL_FALSE);
     drawQuad(texture.glName);

@@ -50,14 +50,12 @@ TEST(ExtensionList, SetsFlagsOfListedNames) {
 
     GlCapabilities all;
     readExtensionFlags(all,
-                       "GL_ARB_multitexture GL_ARB_texture_compression GL_ARB_texture_cube_map "
-                       "GL_ARB_texture_env_add GL_ARB_texture_env_combine GL_ARB_texture_env_dot3 "
-                       "GL_EXT_bgra GL_EXT_separate_specular_color GL_EXT_texture_edge_clamp "
-                       "GL_EXT_texture_filter_anisotropic GL_SGIS_generate_mipmap");
-    const bool flags[] = {all.hasMultitexture, all.hasTextureCompression, all.hasCubeMap,
-                          all.hasEnvAdd, all.hasEnvCombine, all.hasEnvDot3, all.hasBgra,
-                          all.hasSeparateSpecular, all.hasEdgeClamp, all.hasAnisotropic,
-                          all.hasGenerateMipmap};
+                       "GL_ARB_multitexture GL_ARB_texture_cube_map "
+                       "GL_ARB_texture_env_combine GL_EXT_bgra GL_EXT_separate_specular_color "
+                       "GL_EXT_texture_edge_clamp GL_SGIS_generate_mipmap");
+    const bool flags[] = {all.hasMultitexture, all.hasCubeMap,
+                          all.hasEnvCombine, all.hasBgra, all.hasSeparateSpecular,
+                          all.hasEdgeClamp, all.hasGenerateMipmap};
     for (bool flag : flags) EXPECT_TRUE(flag);
 }
 
@@ -117,7 +115,7 @@ TEST(VersionString, OnePointTwoSetsItsCoreFlagsOnly) {
     EXPECT_TRUE(newer.hasEdgeClamp);
     EXPECT_TRUE(newer.hasSeparateSpecular);
     EXPECT_FALSE(newer.hasMultitexture || newer.hasCubeMap || newer.hasBgra || newer.hasEnvCombine ||
-                 newer.hasGenerateMipmap || newer.hasTextureCompression || newer.hasAnisotropic);
+                 newer.hasGenerateMipmap);
 
     old.hasEdgeClamp = true;  // listed by the 1.1 driver itself
     readVersionFlags(old, "1.1");
@@ -140,8 +138,7 @@ TEST(VersionString, OnePointThreeSetsMultitextureCombineAndCubeMaps) {
         EXPECT_EQ(caps.hasEnvCombine, c.core) << what;
         EXPECT_EQ(caps.hasCubeMap, c.core) << what;
         EXPECT_EQ(caps.hasCoreMultitexture, c.core) << what;
-        EXPECT_FALSE(caps.hasBgra || caps.hasGenerateMipmap || caps.hasTextureCompression || caps.hasAnisotropic ||
-                     caps.hasEnvAdd || caps.hasEnvDot3)
+        EXPECT_FALSE(caps.hasBgra || caps.hasGenerateMipmap)
             << what << ": only what 1.2 and 1.3 made core";
     }
 }
@@ -177,7 +174,6 @@ TEST_F(ProbeTest, FullDriverGivesFlagsLimitsAndEntryPoints) {
     EXPECT_EQ(glCapabilities.hasBgra, listed("GL_EXT_bgra"));
     EXPECT_EQ(glCapabilities.hasGenerateMipmap, listed("GL_SGIS_generate_mipmap"));
     EXPECT_EQ(glCapabilities.hasFogDistance, listed("GL_NV_fog_distance"));
-    EXPECT_EQ(glCapabilities.hasAnisotropic, listed("GL_EXT_texture_filter_anisotropic"));
     EXPECT_TRUE(glCapabilities.hasEdgeClamp);         // core in every version llvmpipe offers
     EXPECT_TRUE(glCapabilities.hasSeparateSpecular);
 
@@ -186,18 +182,10 @@ TEST_F(ProbeTest, FullDriverGivesFlagsLimitsAndEntryPoints) {
     EXPECT_EQ(glCapabilities.maxTextureSize, size);
     EXPECT_GE(glCapabilities.maxTextureUnits, 2);
     EXPECT_GE(glCapabilities.maxCubeMapSize, 64);
-    if (glCapabilities.hasAnisotropic) {
-        EXPECT_GE(glCapabilities.maxAnisotropy, 2);
-    }
 
     EXPECT_FALSE(glCapabilities.entryPointMissing);
     EXPECT_NE(glCapabilities.glActiveTextureARB, nullptr);
-    EXPECT_NE(glCapabilities.glClientActiveTextureARB, nullptr);
-    EXPECT_NE(glCapabilities.glMultiTexCoord1fARB, nullptr);
-    EXPECT_NE(glCapabilities.glMultiTexCoord1fvARB, nullptr);
     EXPECT_NE(glCapabilities.glMultiTexCoord2fARB, nullptr);
-    EXPECT_NE(glCapabilities.glMultiTexCoord2fvARB, nullptr);
-    EXPECT_NE(glCapabilities.glMultiTexCoord3fARB, nullptr);
     EXPECT_NE(glCapabilities.glMultiTexCoord3fvARB, nullptr);
 }
 
@@ -207,7 +195,7 @@ void* captured() {
     return reinterpret_cast<void*>(glCapabilities.*field);
 }
 
-// Any one of the eight entry points missing by both its names fails the probe; the next
+// Any one of the three entry points missing by both its names fails the probe; the next
 // probe starts afresh. Missing by the extension's name only, the core name serves (llvmpipe
 // reports a version past 1.3), and the field holds the core name's entry point.
 TEST_F(ProbeTest, AnyMissingEntryPointFailsProbe) {
@@ -217,12 +205,7 @@ TEST_F(ProbeTest, AnyMissingEntryPointFailsProbe) {
         void* (*field)();
     } entryPoints[] = {
         {"glActiveTextureARB", "glActiveTexture", captured<&GlCapabilities::glActiveTextureARB>},
-        {"glClientActiveTextureARB", "glClientActiveTexture", captured<&GlCapabilities::glClientActiveTextureARB>},
-        {"glMultiTexCoord1fARB", "glMultiTexCoord1f", captured<&GlCapabilities::glMultiTexCoord1fARB>},
-        {"glMultiTexCoord1fvARB", "glMultiTexCoord1fv", captured<&GlCapabilities::glMultiTexCoord1fvARB>},
         {"glMultiTexCoord2fARB", "glMultiTexCoord2f", captured<&GlCapabilities::glMultiTexCoord2fARB>},
-        {"glMultiTexCoord2fvARB", "glMultiTexCoord2fv", captured<&GlCapabilities::glMultiTexCoord2fvARB>},
-        {"glMultiTexCoord3fARB", "glMultiTexCoord3f", captured<&GlCapabilities::glMultiTexCoord3fARB>},
         {"glMultiTexCoord3fvARB", "glMultiTexCoord3fv", captured<&GlCapabilities::glMultiTexCoord3fvARB>},
     };
     for (const auto& entry : entryPoints) {
@@ -298,9 +281,7 @@ TEST_F(GlCapabilitiesHiddenCoreOnly, MultitextureCombineAndCubeMapsFromTheVersio
     ASSERT_FALSE(listed("GL_ARB_texture_env_combine"));
     ASSERT_FALSE(listed("GL_ARB_texture_cube_map") || listed("GL_EXT_texture_cube_map"));
     ASSERT_TRUE(versionAtLeast(reinterpret_cast<const char*>(glGetString(GL_VERSION)), 1, 3));
-    fake::state.missingGlProcs = {"glActiveTextureARB",    "glClientActiveTextureARB", "glMultiTexCoord1fARB",
-                                  "glMultiTexCoord1fvARB", "glMultiTexCoord2fARB",     "glMultiTexCoord2fvARB",
-                                  "glMultiTexCoord3fARB",  "glMultiTexCoord3fvARB"};
+    fake::state.missingGlProcs = {"glActiveTextureARB", "glMultiTexCoord2fARB", "glMultiTexCoord3fvARB"};
     ASSERT_TRUE(probeGlCapabilities());
     EXPECT_TRUE(glCapabilities.hasMultitexture);
     EXPECT_TRUE(glCapabilities.hasEnvCombine);

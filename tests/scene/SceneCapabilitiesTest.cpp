@@ -54,7 +54,7 @@ TEST_F(SceneCapabilitiesTest, LightModelSeparatesSpecularWhereTheDriverHasIt) {
 
 // Multitexture without its entry points (by either name) stops construction at once.
 TEST_F(SceneCapabilitiesTest, MissingEntryPointFailsSceneBeforeAnyWarning) {
-    fake::state.missingGlProcs = {"glClientActiveTextureARB", "glClientActiveTexture"};
+    fake::state.missingGlProcs = {"glMultiTexCoord2fARB", "glMultiTexCoord2f"};
     construct();
     EXPECT_TRUE(sceneBuildFailed);
     EXPECT_TRUE(fake::state.boxes.empty());

@@ -9,6 +9,7 @@
 #include "camera/Camera.h"
 #include "image/PoolBox.h"
 #include "platform/GlCapabilities.h"
+#include "platform/Platform.h"
 #include "render/CombinedDrawing.h"
 #include "render/FresnelView.h"
 #include "render/ReflectionDrawing.h"
@@ -293,7 +294,13 @@ protected:
         glCullFace(GL_FRONT);
         glShadeModel(GL_FLAT);
         for (GLenum coord : {GL_S, GL_T, GL_R}) glTexGeni(coord, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-        if (scope.multitexture) glCapabilities.glClientActiveTextureARB(GL_TEXTURE1_ARB);
+        if (scope.multitexture) {
+            // The program never switches the client-side unit; a routine must not rely on it.
+            const auto clientActiveTexture =
+                reinterpret_cast<PFNGLCLIENTACTIVETEXTUREARBPROC>(platform::getGlProcAddress("glClientActiveTextureARB"));
+            ASSERT_NE(clientActiveTexture, nullptr);
+            clientActiveTexture(GL_TEXTURE1_ARB);
+        }
     }
 
     // Every routine the driver can run, each after a frame of the default mode and the scene's

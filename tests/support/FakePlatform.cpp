@@ -151,7 +151,7 @@ void swapBuffers() {
 bool setVerticalSync(bool on) {
     state.verticalSyncCalls++;
     state.verticalSync = on;
-    return true;
+    return !(on && state.refuseVerticalSync);
 }
 
 void* getGlProcAddress(const char* name) {
@@ -220,5 +220,14 @@ bool performanceFrequency(std::int64_t& ticksPerSecond) {
 
 std::int64_t performanceCounter() { return state.counter; }
 std::uint32_t milliseconds() { return state.ms; }
+
+void sleepMicroseconds(std::int64_t microseconds) {
+    if (microseconds <= 0) return;
+    state.sleeps.push_back(microseconds);
+    state.counter += microseconds * state.frequency / 1000000;
+    state.ms += static_cast<std::uint32_t>(microseconds / 1000);
+}
+
+int displayRefreshRate() { return state.windowExists ? state.refreshRate : 0; }
 
 }  // namespace platform

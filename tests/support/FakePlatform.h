@@ -55,6 +55,11 @@ struct State {
     int swaps = 0;
     int verticalSyncCalls = 0;
     bool verticalSync = false;  // the last setVerticalSync request
+    bool refuseVerticalSync = false;  // setVerticalSync(true) fails, as on Xvfb
+    int refreshRate = 0;        // what displayRefreshRate answers (0: the display does not say)
+    // Every sleepMicroseconds, in microseconds; each moves the counter (and the millisecond
+    // clock) on by its length.
+    std::vector<std::int64_t> sleeps;
     bool windowFocused = true;  // what windowHasFocus answers
     int waits = 0;              // waitMessage calls
     int lastWaitMs = 0;

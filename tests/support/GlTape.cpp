@@ -1,6 +1,7 @@
 #include "support/GlTape.h"
 
 #include "platform/GlCapabilities.h"
+#include "platform/Platform.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -86,14 +87,14 @@ enum Call : std::uint16_t {
     Vertex3fv, Normal3fv, Color3f, Color4f, TexCoord2f, TexCoord2fv, TexCoord3fv,
     MultiTexCoord2f, MultiTexCoord3fv,
     lastPatternCall = MultiTexCoord3fv,
-    Vertex2i, MultiTexCoord1f, MultiTexCoord1fv, MultiTexCoord2fv, MultiTexCoord3f,
+    Vertex2i,
     // Everything else.
     Begin, End, PatternRun, Enable, Disable, Clear, ClearColor, ClearDepth, CullFace, DepthFunc,
     DepthMask, GetError, LightModeli,
     ShadeModel, Hint, BindTexture, BlendFunc, PolygonOffset, Viewport, MatrixMode, LoadIdentity,
     LoadMatrixf, MultMatrixf, PushMatrix, PopMatrix, Ortho, Translatef, Scalef, GetFloatv,
     GetIntegerv, GetString, TexEnvi, TexGeni, TexParameteri, PixelStorei, Lightfv, LightModelfv,
-    Materialfv, ListBase, CallLists, Perspective, ActiveTexture, ClientActiveTexture,
+    Materialfv, ListBase, CallLists, Perspective, ActiveTexture,
     Fogi, Fogf, Fogfv, PushAttrib, PopAttrib,
 };
 
@@ -306,29 +307,9 @@ void APIENTRY recordActiveTexture(GLenum unit) {
     if (recording) Recorder(*recording, ActiveTexture).u(unit);
     realEntryPoints.glActiveTextureARB(unit);
 }
-void APIENTRY recordClientActiveTexture(GLenum unit) {
-    if (recording) Recorder(*recording, ClientActiveTexture).u(unit);
-    realEntryPoints.glClientActiveTextureARB(unit);
-}
-void APIENTRY recordMultiTexCoord1f(GLenum unit, GLfloat s) {
-    if (recording) Recorder(*recording, MultiTexCoord1f).u(unit).f(s);
-    realEntryPoints.glMultiTexCoord1fARB(unit, s);
-}
-void APIENTRY recordMultiTexCoord1fv(GLenum unit, const GLfloat* v) {
-    if (recording) Recorder(*recording, MultiTexCoord1fv).u(unit).fv(v, 1);
-    realEntryPoints.glMultiTexCoord1fvARB(unit, v);
-}
 void APIENTRY recordMultiTexCoord2f(GLenum unit, GLfloat s, GLfloat t) {
     if (recording) Recorder(*recording, MultiTexCoord2f).u(unit).f(s).f(t);
     realEntryPoints.glMultiTexCoord2fARB(unit, s, t);
-}
-void APIENTRY recordMultiTexCoord2fv(GLenum unit, const GLfloat* v) {
-    if (recording) Recorder(*recording, MultiTexCoord2fv).u(unit).fv(v, 2);
-    realEntryPoints.glMultiTexCoord2fvARB(unit, v);
-}
-void APIENTRY recordMultiTexCoord3f(GLenum unit, GLfloat s, GLfloat t, GLfloat r) {
-    if (recording) Recorder(*recording, MultiTexCoord3f).u(unit).f(s).f(t).f(r);
-    realEntryPoints.glMultiTexCoord3fARB(unit, s, t, r);
 }
 void APIENTRY recordMultiTexCoord3fv(GLenum unit, const GLfloat* v) {
     if (recording) Recorder(*recording, MultiTexCoord3fv).u(unit).fv(v, 3);
@@ -340,23 +321,13 @@ void swapEntryPoints(bool toRecorders) {
     GlCapabilities& c = glCapabilities;
     if (!toRecorders) {
         c.glActiveTextureARB = realEntryPoints.glActiveTextureARB;
-        c.glClientActiveTextureARB = realEntryPoints.glClientActiveTextureARB;
-        c.glMultiTexCoord1fARB = realEntryPoints.glMultiTexCoord1fARB;
-        c.glMultiTexCoord1fvARB = realEntryPoints.glMultiTexCoord1fvARB;
         c.glMultiTexCoord2fARB = realEntryPoints.glMultiTexCoord2fARB;
-        c.glMultiTexCoord2fvARB = realEntryPoints.glMultiTexCoord2fvARB;
-        c.glMultiTexCoord3fARB = realEntryPoints.glMultiTexCoord3fARB;
         c.glMultiTexCoord3fvARB = realEntryPoints.glMultiTexCoord3fvARB;
         return;
     }
     realEntryPoints = c;
     if (c.glActiveTextureARB) c.glActiveTextureARB = recordActiveTexture;
-    if (c.glClientActiveTextureARB) c.glClientActiveTextureARB = recordClientActiveTexture;
-    if (c.glMultiTexCoord1fARB) c.glMultiTexCoord1fARB = recordMultiTexCoord1f;
-    if (c.glMultiTexCoord1fvARB) c.glMultiTexCoord1fvARB = recordMultiTexCoord1fv;
     if (c.glMultiTexCoord2fARB) c.glMultiTexCoord2fARB = recordMultiTexCoord2f;
-    if (c.glMultiTexCoord2fvARB) c.glMultiTexCoord2fvARB = recordMultiTexCoord2fv;
-    if (c.glMultiTexCoord3fARB) c.glMultiTexCoord3fARB = recordMultiTexCoord3f;
     if (c.glMultiTexCoord3fvARB) c.glMultiTexCoord3fvARB = recordMultiTexCoord3fv;
 }
 
@@ -463,8 +434,15 @@ GlTape::Batch buildBatch(const GlTape& tape, std::size_t first, std::size_t coun
     return batch;
 }
 
+// The client-side texture unit switch the vertex-array replay needs for the multitexture
+// calls' coordinates (the program itself never calls it, so the probe does not fetch it).
+PFNGLCLIENTACTIVETEXTUREARBPROC clientActiveTexture() {
+    return reinterpret_cast<PFNGLCLIENTACTIVETEXTUREARBPROC>(platform::getGlProcAddress("glClientActiveTextureARB"));
+}
+
 // Points the array of one pattern call at data, or switches it off again (data null).
 void setArray(int call, const float* data, GLsizei stride, const GlTape::Batch& batch, const GlCapabilities& gl) {
+    const PFNGLCLIENTACTIVETEXTUREARBPROC clientUnit = gl.hasMultitexture ? clientActiveTexture() : nullptr;
     GLenum array = GL_TEXTURE_COORD_ARRAY;
     GLenum unit = GL_TEXTURE0_ARB;
     switch (call) {
@@ -483,7 +461,7 @@ void setArray(int call, const float* data, GLsizei stride, const GlTape::Batch& 
             break;
         default:  // texture coordinates, of unit 0 or of the multitexture calls' unit
             if (call == MultiTexCoord2f || call == MultiTexCoord3fv) unit = batch.unit;
-            if (gl.glClientActiveTextureARB) gl.glClientActiveTextureARB(unit);
+            if (clientUnit) clientUnit(unit);
             if (data) glTexCoordPointer(patternFloats(call), GL_FLOAT, stride, data);
             break;
     }
@@ -492,7 +470,7 @@ void setArray(int call, const float* data, GLsizei stride, const GlTape::Batch& 
     } else {
         glDisableClientState(array);
     }
-    if (unit != GL_TEXTURE0_ARB && gl.glClientActiveTextureARB) gl.glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    if (unit != GL_TEXTURE0_ARB && clientUnit) clientUnit(GL_TEXTURE0_ARB);
 }
 
 // One pattern call's attribute, outside glBegin/glEnd: it becomes the current value.
@@ -617,10 +595,6 @@ void GlTape::replay(Batches batches) const {
             case MultiTexCoord2f: gl.glMultiTexCoord2fARB(w[0], f(1), f(2)); break;
             case MultiTexCoord3fv: gl.glMultiTexCoord3fvARB(w[0], fv(1)); break;
             case Vertex2i: __real_glVertex2i(static_cast<GLint>(w[0]), static_cast<GLint>(w[1])); break;
-            case MultiTexCoord1f: gl.glMultiTexCoord1fARB(w[0], f(1)); break;
-            case MultiTexCoord1fv: gl.glMultiTexCoord1fvARB(w[0], fv(1)); break;
-            case MultiTexCoord2fv: gl.glMultiTexCoord2fvARB(w[0], fv(1)); break;
-            case MultiTexCoord3f: gl.glMultiTexCoord3fARB(w[0], f(1), f(2), f(3)); break;
             case Begin: __real_glBegin(w[0]); break;
             case End: __real_glEnd(); break;
             case Enable: __real_glEnable(w[0]); break;
@@ -672,7 +646,6 @@ void GlTape::replay(Batches batches) const {
                 break;
             case Perspective: __real_gluPerspective(d(0), d(2), d(4), d(6)); break;
             case ActiveTexture: gl.glActiveTextureARB(w[0]); break;
-            case ClientActiveTexture: gl.glClientActiveTextureARB(w[0]); break;
             default: break;
         }
     }
