@@ -23,6 +23,8 @@ crop() { convert "$WORK/$1.bmp" -crop "$2" +repage "BMP3:$WORK/$1-part.bmp"; }
 
 # Two K presses 10 ms apart, each a tap: mode 6 (mixed) steps to 1 (the lit lines, dim); a
 # lost press would leave 0 (points, nearly black). Five slow presses then bring back mode 6.
+# The lines show about 33 of 255 in the water's middle, mode 6 80 to 90 (the floor's shade
+# under the shipped sun included).
 for try in 1 2 3 4 5 6; do
   xdotool keydown --delay 0 k keyup --delay 0 k
   sleep 0.01
@@ -30,11 +32,11 @@ for try in 1 2 3 4 5 6; do
   sleep 0.3
   shot "lines$try"
   grey=$(mean_grey "lines$try" "$water")
-  echo "try $try: two K presses 10 ms apart: water brightness $grey (lines 10 to 80, points below 10)"
-  [ "$grey" -ge 10 ] && [ "$grey" -le 80 ] || fail "try $try: two K presses did not step the mode twice (brightness $grey)"
+  echo "try $try: two K presses 10 ms apart: water brightness $grey (lines 10 to 55, points below 10)"
+  [ "$grey" -ge 10 ] && [ "$grey" -le 55 ] || fail "try $try: two K presses did not step the mode twice (brightness $grey)"
   press Lumora k k k k k
   shot "mixed$try"
-  [ "$(mean_grey "mixed$try" "$water")" -gt 80 ] || fail "try $try: five more K presses did not give mode 6 again"
+  [ "$(mean_grey "mixed$try" "$water")" -gt 60 ] || fail "try $try: five more K presses did not give mode 6 again"
 done
 echo "two K presses 10 ms apart: 6 of 6 tries stepped the mode twice"
 

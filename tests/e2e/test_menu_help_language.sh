@@ -8,7 +8,7 @@ start_x 800x600
 start_lumora
 wait_window Lumora
 press Lumora k k k
-drag_slider 20 -400  # no rain: a raindrop's lit peak is white too
+drag_slider $((MENU_TOP + ITEM_RAIN)) -400  # no rain: a raindrop's lit peak is white too
 notes_gone
 menu_area=560x450+60+60
 
