@@ -22,6 +22,12 @@ struct Colour {
     std::uint8_t r, g, b;
 };
 
+// Cube map of side x side texels per face, texel(face, s, t) at each texel's centre (face
+// coordinates 0..1), `filter` both ways, clamped to the edges.
+GLuint makeCubeMap(int side, GLint filter, const std::function<Colour(int face, double s, double t)>& texel);
+// 2-D texture of side x side texels, texel(s, t) at each texel's centre, `filter`, clamped.
+GLuint makeTexture2d(int side, GLint filter, const std::function<Colour(double s, double t)>& texel);
+
 // Cube map of 16 x 16 texels per face: face f has the base colour faceColours[f] where the
 // face's texture s and t are 0.5, darkening towards the edges in a pattern that differs along
 // s and t (so neighbouring coordinates give neighbouring, different colours). Linear filter.
