@@ -129,6 +129,19 @@ void SurfaceDrawing::TearDown() {
     glCapabilities = GlCapabilities();
 }
 
+void SurfaceDrawingWithMaps::makeMaps() {
+    reflectionCube = makePatternCubeMap();
+    refractionCube = makeCoordinateCubeMap();
+    reflectionSphere = makeCoordinateTexture(60);
+    refractionSphere = makeCoordinateTexture(220);
+}
+
+void SurfaceDrawingWithMaps::TearDown() {
+    const GLuint names[] = {reflectionCube, refractionCube, reflectionSphere, refractionSphere};
+    glDeleteTextures(4, names);
+    SurfaceDrawing::TearDown();
+}
+
 void SurfaceDrawing::lookAt(const Vector3& from, const Vector3& target, const Vector3& up) {
     eye = from;
     glMatrixMode(GL_PROJECTION);

@@ -71,6 +71,18 @@ protected:
     Vector3 eye{0.0f, 6.0f, 7.0f};
 };
 
+// SurfaceDrawing with the four maps of the combined-mode tests, made by makeMaps once the
+// test's own set-up has passed its checks and deleted at TearDown: the pattern cube map to
+// reflect, the coordinate cube map to refract, and coordinate sphere maps told apart by their
+// blue (60 reflecting, 220 refracting).
+class SurfaceDrawingWithMaps : public SurfaceDrawing {
+protected:
+    void makeMaps();
+    void TearDown() override;
+
+    GLuint reflectionCube = 0, refractionCube = 0, reflectionSphere = 0, refractionSphere = 0;
+};
+
 // Largest difference of any colour channel over the pixels covered in either picture (not
 // black in both); 0 for equal pictures. coveredPixels, when given, receives their number.
 int maxDifference(const Picture& a, const Picture& b, int* coveredPixels = nullptr);
