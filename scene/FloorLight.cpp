@@ -176,12 +176,8 @@ bool FloorLight::load(const EnvironmentFaces& pictures, int largestGrid) {
         const Image& picture = each.picture;
         const LightMap& light = map.faces[each.face];
         if (!makeChain(picture, each.height, each.lit)) return false;
-        if (each.face != LitFloor) {
-            if (!makeChain(picture, each.height, each.turned)) return false;
-            for (std::size_t level = 0; level < each.turned.size(); ++level) {
-                rotateHalfTurnInto(each.lit[level], each.turned[level]);
-            }
-        }
+        // A wall's turned bands: room alone, as hand turns the lit bands into them each time.
+        if (each.face != LitFloor && !makeChain(picture, each.height, each.turned)) return false;
         sampleTable(picture.width, light.width, each.firstColumn, each.columnWeight);
         sampleTable(each.litRows, light.height, each.firstRow, each.rowWeight);
         widest = std::max<std::size_t>(widest, picture.width);
