@@ -132,8 +132,9 @@ bool makeChain(const Image& picture, int height, std::vector<Image>& chain) {
 
 // The faces that get light, in the order of FloorLight::faces, and their light maps.
 constexpr int litFaces[FloorLight::faceCount] = {LitFloor, LitRight, LitLeft, LitBack, LitFront};
-static_assert(LitFloor == FaceBottom && LitRight == FaceRight && LitLeft == FaceLeft && LitBack == FaceBack &&
-                  LitFront == FaceFront,
+constexpr bool sameFace(LitFace lit, EnvironmentFace face) { return static_cast<int>(lit) == static_cast<int>(face); }
+static_assert(sameFace(LitFloor, FaceBottom) && sameFace(LitRight, FaceRight) && sameFace(LitLeft, FaceLeft) &&
+                  sameFace(LitBack, FaceBack) && sameFace(LitFront, FaceFront),
               "the light maps are numbered as the pool's pictures");
 
 }  // namespace
