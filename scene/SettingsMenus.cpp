@@ -1,5 +1,6 @@
 #include "scene/SettingsMenus.h"
 
+#include "common/SunDirection.h"
 #include "platform/GlCapabilities.h"
 #include "scene/Scene.h"
 #include "ui/Menu.h"
@@ -138,7 +139,7 @@ void fillSettingsMenu(Menu& menu, Scene& scene, bool english, bool withCubeMap) 
     menu.addToggle(english ? "Caustics" : "Kaustiky", 'C', &scene.caustics, scene.caustics);
     // Where the sun stands, for the caustics; starting where the settings file put it.
     menu.addSlider(english ? "Sun from the zenith, degrees" : "Slnko od zenitu, stupne", -1, &scene.sunZenith, 0.0f,
-                   80.0f, scene.sunZenith);
+                   lowestSunZenith, scene.sunZenith);
     menu.addSlider(english ? "Sun's azimuth, degrees" : "Azimut slnka, stupne", -1, &scene.sunAzimuth, 0.0f, 360.0f,
                    scene.sunAzimuth);
 }
