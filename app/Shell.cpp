@@ -222,7 +222,8 @@ bool createGlWindow(const char* title, int width, int height, int bits, bool ful
     frameLimiter.setRate(
         platform::frameRateLimit(maxFrameRate, verticalSync, synced, platform::displayRefreshRate()));
     static bool toldPacing = false;  // once a run, not at every F4
-    if (!synced && maxFrameRate < 0 && !toldPacing) {
+    // Only a refused sync is paced so: vsync = 0 refused (a driver that keeps sync) paces nothing.
+    if (verticalSync && !synced && maxFrameRate < 0 && !toldPacing) {
         std::fprintf(stderr, "lumora: frames paced at %d a second instead (maxfps in data/init.txt sets the rate, 0 none)\n",
                      frameLimiter.rate());
         std::fflush(stderr);

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdio>
 
+// The lowest sun, degrees from the zenith: one lower lights next to nothing through the water.
+constexpr float lowestSunZenith = 80.0f;
+
 // The unit direction towards the sun.
 inline Vector3 directionTowardsSun(float zenithDegrees, float azimuthDegrees) {
     constexpr float degree = 3.14159265f / 180.0f;
@@ -16,14 +19,14 @@ inline Vector3 directionTowardsSun(float zenithDegrees, float azimuthDegrees) {
     return Vector3(std::sin(height) * std::sin(around), std::cos(height), -std::sin(height) * std::cos(around));
 }
 
-// Reads the `sun` value, its blanks kept ("38.6 46.3"): two numbers, the first from 0 to 80
-// (a sun lower than that lights next to nothing through the water), the second any, taken
-// round to 0..360. False, leaving both as they were, for anything else.
+// Reads the `sun` value, its blanks kept ("38.6 46.3"): two numbers, the first from 0 to
+// lowestSunZenith, the second any, taken round to 0..360. False, leaving both as they were,
+// for anything else.
 inline bool parseSunValue(const char* spaced, float& zenith, float& azimuth) {
     float height = 0.0f, around = 0.0f;
     char rest = 0;
     if (std::sscanf(spaced, "%f %f %c", &height, &around, &rest) != 2) return false;
-    if (!(height >= 0.0f && height <= 80.0f) || !std::isfinite(around)) return false;
+    if (!(height >= 0.0f && height <= lowestSunZenith) || !std::isfinite(around)) return false;
     zenith = height;
     azimuth = std::fmod(std::fmod(around, 360.0f) + 360.0f, 360.0f);
     return true;

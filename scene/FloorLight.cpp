@@ -132,8 +132,9 @@ bool makeChain(const Image& picture, int height, std::vector<Image>& chain) {
 
 // The faces that get light, in the order of FloorLight::faces, and their light maps.
 constexpr int litFaces[FloorLight::faceCount] = {LitFloor, LitRight, LitLeft, LitBack, LitFront};
-static_assert(LitFloor == FaceBottom && LitRight == FaceRight && LitLeft == FaceLeft && LitBack == FaceBack &&
-                  LitFront == FaceFront,
+constexpr bool sameFace(LitFace lit, EnvironmentFace face) { return static_cast<int>(lit) == static_cast<int>(face); }
+static_assert(sameFace(LitFloor, FaceBottom) && sameFace(LitRight, FaceRight) && sameFace(LitLeft, FaceLeft) &&
+                  sameFace(LitBack, FaceBack) && sameFace(LitFront, FaceFront),
               "the light maps are numbered as the pool's pictures");
 
 }  // namespace
@@ -176,12 +177,8 @@ bool FloorLight::load(const EnvironmentFaces& pictures, int largestGrid) {
         const Image& picture = each.picture;
         const LightMap& light = map.faces[each.face];
         if (!makeChain(picture, each.height, each.lit)) return false;
-        if (each.face != LitFloor) {
-            if (!makeChain(picture, each.height, each.turned)) return false;
-            for (std::size_t level = 0; level < each.turned.size(); ++level) {
-                rotateHalfTurnInto(each.lit[level], each.turned[level]);
-            }
-        }
+        // A wall's turned bands: room alone, as hand turns the lit bands into them each time.
+        if (each.face != LitFloor && !makeChain(picture, each.height, each.turned)) return false;
         sampleTable(picture.width, light.width, each.firstColumn, each.columnWeight);
         sampleTable(each.litRows, light.height, each.firstRow, each.rowWeight);
         widest = std::max<std::size_t>(widest, picture.width);

@@ -516,10 +516,31 @@ void Scene::showNote(const char* english, const char* slovak) {
     noteSecondsLeft = noteSeconds;
 }
 
+namespace {
+
+// Why F12 wrote no file, as the note says it in each language.
+struct ScreenshotFailureNote {
+    ScreenshotFailure failure;
+    const char* english;
+    const char* slovak;
+};
+constexpr ScreenshotFailureNote screenshotFailureNotes[] = {
+    {ScreenshotFailure::AllNamesTaken, "No screenshot: screen000.bmp to screen999.bmp all exist",
+     "Ziadny screenshot: screen000.bmp az screen999.bmp uz su"},
+    {ScreenshotFailure::FolderRefuses, "No screenshot: the folder takes no new file",
+     "Ziadny screenshot: do priecinka sa neda zapisat"},
+    {ScreenshotFailure::WriteFailed, "No screenshot: the file could not be written (disk full?)",
+     "Ziadny screenshot: subor sa nedal zapisat (plny disk?)"},
+    {ScreenshotFailure::NoMemory, "No screenshot: not enough memory", "Ziadny screenshot: malo pamate"},
+    {ScreenshotFailure::BadArea, "No screenshot: the window has no picture of a size to save",
+     "Ziadny screenshot: okno nema obraz, ktory by sa dal ulozit"},
+};
+
+}  // namespace
+
 // F12's answer: the file's name (with its folder when the line has room), or why there is none.
 void Scene::noteScreenshot(const ScreenshotOutcome& outcome) {
-    switch (outcome.failure) {
-    case ScreenshotFailure::None: {
+    if (outcome.failure == ScreenshotFailure::None) {
         const char* path = outcome.path.c_str();
         const char* name = std::strrchr(path, '/');
         const char* said = std::strlen(path) <= 60 || !name ? path : name + 1;
@@ -527,26 +548,10 @@ void Scene::noteScreenshot(const ScreenshotOutcome& outcome) {
         std::snprintf(english, sizeof english, "Saved %s", said);
         std::snprintf(slovak, sizeof slovak, "Ulozene %s", said);
         showNote(english, slovak);
-        break;
+        return;
     }
-    case ScreenshotFailure::AllNamesTaken:
-        showNote("No screenshot: screen000.bmp to screen999.bmp all exist",
-                 "Ziadny screenshot: screen000.bmp az screen999.bmp uz su");
-        break;
-    case ScreenshotFailure::FolderRefuses:
-        showNote("No screenshot: the folder takes no new file", "Ziadny screenshot: do priecinka sa neda zapisat");
-        break;
-    case ScreenshotFailure::WriteFailed:
-        showNote("No screenshot: the file could not be written (disk full?)",
-                 "Ziadny screenshot: subor sa nedal zapisat (plny disk?)");
-        break;
-    case ScreenshotFailure::NoMemory:
-        showNote("No screenshot: not enough memory", "Ziadny screenshot: malo pamate");
-        break;
-    case ScreenshotFailure::BadArea:
-        showNote("No screenshot: the window has no picture of a size to save",
-                 "Ziadny screenshot: okno nema obraz, ktory by sa dal ulozit");
-        break;
+    for (const ScreenshotFailureNote& note : screenshotFailureNotes) {
+        if (note.failure == outcome.failure) showNote(note.english, note.slovak);
     }
 }
 

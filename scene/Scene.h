@@ -125,11 +125,12 @@ private:
     void drawEnvironmentMode();
 
     // The lit floor shown no longer matches the water: set whenever the water may have changed,
-    // cleared by the floor light's update, which stores the index it lit the floor with.
+    // cleared by the floor light's update, which stores the index and the sun it lit the
+    // floor with.
     bool floorLightStale = true;
     float floorLightIndex = 0.0f;
+    Vector3 floorLightSun;
     // The eye is below the drawn surface this frame: the pool's pictures are tinted by the
     // water and the mirror takes the lit lower faces. Set before the surface is drawn.
     bool eyeIsUnderWater = false;
-    Vector3 floorLightSun;
 };

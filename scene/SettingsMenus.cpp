@@ -1,5 +1,6 @@
 #include "scene/SettingsMenus.h"
 
+#include "common/SunDirection.h"
 #include "platform/GlCapabilities.h"
 #include "scene/Scene.h"
 #include "ui/Menu.h"
@@ -30,6 +31,8 @@ const Words fresnelChoices[] = {
     {"Set ratio", "Nastavitelny pomer"},
     {"Schlick (physical)", "Schlick (fyzikalny)"},
 };
+static_assert(sizeof fresnelChoices / sizeof fresnelChoices[0] == lastFresnelFormula + 1,
+              "lastFresnelFormula is the last choice's value");
 
 const Words qualityChoices[] = {
     {"Low quality to computation refraction ray", "Nizka kvalita vypoctu lomeneho luca"},
@@ -90,19 +93,19 @@ void addDrawingItems(Menu& menu, Scene& scene, bool english, bool withCubeMap) {
 void addWaterItems(Menu& menu, Scene& scene, bool english) {
     const auto say = [english](const char* en, const char* sk) { return english ? en : sk; };
     menu.addLabel("");
+    // A slider whose start is its field's value (the settings file's, when it gave one).
+    const auto slider = [&menu](const char* label, float* field, SliderRange range) {
+        menu.addSlider(label, -1, field, range.min, range.max, *field);
+    };
     menu.addLabel(say("    Rain setting", "    Nastavenie dazda"));
-    menu.addSlider(say("Wavelength", "Vlnova dlzka"), -1, &scene.dropWavelength, 0.01f, 10.0f,
-                   scene.dropWavelength);
-    menu.addSlider(say("Amplitude", "Amplituda"), -1, &scene.dropAmplitude, 0.0f, 5.0f, scene.dropAmplitude);
-    menu.addSlider(say("Raindrops per second", "Kvapiek za sekundu"), -1, &scene.raindropsPerSecond, 0.0f, 10.0f,
-                   scene.raindropsPerSecond);
+    slider(say("Wavelength", "Vlnova dlzka"), &scene.dropWavelength, wavelengthRange);
+    slider(say("Amplitude", "Amplituda"), &scene.dropAmplitude, amplitudeRange);
+    slider(say("Raindrops per second", "Kvapiek za sekundu"), &scene.raindropsPerSecond, raindropsRange);
     menu.addButton(say("One drop", "Pad jednej kvapky"), 'B', &scene.oneDrop);
     menu.addLabel("");
     menu.addLabel(say("    Water setting", "    Nastavenie vody"));
-    menu.addSlider(say("Change of velocity", "Zmena rychlosti"), -1, &scene.velocityChange, 0.0f, 1.0f,
-                   scene.velocityChange);
-    menu.addSlider(say("Falling off in percent", "Utlm v percentach"), -1, &scene.dampingPercent, 0.0f, 10.0f,
-                   scene.dampingPercent);
+    slider(say("Change of velocity", "Zmena rychlosti"), &scene.velocityChange, velocityChangeRange);
+    slider(say("Falling off in percent", "Utlm v percentach"), &scene.dampingPercent, dampingRange);
     menu.addSlider(say("Relative refraction index", "Relativny index lomu"), -1, &scene.relativeIndex, 0.0f, 3.0f, 1.33f);
     menu.addKeyState(say("Reset height surface", "Reset vysky hladiny"), 'N', &scene.resetSurface);
     menu.addLabel(say("Divide sets to use left and right arrow", "Delenie nastavuj sipkami vlavo a vpravo"));
@@ -136,7 +139,7 @@ void fillSettingsMenu(Menu& menu, Scene& scene, bool english, bool withCubeMap) 
     menu.addToggle(english ? "Caustics" : "Kaustiky", 'C', &scene.caustics, scene.caustics);
     // Where the sun stands, for the caustics; starting where the settings file put it.
     menu.addSlider(english ? "Sun from the zenith, degrees" : "Slnko od zenitu, stupne", -1, &scene.sunZenith, 0.0f,
-                   80.0f, scene.sunZenith);
+                   lowestSunZenith, scene.sunZenith);
     menu.addSlider(english ? "Sun's azimuth, degrees" : "Azimut slnka, stupne", -1, &scene.sunAzimuth, 0.0f, 360.0f,
                    scene.sunAzimuth);
 }

@@ -10,6 +10,16 @@ class Scene;
 // The finest grid the "Divide" choices offer, points per side.
 constexpr int largestGridDivision = 500;
 
+// The ranges of the rain and water sliders, both ends included, which the settings file's
+// start keys take too.
+struct SliderRange {
+    float min, max;
+};
+constexpr SliderRange wavelengthRange{0.01f, 10.0f}, amplitudeRange{0.0f, 5.0f}, raindropsRange{0.0f, 10.0f},
+                      velocityChangeRange{0.0f, 1.0f}, dampingRange{0.0f, 10.0f};
+// The value of the last "Fresnel equation" choice (they run from 0).
+constexpr int lastFresnelFormula = 4;
+
 // The drawing mode's name as its menu choice reads, in English or Slovak; "" for no mode.
 const char* drawModeName(int mode, bool english);
 // The index of `division` among the "Divide" choices; -1 when it is none of them.

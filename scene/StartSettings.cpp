@@ -15,14 +15,14 @@ namespace {
 struct SliderKey {
     const char* key;
     float Scene::*field;
-    float min, max;
+    SliderRange range;
 };
 const SliderKey sliderKeys[] = {
-    {"raindropsPerSecond", &Scene::raindropsPerSecond, 0.0f, 10.0f},
-    {"amplitude", &Scene::dropAmplitude, 0.0f, 5.0f},
-    {"wavelength", &Scene::dropWavelength, 0.01f, 10.0f},
-    {"damping", &Scene::dampingPercent, 0.0f, 10.0f},
-    {"speed", &Scene::velocityChange, 0.0f, 1.0f},
+    {"raindropsPerSecond", &Scene::raindropsPerSecond, raindropsRange},
+    {"amplitude", &Scene::dropAmplitude, amplitudeRange},
+    {"wavelength", &Scene::dropWavelength, wavelengthRange},
+    {"damping", &Scene::dampingPercent, dampingRange},
+    {"speed", &Scene::velocityChange, velocityChangeRange},
 };
 
 // A choice list's key whose choices are valued 0 to `last`.
@@ -33,7 +33,7 @@ struct ChoiceKey {
 };
 const ChoiceKey choiceKeys[] = {
     {"drawMode", &Scene::drawMode, DrawReflectionRefraction},
-    {"fresnelFormula", &Scene::fresnelFormula, 4},
+    {"fresnelFormula", &Scene::fresnelFormula, lastFresnelFormula},
 };
 
 // The value as the user wrote it, without the line end, for the line on standard error.
@@ -84,8 +84,8 @@ bool applyStartSetting(Scene& scene, const char* key, const char* value, const c
         if (std::strcmp(key, slider.key) != 0) continue;
         if (!isNumber) {
             passOver(key, value, path, "is not a number");
-        } else if (!(read >= slider.min && read <= slider.max)) {
-            passOver(key, value, path, "is outside " + number(slider.min) + " to " + number(slider.max));
+        } else if (!(read >= slider.range.min && read <= slider.range.max)) {
+            passOver(key, value, path, "is outside " + number(slider.range.min) + " to " + number(slider.range.max));
         } else {
             scene.*slider.field = static_cast<float>(read);
         }

@@ -431,6 +431,18 @@ TEST_F(ShellTest, MainLoopIsPacedWhereSyncIsRefused) {
     }
 }
 
+// The word on the pacing is for a refused vertical sync alone: vsync = 0 refused (a driver
+// that keeps sync on) paces nothing, and says nothing of it.
+TEST_F(ShellTest, RefusedUnsyncedSwapsTellOfNoPacing) {
+    folder.writeSettings("fullscreen = n\nvsync = 0\n");
+    readStartupSettings("data/init.txt");
+    fake::state.refuseUnsyncedSwaps = true;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(createGlWindow("Lumora", 320, 240, 16, false));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("frames paced"), std::string::npos) << said;
+}
+
 // Window events become shell state: keys, mouse buttons, sizes; a close request ends with 0.
 TEST_F(ShellTest, EventsFillShellStateAndCloseEndsTheLoop) {
     ASSERT_TRUE(createGlWindow("Lumora", 800, 600, 16, false));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 namespace pool {
 
@@ -48,6 +49,20 @@ void writeMarkerFaces(const fixture::TempDir& dir, int width, int height, const 
         if (std::find(skip.begin(), skip.end(), face) != skip.end()) continue;
         writeMarkerFace(dir, std::string(faceNames[face]) + ".bmp", face, width, height);
     }
+}
+
+bool writeSolidFaces(const std::string& bazen) {
+    namespace fs = std::filesystem;
+    fs::remove(bazen);
+    fs::create_directory(bazen);
+    for (int face = 0; face < 6; ++face) {
+        const Rgb c = markerColour(face, 0);
+        fixture::Bytes pixels;
+        for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b)});
+        const fs::path file = fs::path(bazen) / (std::string(faceNames[face]) + ".jpg");
+        if (!fixture::writeFile(file.string(), fixture::jpegFile(pixels, 16, 16, 3))) return false;
+    }
+    return true;
 }
 
 namespace {

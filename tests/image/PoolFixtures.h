@@ -51,6 +51,9 @@ void writeMarkerFace(const fixture::TempDir& dir, const std::string& name, int f
 // Writes the six marker faces as 24-bit BMP files right.bmp ... front.bmp in `dir`, each
 // width x height; faces listed in `skip` are not written.
 void writeMarkerFaces(const fixture::TempDir& dir, int width, int height, const std::vector<int>& skip = {});
+// Puts in place of `bazen` (a file, a link or nothing) a folder of six 16 x 16 JPEG pictures
+// right.jpg ... front.jpg, face f all of markerColour(f, 0). False when a file cannot be written.
+bool writeSolidFaces(const std::string& bazen);
 
 // The six pictures directory + "right." ... "front." + extension read as a scene build reads
 // them (readPoolPictures at poolPictureSideLimit: missing ones reported), for the maps and

@@ -44,10 +44,10 @@ const std::map<std::string, std::uint64_t>& recordedFrames() {
 const char* const recordedRenderer = "llvmpipe (LLVM 15.0.6";
 const char* const recordedVersion = "4.5 (Compatibility Profile) Mesa 22.3.6";
 
-class AboveWaterFrames : public SurfaceDrawing {
+class AboveWaterFrames : public SurfaceDrawingWithMaps {
 protected:
     void SetUp() override {
-        SurfaceDrawing::SetUp();
+        SurfaceDrawingWithMaps::SetUp();
         if (IsSkipped()) return;
         std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         renderer = renderer.substr(0, renderer.find(','));
@@ -64,15 +64,7 @@ protected:
         water.setup(100, 100, 10.0f, 10.0f);
         water.addDrop(Vector3(1.5f, 0.6f, -1.0f), 2.0f);
         for (int i = 0; i < 20; ++i) water.step(0.01f);
-        reflectionCube = makePatternCubeMap();
-        refractionCube = makeCoordinateCubeMap();
-        reflectionSphere = makeCoordinateTexture(60);
-        refractionSphere = makeCoordinateTexture(220);
-    }
-    void TearDown() override {
-        const GLuint names[] = {reflectionCube, refractionCube, reflectionSphere, refractionSphere};
-        glDeleteTextures(4, names);
-        SurfaceDrawing::TearDown();
+        makeMaps();
     }
 
     // Draws the frame and checks (or, when recording, prints) its hash under key.
@@ -91,8 +83,6 @@ protected:
         EXPECT_EQ(hash, found->second) << key << ": the frame from above has changed";
         EXPECT_GT(coveredPixels(picture), size * size / 8) << key;
     }
-
-    GLuint reflectionCube = 0, refractionCube = 0, reflectionSphere = 0, refractionSphere = 0;
 };
 
 // Views from above the highest crest: the fixture's steep view, a low one across the ripples

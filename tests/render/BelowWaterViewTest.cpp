@@ -31,51 +31,17 @@ bool isAir(const std::uint8_t* p) { return p[2] > p[0]; }
 // Cube map whose texels are `air` in every direction above the horizontal and `pool` below it,
 // so that a ray's colour tells which half of the pool it ends in, at every quality.
 GLuint makeHalvesCubeMap() {
-    const int side = 64;
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    std::vector<std::uint8_t> texels(3 * side * side);
-    for (int face = 0; face < 6; ++face) {
-        for (int row = 0; row < side; ++row) {
-            for (int column = 0; column < side; ++column) {
-                const double t = 2.0 * (row + 0.5) / side - 1.0;
-                // The direction's y on each face (+X, -X, +Y, -Y, +Z, -Z): -t on the sides.
-                const double y = face == 2 ? 1.0 : face == 3 ? -1.0 : -t;
-                const Colour c = y > 0 ? air : pool;
-                std::uint8_t* p = &texels[3 * (row * side + column)];
-                p[0] = c.r, p[1] = c.g, p[2] = c.b;
-            }
-        }
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB + face, 0, GL_RGB, side, side, 0, GL_RGB,
-                     GL_UNSIGNED_BYTE, texels.data());
-    }
-    glTexParameteri(GL_TEXTURE_CUBE_MAP_ARB, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP_ARB, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    return name;
+    return makeCubeMap(64, GL_NEAREST, [](int face, double, double t) {
+        // The direction's y on each face (+X, -X, +Y, -Y, +Z, -Z): 1 - 2 t on the sides.
+        const double y = face == 2 ? 1.0 : face == 3 ? -1.0 : 1.0 - 2.0 * t;
+        return y > 0 ? air : pool;
+    });
 }
 
 // The same halves as a sphere map: the sphere-map rule keeps the sign of a direction's y in
 // t - 0.5.
 GLuint makeHalvesSphereMap() {
-    const int side = 64;
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    std::vector<std::uint8_t> texels(3 * side * side);
-    for (int row = 0; row < side; ++row) {
-        for (int column = 0; column < side; ++column) {
-            const Colour c = row >= side / 2 ? air : pool;
-            std::uint8_t* p = &texels[3 * (row * side + column)];
-            p[0] = c.r, p[1] = c.g, p[2] = c.b;
-        }
-    }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, side, side, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    return name;
+    return makeTexture2d(64, GL_NEAREST, [](double, double t) { return t > 0.5 ? air : pool; });
 }
 
 // The critical angle of Snell's law, sin = 1 / n, in degrees.

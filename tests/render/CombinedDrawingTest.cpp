@@ -14,22 +14,14 @@
 
 namespace {
 
-class CombinedDrawing : public SurfaceDrawing {
+class CombinedDrawing : public SurfaceDrawingWithMaps {
 protected:
     void SetUp() override {
-        SurfaceDrawing::SetUp();
+        SurfaceDrawingWithMaps::SetUp();
         if (IsSkipped()) return;
         ASSERT_TRUE(glCapabilities.hasMultitexture && glCapabilities.hasEnvCombine && glCapabilities.hasCubeMap);
         makeRipples();
-        reflectionCube = makePatternCubeMap();
-        refractionCube = makeCoordinateCubeMap();
-        reflectionSphere = makeCoordinateTexture(60);
-        refractionSphere = makeCoordinateTexture(220);
-    }
-    void TearDown() override {
-        const GLuint names[] = {reflectionCube, refractionCube, reflectionSphere, refractionSphere};
-        glDeleteTextures(4, names);
-        SurfaceDrawing::TearDown();
+        makeMaps();
     }
 
     // The three paths of mode 6 on the fixture's maps.
@@ -60,8 +52,6 @@ protected:
             glDisable(GL_TEXTURE_2D);
         });
     }
-
-    GLuint reflectionCube = 0, refractionCube = 0, reflectionSphere = 0, refractionSphere = 0;
 };
 
 const char* pathName(int path) { return path == 0 ? "cube map" : path == 1 ? "sphere map" : "two passes"; }

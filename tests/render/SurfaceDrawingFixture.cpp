@@ -20,6 +20,8 @@ std::uint8_t channel(double value) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 255.0)));
 }
 
+}  // namespace
+
 GLuint makeCubeMap(int side, GLint filter, const std::function<Colour(int face, double s, double t)>& texel) {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -46,7 +48,7 @@ GLuint makeCubeMap(int side, GLint filter, const std::function<Colour(int face, 
     return name;
 }
 
-GLuint makeTexture2d(int side, const std::function<Colour(double s, double t)>& texel) {
+GLuint makeTexture2d(int side, GLint filter, const std::function<Colour(double s, double t)>& texel) {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -62,14 +64,12 @@ GLuint makeTexture2d(int side, const std::function<Colour(double s, double t)>& 
         }
     }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, side, side, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return name;
 }
-
-}  // namespace
 
 GLuint makePatternCubeMap() {
     return makeCubeMap(16, GL_LINEAR, [](int face, double s, double t) {
@@ -91,7 +91,7 @@ GLuint makeCoordinateCubeMap() {
 }
 
 GLuint makeCoordinateTexture(std::uint8_t blue) {
-    return makeTexture2d(64, [blue](double s, double t) { return Colour{channel(255 * s), channel(255 * t), blue}; });
+    return makeTexture2d(64, GL_LINEAR, [blue](double s, double t) { return Colour{channel(255 * s), channel(255 * t), blue}; });
 }
 
 GLuint makeSolidTexture(Colour colour, std::uint8_t alpha) {
@@ -127,6 +127,19 @@ void SurfaceDrawing::SetUp() {
 void SurfaceDrawing::TearDown() {
     resetShellState();
     glCapabilities = GlCapabilities();
+}
+
+void SurfaceDrawingWithMaps::makeMaps() {
+    reflectionCube = makePatternCubeMap();
+    refractionCube = makeCoordinateCubeMap();
+    reflectionSphere = makeCoordinateTexture(60);
+    refractionSphere = makeCoordinateTexture(220);
+}
+
+void SurfaceDrawingWithMaps::TearDown() {
+    const GLuint names[] = {reflectionCube, refractionCube, reflectionSphere, refractionSphere};
+    glDeleteTextures(4, names);
+    SurfaceDrawing::TearDown();
 }
 
 void SurfaceDrawing::lookAt(const Vector3& from, const Vector3& target, const Vector3& up) {

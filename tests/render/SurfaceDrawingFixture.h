@@ -22,6 +22,12 @@ struct Colour {
     std::uint8_t r, g, b;
 };
 
+// Cube map of side x side texels per face, texel(face, s, t) at each texel's centre (face
+// coordinates 0..1), `filter` both ways, clamped to the edges.
+GLuint makeCubeMap(int side, GLint filter, const std::function<Colour(int face, double s, double t)>& texel);
+// 2-D texture of side x side texels, texel(s, t) at each texel's centre, `filter`, clamped.
+GLuint makeTexture2d(int side, GLint filter, const std::function<Colour(double s, double t)>& texel);
+
 // Cube map of 16 x 16 texels per face: face f has the base colour faceColours[f] where the
 // face's texture s and t are 0.5, darkening towards the edges in a pattern that differs along
 // s and t (so neighbouring coordinates give neighbouring, different colours). Linear filter.
@@ -63,6 +69,18 @@ protected:
     int quality = 1;     // what the water's qualitySetting reads
     float ratio = 0.5f;  // what the water's ratioSetting reads
     Vector3 eye{0.0f, 6.0f, 7.0f};
+};
+
+// SurfaceDrawing with the four maps of the combined-mode tests, made by makeMaps once the
+// test's own set-up has passed its checks and deleted at TearDown: the pattern cube map to
+// reflect, the coordinate cube map to refract, and coordinate sphere maps told apart by their
+// blue (60 reflecting, 220 refracting).
+class SurfaceDrawingWithMaps : public SurfaceDrawing {
+protected:
+    void makeMaps();
+    void TearDown() override;
+
+    GLuint reflectionCube = 0, refractionCube = 0, reflectionSphere = 0, refractionSphere = 0;
 };
 
 // Largest difference of any colour channel over the pixels covered in either picture (not

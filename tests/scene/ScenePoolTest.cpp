@@ -42,18 +42,7 @@ protected:
     }
 
     // data/bazen as six JPEG pictures of one colour each (pool::markerColour of quadrant 0).
-    void solidPictures() {
-        const fs::path bazen = folder.path() / "data" / "bazen";
-        fs::remove(bazen);
-        fs::create_directory(bazen);
-        for (int face = 0; face < 6; ++face) {
-            const pool::Rgb c = pool::markerColour(face, 0);
-            fixture::Bytes pixels;
-            for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b)});
-            const fs::path file = bazen / (std::string(pool::faceNames[face]) + ".jpg");
-            ASSERT_TRUE(fixture::writeFile(file.string(), fixture::jpegFile(pixels, 16, 16, 3)));
-        }
-    }
+    void solidPictures() { ASSERT_TRUE(pool::writeSolidFaces((folder.path() / "data" / "bazen").string())); }
 };
 
 GLint parameter(GLenum target, GLuint name, GLenum which) {

@@ -31,16 +31,7 @@ protected:
     // data/bazen as six JPEG pictures of one colour each (pool::markerColour of quadrant 0),
     // then the scene built with the menu hidden, no rain and the water held flat (N).
     void buildWithSolidWalls() {
-        const fs::path bazen = folder.path() / "data" / "bazen";
-        fs::remove(bazen);
-        fs::create_directory(bazen);
-        for (int face = 0; face < 6; ++face) {
-            const pool::Rgb c = pool::markerColour(face, 0);
-            fixture::Bytes pixels;
-            for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b)});
-            const fs::path file = bazen / (std::string(pool::faceNames[face]) + ".jpg");
-            ASSERT_TRUE(fixture::writeFile(file.string(), fixture::jpegFile(pixels, 16, 16, 3)));
-        }
+        ASSERT_TRUE(pool::writeSolidFaces((folder.path() / "data" / "bazen").string()));
         build("showMenu = 0\n");
         if (HasFatalFailure()) return;
         scene->raindropsPerSecond = 0.0f;

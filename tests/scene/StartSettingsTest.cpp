@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -22,40 +23,25 @@ using StartSettings = SceneFixture<200, 150>;
 struct Start {
     int drawMode = 6, fresnelFormula = 0, gridDivision = 100;
     float rain = 1.0f, amplitude = 0.85f, wavelength = 1.0f, damping = 1.0f, speed = 0.3f;
-    bool operator==(const Start& o) const {
-        return drawMode == o.drawMode && fresnelFormula == o.fresnelFormula && gridDivision == o.gridDivision &&
-               rain == o.rain && amplitude == o.amplitude && wavelength == o.wavelength && damping == o.damping &&
-               speed == o.speed;
-    }
+    auto fields() { return std::tie(drawMode, fresnelFormula, gridDivision, rain, amplitude, wavelength, damping, speed); }
+    bool operator==(const Start& o) const { return Start(*this).fields() == Start(o).fields(); }
 };
+// The scene's fields in the order of Start's.
+auto fieldsOf(Scene& scene) {
+    return std::tie(scene.drawMode, scene.fresnelFormula, scene.gridDivision, scene.raindropsPerSecond,
+                    scene.dropAmplitude, scene.dropWavelength, scene.dampingPercent, scene.velocityChange);
+}
 std::ostream& operator<<(std::ostream& out, const Start& s) {
     return out << "mode " << s.drawMode << " formula " << s.fresnelFormula << " grid " << s.gridDivision << " rain "
                << s.rain << " amplitude " << s.amplitude << " wavelength " << s.wavelength << " damping " << s.damping
                << " speed " << s.speed;
 }
-Start startOf(const Scene& scene) {
+Start startOf(Scene& scene) {
     Start s;
-    s.drawMode = scene.drawMode;
-    s.fresnelFormula = scene.fresnelFormula;
-    s.gridDivision = scene.gridDivision;
-    s.rain = scene.raindropsPerSecond;
-    s.amplitude = scene.dropAmplitude;
-    s.wavelength = scene.dropWavelength;
-    s.damping = scene.dampingPercent;
-    s.speed = scene.velocityChange;
+    s.fields() = fieldsOf(scene);
     return s;
 }
-
-void setStart(Scene& scene, const Start& s) {
-    scene.drawMode = s.drawMode;
-    scene.fresnelFormula = s.fresnelFormula;
-    scene.gridDivision = s.gridDivision;
-    scene.raindropsPerSecond = s.rain;
-    scene.dropAmplitude = s.amplitude;
-    scene.dropWavelength = s.wavelength;
-    scene.dampingPercent = s.damping;
-    scene.velocityChange = s.speed;
-}
+void setStart(Scene& scene, Start s) { fieldsOf(scene) = s.fields(); }
 
 TEST_F(StartSettings, EachKeyTakesTheMenuRowsRangeOnly) {
     struct Case {
@@ -130,15 +116,7 @@ namespace {
 TEST_F(StartSettings, MenusAndWaterStartFromTheFile) {
     build("showMenu = 0\ndrawMode = 4\nfresnelFormula = 4\nraindropsPerSecond = 5\namplitude = 0.5\n"
           "wavelength = 2\ndamping = 0.2\nspeed = 0.6\ngridDivision = 200\n");
-    Start wanted;
-    wanted.drawMode = 4;
-    wanted.fresnelFormula = 4;
-    wanted.gridDivision = 200;
-    wanted.rain = 5.0f;
-    wanted.amplitude = 0.5f;
-    wanted.wavelength = 2.0f;
-    wanted.damping = 0.2f;
-    wanted.speed = 0.6f;
+    const Start wanted{4, 4, 200, 5.0f, 0.5f, 2.0f, 0.2f, 0.6f};
     EXPECT_EQ(startOf(*scene), wanted);
     for (const Menu* menu : {scene->englishMenu.get(), scene->slovakMenu.get()}) {
         const auto& items = menu->items;

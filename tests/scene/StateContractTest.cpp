@@ -99,6 +99,14 @@ void beforeText(Scene& s) {
     s.font->beginText();
 }
 Promises none(Scene&, const GlStateSnapshot&) { return {}; }
+// Lines written inside the text mode leave white, the font's texture on and its blend.
+Promises textLines(Scene&, const GlStateSnapshot&) {
+    return {{"GL_MODELVIEW_MATRIX", "*"},
+            {"GL_CURRENT_COLOR", "1 1 1 1"},
+            {unit(0, "GL_TEXTURE_2D"), "on"},
+            {"GL_BLEND_SRC", "GL_SRC_ALPHA"},
+            {"GL_BLEND_DST", "GL_ONE_MINUS_SRC_COLOR"}};
+}
 
 std::vector<Contract> contracts() {
     const auto eye = [](Scene& s) { return s.camera->position; };
@@ -217,14 +225,7 @@ std::vector<Contract> contracts() {
          [](Scene& s) { drawFrameRateText(*s.font, 60.0f, s.fpsText, sizeof s.fpsText); },
          [](Scene&, const GlStateSnapshot&) { return Promises{{"GL_MODELVIEW_MATRIX", "*"}}; },
          [](Scene& s) { s.font->endText(); }},
-        {"drawHelpOverlay", Any, beforeText, [](Scene& s) { drawHelpOverlay(*s.font, true); },
-         [](Scene&, const GlStateSnapshot&) {
-             return Promises{{"GL_MODELVIEW_MATRIX", "*"},
-                             {"GL_CURRENT_COLOR", "1 1 1 1"},
-                             {unit(0, "GL_TEXTURE_2D"), "on"},
-                             {"GL_BLEND_SRC", "GL_SRC_ALPHA"},
-                             {"GL_BLEND_DST", "GL_ONE_MINUS_SRC_COLOR"}};
-         },
+        {"drawHelpOverlay", Any, beforeText, [](Scene& s) { drawHelpOverlay(*s.font, true); }, textLines,
          [](Scene& s) { s.font->endText(); }},
         // The water's tint: what begin sets, end takes away again (around the box, as the
         // scene's frame draws it from under the water).
@@ -246,14 +247,7 @@ std::vector<Contract> contracts() {
          [](Scene& s, const GlStateSnapshot&) {
              return Promises{{unit(0, "GL_TEXTURE_BINDING_2D"), name(s.poolWalls[poolWallCount - 1].glName)}};
          }},
-        {"drawNoteLine", Any, beforeText, [](Scene& s) { drawNoteLine(*s.font, "Paused"); },
-         [](Scene&, const GlStateSnapshot&) {
-             return Promises{{"GL_MODELVIEW_MATRIX", "*"},
-                             {"GL_CURRENT_COLOR", "1 1 1 1"},
-                             {unit(0, "GL_TEXTURE_2D"), "on"},
-                             {"GL_BLEND_SRC", "GL_SRC_ALPHA"},
-                             {"GL_BLEND_DST", "GL_ONE_MINUS_SRC_COLOR"}};
-         },
+        {"drawNoteLine", Any, beforeText, [](Scene& s) { drawNoteLine(*s.font, "Paused"); }, textLines,
          [](Scene& s) { s.font->endText(); }},
         {"Menu::drawAndHandleInput", Any, [](Scene&) {}, [](Scene& s) { s.englishMenu->drawAndHandleInput(0.02f); },
          [](Scene& s, const GlStateSnapshot&) {

@@ -151,7 +151,7 @@ void swapBuffers() {
 bool setVerticalSync(bool on) {
     state.verticalSyncCalls++;
     state.verticalSync = on;
-    return !(on && state.refuseVerticalSync);
+    return on ? !state.refuseVerticalSync : !state.refuseUnsyncedSwaps;
 }
 
 void* getGlProcAddress(const char* name) {

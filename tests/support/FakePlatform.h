@@ -56,6 +56,7 @@ struct State {
     int verticalSyncCalls = 0;
     bool verticalSync = false;  // the last setVerticalSync request
     bool refuseVerticalSync = false;  // setVerticalSync(true) fails, as on Xvfb
+    bool refuseUnsyncedSwaps = false;  // setVerticalSync(false) fails, as where the driver forces sync
     int refreshRate = 0;        // what displayRefreshRate answers (0: the display does not say)
     // Every sleepMicroseconds, in microseconds; each moves the counter (and the millisecond
     // clock) on by its length.
