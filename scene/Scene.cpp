@@ -281,7 +281,7 @@ void Scene::frame() {
 
     // From under the water, the pictures of the pool (modes 4 to 6) are seen through water: the
     // water's colour tints them and swallows the far ones, the surface and the box alike.
-    eyeIsUnderWater = eyeUnderWater(water, camera->position);
+    eyeIsUnderWater = eyeUnderWater(camera->position);
     const bool tinted = eyeIsUnderWater && drawMode > DrawFresnel;
     if (tinted) beginUnderWaterTint();
 

@@ -130,7 +130,7 @@ private:
     bool floorLightStale = true;
     float floorLightIndex = 0.0f;
     Vector3 floorLightSun;
-    // The eye is below the drawn surface this frame: the pool's pictures are tinted by the
-    // water and the mirror takes the lit lower faces. Set before the surface is drawn.
+    // The eye is below the water's rest level this frame: the pool's pictures are tinted by
+    // the water and the mirror takes the lit lower faces. Set before the surface is drawn.
     bool eyeIsUnderWater = false;
 };

@@ -1,20 +1,18 @@
-// Under the water: whether the eye is below the drawn surface, and the water's colour that
+// Under the water: whether the eye is below the water, and the water's colour that
 // tints and fades everything seen through it from there, as fixed-function fog that the scene
 // sets around the 3-D picture and takes away again before the overlays. Above the water none
-// of this is set, so the picture from above is the one it always was. Reads the water's drawn
-// state; the fog by distance from the eye needs GL_NV_fog_distance (glCapabilities).
+// of this is set, so the picture from above is the one it always was. The fog by distance
+// from the eye needs GL_NV_fog_distance (glCapabilities).
 #pragma once
 
 #include "common/Vector3.h"
 
-class WaterSurface;
-
-// The drawn surface's height at (x, z): bilinear between the four grid points around it, the
-// grid's edge for a point beyond the grid.
-float surfaceHeightAt(const WaterSurface& water, float x, float z);
-
-// True when the eye lies below the drawn surface straight above or below it.
-bool eyeUnderWater(const WaterSurface& water, const Vector3& eye);
+// True when the eye lies below the water's rest level (y = 0). The tint is one state for the
+// whole picture, so it follows the still water rather than the waves: an eye held at the
+// waterline (where R puts it) would otherwise switch the whole picture between tinted and
+// clear each time a ripple passes over it. The surface itself is seen from the side each of
+// its vertices is on, waves included.
+bool eyeUnderWater(const Vector3& eye);
 
 // The water's colour, blue-green, and how fast it swallows what lies behind it: a picture at
 // distance d keeps exp(-underWaterDensity d) of its own colour (about 0.55 across the pool's

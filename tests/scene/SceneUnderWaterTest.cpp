@@ -11,11 +11,13 @@
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
 #include "support/SceneFixture.h"
+#include "water/WaterSurface.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -25,6 +27,24 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int frontWall = 5;  // the pool's face order: right, left, top, bottom, back, front
+
+// The drawn surface's height at (x, z), bilinear between the four grid points around it.
+float surfaceHeightAt(const WaterSurface& water, float x, float z) {
+    const auto cellOf = [](float coordinate, float size, int n, int& first, float& fraction) {
+        const float at = std::clamp((coordinate / size + 0.5f) * static_cast<float>(n - 1), 0.0f,
+                                    static_cast<float>(n - 1));
+        first = std::min(static_cast<int>(at), n - 2);
+        fraction = at - static_cast<float>(first);
+    };
+    int column = 0, row = 0;
+    float fx = 0.0f, fz = 0.0f;
+    cellOf(x, water.sizeX, water.columns, column, fx);  // columns run along x
+    cellOf(z, water.sizeZ, water.rows, row, fz);        // rows along z
+    const auto height = [&](int r, int c) { return water.positions[water.index(r, c)].y; };
+    const float near = height(row, column) + fx * (height(row, column + 1) - height(row, column));
+    const float far = height(row + 1, column) + fx * (height(row + 1, column + 1) - height(row + 1, column));
+    return near + fz * (far - near);
+}
 
 class SceneUnderWater : public SceneFixture<200, 150> {
 protected:
@@ -132,6 +152,42 @@ TEST_F(SceneUnderWater, CrossingTheWaterlineLeavesNoHole) {
             EXPECT_EQ(holes, 0);
         }
     }
+}
+
+// An eye held at the waterline (where R puts it) while ripples pass over it: the water's tint
+// is one state for the whole picture and follows the still water, so the wall it looks at
+// keeps one colour in every frame, though the surface over the eye rises above it and falls
+// below it again; just below the still water the same wall is tinted in every frame.
+TEST_F(SceneUnderWater, EyeAtTheWaterlineKeepsOneTintWhileRipplesPass) {
+    buildWithSolidWalls();
+    ASSERT_FALSE(HasFatalFailure());
+    scene->drawMode = DrawReflectionRefraction;
+    const float x = 0.5f, z = 1.0f;
+    keyState['N'] = 1;  // the start drop's rings flattened away first
+    frame();
+    keyState['N'] = 0;
+    scene->water.addDrop(Vector3(x, 0.01f, z), 0.5f);
+    // The colour of the wall at the middle of the picture, as one number.
+    const auto colourOf = [](const Rgba& p) { return (p.r << 16) | (p.g << 8) | p.b; };
+    int seen[2] = {0, 0};
+    for (int below = 0; below < 2; ++below) {
+        SCOPED_TRACE(below ? "just below the still water" : "at the still water");
+        bool over = false, under = false;
+        for (int i = 0; i < 40; ++i) {
+            place(Vector3(x, below ? -0.05f : 0.0f, z), Vector3(0.0f, 0.6f, -1.0f));  // up at the front wall
+            frame();
+            const float surface = surfaceHeightAt(scene->water, x, z);
+            over = over || surface > 0.002f;
+            under = under || surface < -0.002f;
+            const int now = colourOf(centre());
+            if (i == 0) seen[below] = now;
+            EXPECT_EQ(now, seen[below]) << "frame " << i << ", the surface at the eye " << surface;
+        }
+        if (!below) {
+            EXPECT_TRUE(over && under) << "the ripples never passed the eye both ways";
+        }
+    }
+    EXPECT_NE(seen[0], seen[1]) << "below the still water the wall is seen through water";
 }
 
 }  // namespace
