@@ -1,13 +1,20 @@
 // The caustics' cost: one Scene built through the fake platform seam in the headless GL context
 // (llvmpipe), 800 x 600, with the real data/ pictures, its water at 500 x 500 points rippled by
-// the rain, the sun where the settings file puts it. Times the whole per-frame work of the lit
-// floor and walls (gathering the light onto every face, multiplying the floor's and the walls'
-// pictures and making their mipmaps, handing them to the pool box and the refraction cube
-// map) and its steps (the floor's upload alone), against a whole mode-5
-// frame without caustics on the same grid (and, for information, the same at 100); and the
-// mode-5 frame with them against the frame without. Each timed case ends with glFinish() so
-// that the driver's part counts too. Target: the caustics' whole cost at 500 at most 15 % of
-// the mode-5 frame.
+// the rain, the sun where the settings file puts it.
+// First inside whole frames, as the main loop runs them: rounds of one mode-5 frame at 500 with
+// the caustics' work and one without it, the order turning every round. The frame without it
+// is the same frame with the floor light taken from the scene for that frame, so it draws the
+// same lit faces and differs only by the caustics' work: gathering, combining and the uploads,
+// with whatever the driver makes those uploads wait for in the frame where they stand. The
+// per-round share (with - without) / without has its target on the lower quartile: at most
+// 0.12 (a loaded machine slows single frames, not three rounds in four).
+// Then, for information, the work apart: the whole per-frame work of the lit floor and walls
+// (gathering the light onto every face, multiplying the floor's and the walls' pictures and
+// making their mipmaps, handing them to the pool box and the refraction cube map) and its
+// steps (the floor's upload alone), against a whole mode-5 frame without caustics on the same
+// grid (and the same at 100). Each of those cases ends with glFinish() so that the driver's
+// part counts too, which is also why they never see a wait inside a frame. Target: the
+// caustics' whole cost apart at 500 at most 15 % of the mode-5 frame.
 #include "harness/BenchRatios.h"
 #include "harness/HeadlessScene.h"
 
@@ -24,14 +31,17 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int frameWidth = 800, frameHeight = 600;
 constexpr int side = 500;
+constexpr int rounds = 60;
 
 Scene* benchScene = nullptr;  // built once in main, shared by every case
 
@@ -50,6 +60,48 @@ void FrameCase(benchmark::State& state, int caustics, int grid) {
     prepare(caustics, grid);
     for (auto _ : state) runFrame();
     state.SetItemsProcessed(state.iterations());
+}
+
+// One frame timed from its start to the driver's end; without the caustics' work when `lit` is
+// false: the floor light is out of the scene for that frame, so the frame skips it whole.
+double timedFrame(bool lit) {
+    std::unique_ptr<FloorLight> held;
+    if (!lit) held = std::move(benchScene->floorLight);
+    const auto start = std::chrono::steady_clock::now();
+    runFrame();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!lit) benchScene->floorLight = std::move(held);
+    return seconds;
+}
+
+std::vector<double> causticsShare;             // per round
+std::vector<double> litFrameMs, plainFrameMs;  // the rounds' frames, for information
+
+void FrameRounds(benchmark::State& state) {
+    prepare(1);
+    for (int i = 0; i < 5; ++i) {
+        timedFrame(true);
+        timedFrame(false);
+    }
+    causticsShare.clear();
+    litFrameMs.clear();
+    plainFrameMs.clear();
+    bool plainFirst = false;
+    for (auto _ : state) {
+        double lit = 0.0, plain = 0.0;
+        if (plainFirst) {
+            plain = timedFrame(false);
+            lit = timedFrame(true);
+        } else {
+            lit = timedFrame(true);
+            plain = timedFrame(false);
+        }
+        plainFirst = !plainFirst;
+        state.SetIterationTime(lit + plain);
+        causticsShare.push_back((lit - plain) / plain);
+        litFrameMs.push_back(1000.0 * lit);
+        plainFrameMs.push_back(1000.0 * plain);
+    }
 }
 
 const Texture* cubeMap() { return glCapabilities.hasCubeMap ? &benchScene->refractionCubeMap : nullptr; }
@@ -104,8 +156,11 @@ void registerCases() {
     const auto timed = [](benchmark::internal::Benchmark* b) {
         b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
     };
+    benchmark::RegisterBenchmark("FrameRounds/mode5/500", FrameRounds)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(rounds);
     timed(benchmark::RegisterBenchmark("Frame/mode5/500", FrameCase, 0, 500));
-    timed(benchmark::RegisterBenchmark("Frame/mode5caustics/500", FrameCase, 1, 500));
     timed(benchmark::RegisterBenchmark("Caustics/500", CausticsWhole, 500));
     timed(benchmark::RegisterBenchmark("Frame/mode5/100", FrameCase, 0, 100));
     timed(benchmark::RegisterBenchmark("Caustics/100", CausticsWhole, 100));
@@ -127,12 +182,19 @@ int main(int argc, char** argv) {
     }
     benchScene->raindropsPerSecond = 10.0f;
     registerCases();
-    return bench::runBenchmarks(run.count, run.arguments.data(), {
+    int status = bench::runBenchmarks(run.count, run.arguments.data(), {
         {"Caustics / mode-5 frame at 500", "Caustics/500", "Frame/mode5/500", 0.15},
-        {"Mode-5 frame with caustics / without at 500", "Frame/mode5caustics/500", "Frame/mode5/500", 0.0},
         {"Caustics / mode-5 frame at 100", "Caustics/100", "Frame/mode5/100", 0.0},
         {"Gathering / mode-5 frame at 500", "CausticsGather/500", "Frame/mode5/500", 0.0},
         {"Combining / mode-5 frame at 500", "CausticsCombine/500", "Frame/mode5/500", 0.0},
         {"Upload / mode-5 frame at 500", "CausticsUpload/500", "Frame/mode5/500", 0.0},
     });
+    if (!causticsShare.empty()) {
+        bench::printSpreadHeader("Per round at 500, in whole frames");
+        bench::printSpread("Frame with the caustics' work, ms", bench::spreadOf(litFrameMs), 0.0);
+        bench::printSpread("Frame without it, ms", bench::spreadOf(plainFrameMs), 0.0);
+        const bool met = bench::printSpread("Caustics' share of a mode-5 frame", bench::spreadOf(causticsShare), 0.12);
+        if (status == 0 && !met) status = 1;
+    }
+    return status;
 }

@@ -17,16 +17,6 @@
 
 namespace {
 
-// Each buffer starts with a header holding its size, so that release can take it off the
-// tally; the header keeps the pixels at the alignment calloc gives.
-struct alignas(std::max_align_t) BufferHeader {
-    std::size_t bytes;
-};
-
-// One thread reads and prepares pictures, so plain counters do.
-std::size_t bytesHeld = 0;
-std::size_t bytesPeak = 0;
-
 std::string failure;
 std::string note;
 // The files whose notes have been told this run, by full path.
@@ -71,25 +61,10 @@ std::string openFailure(const char* path) {
 // file whose data stops after a few rows) costs only what is actually read into it.
 std::uint8_t* allocatePixels(std::size_t bytes) {
     if (bytes == 0) bytes = 1;
-    if (bytes > SIZE_MAX - sizeof(BufferHeader)) return nullptr;
-    void* block = std::calloc(sizeof(BufferHeader) + bytes, 1);
-    if (!block) return nullptr;
-    static_cast<BufferHeader*>(block)->bytes = bytes;
-    bytesHeld += bytes;
-    if (bytesHeld > bytesPeak) bytesPeak = bytesHeld;
-    return static_cast<std::uint8_t*>(block) + sizeof(BufferHeader);
+    return static_cast<std::uint8_t*>(std::calloc(bytes, 1));
 }
 
-void releasePixels(std::uint8_t* pixels) {
-    if (!pixels) return;
-    BufferHeader* header = reinterpret_cast<BufferHeader*>(pixels - sizeof(BufferHeader));
-    bytesHeld -= header->bytes;
-    std::free(header);
-}
-
-std::size_t pixelBytesHeld() { return bytesHeld; }
-std::size_t pixelBytesPeak() { return bytesPeak; }
-void resetPixelBytesPeak() { bytesPeak = bytesHeld; }
+void releasePixels(std::uint8_t* pixels) { std::free(pixels); }
 
 void releasePixels(Image& image) {
     releasePixels(image.pixels);

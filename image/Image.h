@@ -33,13 +33,6 @@ void releasePixels(std::uint8_t* pixels);
 // had): how one decoded picture serves several textures that each fit or turn their own.
 Image copyImage(const Image& source);
 
-// The bytes of pixel buffers held now, and the most held at once since the last
-// resetPixelBytesPeak (or the start): what reading and preparing pictures costs in memory.
-std::size_t pixelBytesHeld();
-std::size_t pixelBytesPeak();
-// Starts a new peak from what is held now.
-void resetPixelBytesPeak();
-
 // Opens `path` for binary reading, hands the file to `readStream` and closes it again: the
 // path form of every reader. A null path, a file that cannot be opened, or anything but a
 // regular file (a FIFO, a device, a directory: openRegularFile) is no image. Clears the

@@ -263,9 +263,8 @@ void Scene::frame() {
         }
     }
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    // The camera stands still while the menu is shown.
+    // The camera stands still while the menu is shown. Its view goes to OpenGL here, so that
+    // the simulation's drops where the user points take this frame's view.
     if (showMenu) {
         camera->applyView();
     } else {
@@ -278,6 +277,11 @@ void Scene::frame() {
 
     lightTheFloor();
     glcheck::checkGlErrors("caustics");
+
+    // The clear comes after the light maps' uploads, not before: nothing is drawn until here,
+    // so the picture is the same, but a clear already queued makes the software driver finish
+    // it on its rasteriser threads before it takes a texture, and the uploads wait for that.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // From under the water, the pictures of the pool (modes 4 to 6) are seen through water: the
     // water's colour tints them and swallows the far ones, the surface and the box alike.

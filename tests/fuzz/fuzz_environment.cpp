@@ -24,6 +24,7 @@
 #include "image/Texture.h"
 #include "platform/ShellState.h"
 #include "support/FakePlatform.h"
+#include "support/HeapBlocks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -104,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         resetShellState();
         englishLanguage = false;  // the Slovak box: the path as its text
         beginPictureReports();    // every input is a scene build of its own
-        const std::size_t held = pixelBytesHeld();
-        resetPixelBytesPeak();
+        const std::size_t held = heapBlockBytesHeld();
+        resetHeapBlocksPeak();
         EnvironmentFaces set;
         const bool complete = readPoolPictures(directory, extension, set, limit);
         fuzz::require(complete == (decoded == environmentFaceCount));
@@ -128,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             releasePixels(map);
             for (int face : {FaceRight, FaceLeft, FaceBack, FaceFront}) rotateHalfTurn(set.faces[face]);
             const std::uint64_t fitted = 6ull * side * side * 4, sphere = 4ull * side * side * 3;
-            fuzz::require(pixelBytesPeak() - held <= decodedBytes + decodedBytes / 2 + fitted + sphere);
+            fuzz::require(heapBlockBytesPeak() - held <= decodedBytes + decodedBytes / 2 + fitted + sphere);
         } else if (!complete) {
             int kept = 0;
             for (const Image& face : set.faces) kept += face.pixels != nullptr;

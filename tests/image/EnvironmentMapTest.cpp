@@ -12,6 +12,7 @@
 #include "platform/ShellState.h"
 #include "support/FakePlatform.h"
 #include "support/GlContext.h"
+#include "support/HeapBlocks.h"
 
 #include <GL/glext.h>
 #include <gtest/gtest.h>
@@ -305,13 +306,13 @@ TEST_F(EnvironmentMapGl, LongPictureCostsWhatItShows) {
             }
             dir.write(std::string(pool::faceNames[face]) + ".jpg", fixture::jpegFile(pixels, w, h, 3));
         }
-        const std::size_t held = pixelBytesHeld();
-        resetPixelBytesPeak();
+        const std::size_t held = heapBlockBytesHeld();
+        resetHeapBlocksPeak();
         Texture cube, sphere;
         ASSERT_TRUE(cube.buildCubeMap(pool::ReadPictures(directory().c_str(), "jpg"), 1));
         ASSERT_TRUE(sphere.buildSphereMap(pool::ReadPictures(directory().c_str(), "jpg"), 1));
-        EXPECT_LT(pixelBytesPeak() - held, std::size_t(1) << 20);
-        EXPECT_EQ(pixelBytesHeld(), held);
+        EXPECT_LT(heapBlockBytesPeak() - held, std::size_t(1) << 20);
+        EXPECT_EQ(heapBlockBytesHeld(), held);
 
         for (const TextureLevel& face : cubeLevels(cube)) {
             EXPECT_EQ(face.width, c.cubeSide);

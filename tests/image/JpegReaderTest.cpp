@@ -1,6 +1,7 @@
 #include "image/JpegReader.h"
 
 #include "ImageFixtures.h"
+#include "support/HeapBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -195,13 +196,13 @@ TEST_F(JpegReader, ProgressiveFileBeyondTheWorkingMemoryNamesTheReason) {
         if (progressive[i] == 0xFF && progressive[i + 1] == 0xC2) sof = i;
     ASSERT_NE(sof, 0u);
     for (int at : {5, 7}) progressive[sof + at] = 0x40, progressive[sof + at + 1] = 0x00;  // 16384
-    resetPixelBytesPeak();
-    const std::size_t before = pixelBytesHeld();
+    resetHeapBlocksPeak();
+    const std::size_t before = heapBlockBytesHeld();
     HeldImage image = read(progressive);
     EXPECT_EQ(image->pixels, nullptr);
     EXPECT_STREQ(imageFailure(), "progressive JPEG too large to decode: its 16384 x 16384 pixels need 768 MiB of the "
                                  "decoder's working memory, more than the 512 MiB it may take");
-    EXPECT_EQ(pixelBytesPeak(), before);
+    EXPECT_EQ(heapBlockBytesPeak(), before);
     // Decoded reduced, the file is refused the same: the coefficients are kept at full size.
     HeldImage reduced(readJpeg(dir.path("t.jpg").c_str(), 2048));
     EXPECT_EQ(reduced->pixels, nullptr);

@@ -4,6 +4,7 @@
 #include "platform/GlCapabilities.h"
 #include "platform/ShellState.h"
 #include "support/FakePlatform.h"
+#include "support/HeapBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -153,14 +154,14 @@ TEST(TexturePrepareSize, HoldsNoMoreThanTheSourceAndTheResult) {
         Texture texture;
         texture.image = makeImage(c.width, c.height, 3, pixels);
         pixels = Bytes();
-        const std::size_t held = pixelBytesHeld();
-        resetPixelBytesPeak();
+        const std::size_t held = heapBlockBytesHeld();
+        resetHeapBlocksPeak();
         ASSERT_TRUE(texture.prepareSize());
         ASSERT_EQ(texture.image.width, c.expectedWidth);
         ASSERT_EQ(texture.image.height, c.expectedHeight);
         const std::size_t source = static_cast<std::size_t>(c.width) * c.height * 3;
         const std::size_t result = static_cast<std::size_t>(c.expectedWidth) * c.expectedHeight * 3;
-        EXPECT_LE(pixelBytesPeak() - (held - source), source + source / 2 + result);
+        EXPECT_LE(heapBlockBytesPeak() - (held - source), source + source / 2 + result);
         for (int row = 0; row < c.expectedHeight; ++row) {
             EXPECT_EQ(fixture::pixelAt(texture.image, 0, row)[0], 200) << "row " << row;
             EXPECT_EQ(fixture::pixelAt(texture.image, c.expectedWidth - 1, row)[0], 50) << "row " << row;

@@ -1,6 +1,7 @@
 #include "image/TgaReader.h"
 
 #include "ImageFixtures.h"
+#include "support/HeapBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -135,15 +136,18 @@ TEST_F(TgaReader, FileTooShortForItsPictureIsRefusedBeforeAllocating) {
          fixture::tgaFile(runLengthType, 16384, 16384, 32, Bytes(5 * (std::size_t(1) << 21) - 1, 0xFF))},
     };
     for (const Case& c : cases) {
-        resetPixelBytesPeak();
-        const std::size_t before = pixelBytesHeld();
+        resetHeapBlocksPeak();
+        const std::size_t before = heapBlockBytesHeld();
         HeldImage image = read(c.bytes);
         EXPECT_EQ(image->pixels, nullptr) << c.what;
         EXPECT_STREQ(imageFailure(), "TGA cut short in its pixels") << c.what;
-        EXPECT_EQ(pixelBytesPeak(), before) << c.what;
+        EXPECT_EQ(heapBlockBytesPeak(), before) << c.what;
     }
+    // The whole file's pixels are held, and counted: the counts above see a reader's buffers.
+    const std::size_t before = heapBlockBytesHeld();
     HeldImage whole = read(fixture::tgaFile(uncompressedType, 2, 2, 24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 0, topDown));
     ASSERT_NE(whole->pixels, nullptr);
+    EXPECT_GE(heapBlockBytesHeld() - before, 12u);
     EXPECT_EQ(fixture::pixelBytes(whole.image), (Bytes{7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6}));
 }
 

@@ -1,7 +1,7 @@
-# Run after the tape's test program is linked (cmake -P, with NM, LIBRARIES separated by "|"
-# and ENTRY_POINTS): fails when one of the program's libraries calls a GL or GLU function the
-# tape does not wrap, which would reach the driver unrecorded and leave the floor short of the
-# program's work.
+# Run before the tape's program is compiled (cmake -P, with NM, LIBRARIES separated by "|",
+# ENTRY_POINTS and OUTPUT): writes OUTPUT, a C++ source defining glTapeUnwrappedCalls, the GL
+# and GLU functions the program's libraries call that the tape does not wrap, separated by
+# spaces (empty when there are none). Such a call reaches the driver unrecorded; the tape tells.
 cmake_policy(SET CMP0007 NEW)
 string(REPLACE "|" ";" libraries "${LIBRARIES}")
 execute_process(COMMAND ${NM} -u --format=just-symbols ${libraries}
@@ -22,6 +22,12 @@ foreach(symbol ${symbols})
 endforeach()
 if(missing)
   list(REMOVE_DUPLICATES missing)
-  message(FATAL_ERROR "GL calls of the program that the GL tape does not wrap: ${missing} "
-                      "(add them to tests/support/GlTape.cmake and GlTape.cpp)")
+  list(SORT missing)
+  message(WARNING "GL calls of the program that the GL tape does not record: ${missing} "
+                  "(a tape recorded now names them; add their wrappers to tests/support/GlTape.cpp)")
 endif()
+string(JOIN " " names ${missing})
+set(text "// Made by tests/support/CheckGlTapeEntryPoints.cmake from the program's libraries.\n")
+string(APPEND text "extern const char* const glTapeUnwrappedCalls;\n")
+string(APPEND text "const char* const glTapeUnwrappedCalls = \"${names}\";\n")
+file(WRITE ${OUTPUT} "${text}")

@@ -540,8 +540,16 @@ GlTape::ArrayCounts GlTape::arrayCounts() const {
     return counts;
 }
 
+// The GL and GLU functions the program's libraries call that have no wrapper here, separated by
+// spaces: made at build time (support/GlTape.cmake), empty when the tape sees every call.
+extern const char* const glTapeUnwrappedCalls;
+
 void GlTape::record() {
     *this = GlTape();
+    if (glTapeUnwrappedCalls[0] != '\0') {
+        problem_ = std::string("the program calls ") + glTapeUnwrappedCalls +
+                   ", which the tape does not record: it needs a wrapper in tests/support/GlTape.cpp";
+    }
     recording = this;
     swapEntryPoints(true);
     updateActive();

@@ -1,6 +1,8 @@
 // GlTape: records the OpenGL calls the program sends and sends them again, for measuring the
 // driver's own cost of a frame. Every GL entry point the program's library calls is wrapped at
-// link time (support/GlTape.cmake lists them, the linker's --wrap), and the multitexture
+// link time (the linker's --wrap for each wrapper GlTape.cpp defines, support/GlTape.cmake; a
+// call without one goes straight to the driver, and a tape recorded then says so in its
+// problem()), and the multitexture
 // entry points are swapped in glCapabilities while a tape records. A replay sends the same
 // entry points with the same arguments straight to the driver; each glBegin/glEnd run whose
 // vertices all repeat one pattern of calls goes out of a precomputed float array by a loop
@@ -51,7 +53,8 @@ public:
     ArrayCounts arrayCounts() const;
 
     // Empty when every recorded call can be replayed; else names the first one that cannot
-    // (object creation and deletion, uploads, read-backs) or a call a loop cannot take.
+    // (object creation and deletion, uploads, read-backs) or a call a loop cannot take, or,
+    // from the start of the recording, the program's GL calls the tape has no wrapper for.
     const std::string& problem() const { return problem_; }
 
     struct Counts {
