@@ -263,7 +263,7 @@ bool printRounds() {
             share.lower *= 100.0;
             share.median *= 100.0;
             share.upper *= 100.0;
-            std::snprintf(label, sizeof label, "  its share of the frame (%%)");
+            std::snprintf(label, sizeof label, "  its share of the frame, mode %d at %d (%%)", mode, sides[sideIndex]);
             bench::printSpread(label, share, 0.0);
         }
     }
@@ -417,7 +417,7 @@ int main(int argc, char** argv) {
     if (!folder.ok()) return 2;
     folder.writeSettings(bench::benchSettings);
     if (!bench::openHeadlessWindow(frameWidth, frameHeight)) return 2;
-    std::printf("peak memory with the bare context: %.1f MB\n", peakMemoryKilobytes() / 1024.0);
+    bench::printFigure("Peak memory with the bare context", peakMemoryKilobytes() / 1024.0, "MB", 0.0);
 
     // The program's heap from its construction through frames of every mode at 500.
     gltape::trackDriverCalls(true);
@@ -454,12 +454,11 @@ int main(int argc, char** argv) {
     if (!printRounds() && status == 0) status = 1;
 
     const double share = heapMegabytes + textureMegabytes;
-    const bool memoryMet = share <= memoryLimitMegabytes;
-    std::printf("%-40s %7.1f MB  <= %.0f MB %s\n", "Program memory at 500 (heap + textures)", share,
-                memoryLimitMegabytes, memoryMet ? "met" : "MISSED");
-    std::printf("  heap peak %.1f MB, textures handed to the driver %.1f MB; operator new inside "
-                "the driver's calls (not counted) %.1f MB\n",
-                heapMegabytes, textureMegabytes, driverBytes / 1048576.0);
+    const bool memoryMet = bench::printFigure("Program memory at 500 (heap + textures)", share, "MB",
+                                              memoryLimitMegabytes);
+    bench::printFigure("  its heap peak", heapMegabytes, "MB", 0.0);
+    bench::printFigure("  its textures handed to the driver", textureMegabytes, "MB", 0.0);
+    bench::printFigure("  operator new inside the driver's calls (not counted)", driverBytes / 1048576.0, "MB", 0.0);
     std::printf("peak memory of this process (scene, tapes and every case drawn): %.1f MB\n",
                 peakMemoryKilobytes() / 1024.0);
     if (!replaysMatch) std::printf("a reference does not draw its frame's picture: its ratios say nothing\n");

@@ -7,6 +7,7 @@
 // the start mode) read back, the process's peak resident memory, and whether the water was
 // drawn (the middle of the frame neither the plain white of a texture the driver refused nor
 // black). Targets: the first frame within 5 s and under 1 GB. Timed here, never in tests.
+#include "harness/BenchRatios.h"
 #include "harness/HeadlessScene.h"
 
 #include "app/BenchmarkRun.h"
@@ -103,7 +104,9 @@ int measure(const char* label, const std::vector<std::pair<std::string, std::str
     std::printf("%-44s first frame %6.2f s (at most %.0f), peak %7.1f MB (at most %.0f), water %s: %s\n", label,
                 seconds, targetSeconds, megabytes, targetMegabytes,
                 drawn ? "drawn" : white ? "plain white" : "not drawn", met ? "met" : "MISSED");
-    std::fflush(stdout);
+    const std::string name(label);
+    bench::printFigure((name + ": first frame").c_str(), seconds, "s", targetSeconds);
+    bench::printFigure((name + ": peak memory").c_str(), megabytes, "MB", targetMegabytes);
     scene.reset();
     return met ? 0 : 1;
 }

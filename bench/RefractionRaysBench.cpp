@@ -68,5 +68,9 @@ BENCHMARK_CAPTURE(RefractedRayCoord, Medium, RefractionMedium)->Unit(benchmark::
 BENCHMARK_CAPTURE(RefractedRayCoord, High, RefractionHigh)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    return bench::runBenchmarks(argc, argv, {});
+    return bench::runBenchmarks(argc, argv, {
+        {"Attribute pass at 500, Low", "SurfaceAttributePass/Low", nullptr, 0.0},
+        {"Attribute pass at 500, Medium", "SurfaceAttributePass/Medium", nullptr, 0.0},
+        {"Attribute pass at 500, High", "SurfaceAttributePass/High", nullptr, 0.0},
+    });
 }

@@ -170,6 +170,9 @@ int main(int argc, char** argv) {
         {"WaterStep / StreamingCopy at 500", "WaterStep/500", "StreamingCopy/500", 0.0},
         {"10 Hz frame's water / frame, speed 0.3", "WaterFrame10Hz/500", "FrameOf10Hz", 0.0},
         {"10 Hz frame's water / frame, speed 1", "WaterFrame10HzFastest/500", "FrameOf10Hz", 0.2},
+        {"A 30 Hz frame's water at 500", "WaterFrame30Hz/500", nullptr, 0.0},
+        {"One drop at 500, near the centre", "AddDrop/500", nullptr, 0.0},
+        {"One drop at 500, in a corner", "AddDropInCorner/500", nullptr, 0.0},
     });
     if (!stepCopyRatios.empty()) {
         bench::printSpreadHeader("Per round at 500");

@@ -4,7 +4,11 @@
 // asks for, each beside its target. Absolute times drift between machines and runs; ratios
 // taken inside one run do not. What to measure is each program's business. For figures taken
 // in pairs (or rounds) on a loaded machine it also gives the spread of the per-pair values and
-// a target that the machine's load cannot flip.
+// a target that the machine's load cannot flip. Every figure it prints beside a label (ratios,
+// spreads, the programs' own figures) also goes, when LUMORA_BENCH_FIGURES names a file, to the
+// end of that file as one line, program, label, value and target separated by tabs, the value
+// and target as the README's tables write them; scripts/bench-tables makes the tables of a
+// whole run from it.
 #pragma once
 
 #include <vector>
@@ -13,7 +17,8 @@ namespace bench {
 
 // time(numerator) / time(denominator). Both are case names as the console prints them,
 // without the repetition suffixes ("WaterStep/500"). limit > 0 is a target: the ratio must
-// not exceed it; limit 0 prints the figure alone.
+// not exceed it; limit 0 prints the figure alone. A null denominator gives the numerator's
+// time alone (limit 0).
 struct Ratio {
     const char* label;
     const char* numerator;
@@ -42,5 +47,9 @@ void printSpreadHeader(const char* title);
 // the lower quartile exceeds it, three quarters of the pairs beyond the limit. Returns false
 // when missed.
 bool printSpread(const char* label, const Spread& spread, double limit);
+
+// Prints one figure of the program's own (value in unit, "MB", "s"), with limit > 0 beside its
+// target (at most limit), and records it. Returns false when missed.
+bool printFigure(const char* label, double value, const char* unit, double limit);
 
 }  // namespace bench
