@@ -28,23 +28,58 @@ inline float shareLeftOf(float t) {
     return 0.5f + std::copysign(0.5f - 0.5f * a * a, t);
 }
 
-// The shares of texels first .. first + count - 1 (of n) of a tent of half-width h centred at
-// c: what lies beyond the map's edges goes to the edge texels, so every tent gives all its
-// light. Returns count (at most 2 widestTent + 2).
-inline int tentShares(float c, float h, int n, int& first, float* share) {
+// The texels a tent of half-width h centred at c covers along a side of n texels: first and
+// last (the tent clamped to the side, so that what lies beyond the map's edges goes to the edge
+// texels and every tent gives all its light).
+struct TentSpan {
+    float c, inverse;
+    int first, last;
+};
+
+inline TentSpan tentSpan(float c, float h, int n) {
     h = std::clamp(h, 0.02f, static_cast<float>(widestTent));
     c = std::clamp(c, 0.0f, static_cast<float>(n));
-    const float inverse = 1.0f / h;
-    first = std::max(0, static_cast<int>(c - h));
-    const int last = std::min(n - 1, static_cast<int>(c + h));
-    float below = 0.0f;
-    int count = 0;
-    for (int i = first; i <= last; ++i) {
-        const float above = i == last ? 1.0f : shareLeftOf((i + 1.0f - c) * inverse);
-        share[count++] = above - below;
-        below = above;
+    return {c, 1.0f / h, std::max(0, static_cast<int>(c - h)), std::min(n - 1, static_cast<int>(c + h))};
+}
+
+// The most texels a tent covers along a side, and that rounded up to whole vectors of eight.
+constexpr int tentTexels = 2 * widestTent + 2;
+constexpr int tentLanes = (tentTexels + 7) / 8 * 8;
+
+// The tent's part left of each border between texels start .. start + lanes (lanes a multiple
+// of eight): none of it left of the first texel's left border, all of it left of the last
+// texel's right border. Without branches, on whole vectors of borders.
+inline void tentBorders(const TentSpan& span, int start, int lanes, float* __restrict border) {
+    for (int k = 0; k <= lanes; ++k) {
+        const int at = start + k;  // the left border of texel `at`
+        border[k] = at <= span.first ? 0.0f
+                    : at > span.last ? 1.0f
+                                     : shareLeftOf((static_cast<float>(at) - span.c) * span.inverse);
     }
-    return count;
+}
+
+// A tent of any width on a map of width x height texels: its shares across a whole number of
+// vectors of columns (from its first column, or fewer columns from the left where that would
+// run past the map's right edge), added row by row. Each texel's share is the part left of
+// its right border less the part left of its left border: 0 outside the tent, and the shares
+// sum to 1. Adding nothing leaves a texel as it was, so the light is the tent's to the last bit.
+VECTOR_KERNEL void spreadAnyTent(float* __restrict map, int width, int height, float s, float t, float halfS,
+                                 float halfT, float amount) {
+    const TentSpan columns = tentSpan(s, halfS, width), rows = tentSpan(t, halfT, height);
+    const int lanes = (columns.last - columns.first + 8) / 8 * 8;
+    const int start = std::min(columns.first, width - lanes);
+    const int rowCount = rows.last - rows.first + 1;
+    alignas(32) float across[tentLanes + 8], down[tentLanes + 8];
+    // Both sets of borders first, then their differences: a vector read just after the stores
+    // it spans would wait for them.
+    tentBorders(columns, start, lanes, across);
+    tentBorders(rows, rows.first, (rowCount + 7) / 8 * 8, down);
+    for (int c = 0; c < lanes; ++c) across[c] = across[c + 1] - across[c];
+    float* texel = map + static_cast<std::size_t>(rows.first) * width + start;
+    for (int r = 0; r < rowCount; ++r, texel += width) {
+        const float rowAmount = amount * (down[r + 1] - down[r]);
+        for (int c = 0; c < lanes; ++c) texel[c] += rowAmount * across[c];
+    }
 }
 
 }  // namespace
@@ -150,8 +185,51 @@ void CausticsMap::makeRoom(std::size_t count, std::size_t gridSide) {
     cellTexel.resize(std::max(count, cellTexel.size()));
     for (std::vector<float>& each : cellShares) each.resize(std::max(count, each.size()));
     linePoints.resize(std::max({count, gridSide, linePoints.size()}));
+    neighbourSums.resize(std::max(3 * (2 * count - 1), neighbourSums.size()));
+    meanNormals.resize(std::max(3 * count, meanNormals.size()));
     lineNormals.resize(std::max({count, gridSide, lineNormals.size()}));
 }
+
+namespace {
+
+// Points 2c of a grid row for c = 1 .. count - 1 (each with both neighbours in the row), on
+// plain arrays of x, y, z: each point, and its normal as the mean of the normals of its 3 x 3
+// neighbourhood in the rows above, at and below it, weighted 1 2 1 each way and made unit
+// length. The neighbourhoods' sums are made for every point of the row at once (three floats
+// a point, each float with its neighbours three floats away) and those of every other point
+// then picked out, so that the sums and making them unit length run on whole vectors.
+// `sums` has room for 3 x (2 count - 1) floats and `picked` for 3 x count.
+VECTOR_KERNEL void everyOtherPoint(int count, const float* __restrict above, const float* __restrict at,
+                                   const float* __restrict below, const float* __restrict points,
+                                   float* __restrict line, float* __restrict lineNormals, float* __restrict sums,
+                                   float* __restrict picked) {
+    const int floats = 3 * (2 * count - 1);
+    for (int i = 3; i < floats; ++i) {
+        const float a = above[i - 3] + above[i] * 2.0f + above[i + 3];
+        const float m = at[i - 3] + at[i] * 2.0f + at[i + 3];
+        const float b = below[i - 3] + below[i] * 2.0f + below[i + 3];
+        sums[i] = a + m * 2.0f + b;
+    }
+    float* __restrict x = picked;
+    float* __restrict y = picked + count;
+    float* __restrict z = picked + 2 * count;
+    for (int c = 1; c < count; ++c) {
+        x[c] = sums[6 * c];
+        y[c] = sums[6 * c + 1];
+        z[c] = sums[6 * c + 2];
+        line[3 * c] = points[6 * c];
+        line[3 * c + 1] = points[6 * c + 1];
+        line[3 * c + 2] = points[6 * c + 2];
+    }
+    for (int c = 1; c < count; ++c) {
+        const float length = std::sqrt(x[c] * x[c] + y[c] * y[c] + z[c] * z[c]);
+        lineNormals[3 * c] = length == 0.0f ? 0.0f : x[c] / length;
+        lineNormals[3 * c + 1] = length == 0.0f ? 0.0f : y[c] / length;
+        lineNormals[3 * c + 2] = length == 0.0f ? 0.0f : z[c] / length;
+    }
+}
+
+}  // namespace
 
 void CausticsMap::gather(int gridSide, const Vector3* points, const Vector3* normals, float relativeIndex,
                          const Vector3& towardsSun) {
@@ -184,15 +262,22 @@ void CausticsMap::gather(int gridSide, const Vector3* points, const Vector3* nor
             const Vector3* rowAbove = normals + static_cast<std::size_t>(std::max(gi - 1, 0)) * gridSide;
             const Vector3* rowAt = normals + static_cast<std::size_t>(gi) * gridSide;
             const Vector3* rowBelow = normals + static_cast<std::size_t>(std::min(gi + 1, gridSide - 1)) * gridSide;
-            for (int c = 0; c < count; ++c) {
+            const Vector3* pointRow = points + static_cast<std::size_t>(gi) * gridSide;
+            const auto meanAt = [&](int c) {
                 const int gj = std::min(stride * c, gridSide - 1);
                 const int left = std::max(gj - 1, 0), right = std::min(gj + 1, gridSide - 1);
                 const Vector3 above = rowAbove[left] + rowAbove[gj] * 2.0f + rowAbove[right];
                 const Vector3 at = rowAt[left] + rowAt[gj] * 2.0f + rowAt[right];
                 const Vector3 below = rowBelow[left] + rowBelow[gj] * 2.0f + rowBelow[right];
-                line[c] = points[static_cast<std::size_t>(gi) * gridSide + gj];
+                line[c] = pointRow[gj];
                 lineN[c] = normalize(above + at * 2.0f + below);
-            }
+            };
+            // The points whose neighbours are all in the row on vectors, the ends one by one.
+            const int inner = std::max(1, (gridSide - 2) / 2 + 1);
+            meanAt(0);
+            everyOtherPoint(std::min(inner, count), &rowAbove[0].x, &rowAt[0].x, &rowBelow[0].x, &pointRow[0].x,
+                            &line[0].x, &lineN[0].x, neighbourSums.data(), meanNormals.data());
+            for (int c = std::max(inner, 1); c < count; ++c) meanAt(c);
             traceRow(count, line, lineN, rows[1]);
             if (r > 0) spreadRow(count - 1, rows[0], rows[1], orientation);
             continue;
@@ -230,16 +315,12 @@ enum CellKind { CellLost = 0, CellTent = 1, CellWideTent = 2, CellAcrossFaces = 
 
 // The cells between two traced rows as spreadRow reads them, on plain arrays and without
 // branches, so that it runs on whole vectors of cells: each cell's sunlight (its corners'
-// shadows on the plane y = 0), what is to be done with it, and for a cell whose four rays
-// reach one face within a tent at most a texel to each side and clear of the face's edges,
-// the texel holding its tent's corner and the tent's shares of the three columns and (times
-// the light) of the three rows from there.
-struct CellShares {
-    int* kind;
-    int* texel;
-    float *amount, *across0, *across1, *across2, *down0, *down1, *down2;
-};
-
+// shadows on the plane y = 0) and what is to be done with it. A cell whose four rays reach one
+// face within a tent that covers at most four texels each way, clear of the face's edges, is a
+// plain tent: for it, the texel holding its tent's corner and the tent's parts left of the
+// borders between its four columns (acrossN) and above those between its four rows (downN).
+// Texels past the tent's end get exactly nothing (the tent's part left of a border beyond it
+// is exactly 1), so every plain tent is spread as a 4 x 4 block.
 VECTOR_KERNEL void shareCells(int cells, float orientation, const float* __restrict qx0, const float* __restrict qz0,
                               const float* __restrict qx1, const float* __restrict qz1, const float* __restrict s0,
                               const float* __restrict t0, const float* __restrict s1, const float* __restrict t1,
@@ -250,36 +331,44 @@ VECTOR_KERNEL void shareCells(int cells, float orientation, const float* __restr
     constexpr int width = CausticsMap::side;
     for (int j = 0; j < cells; ++j) {
         const float cross = (qx1[j + 1] - qx0[j]) * (qz1[j] - qz0[j + 1]) - (qz1[j + 1] - qz0[j]) * (qx1[j] - qx0[j + 1]);
-        const float light = std::max(0.0f, 0.5f * orientation * cross);
+        const float caught = 0.5f * orientation * cross;
+        const float light = std::max(0.0f, caught);
         const int f = face0[j];
-        const bool entered = (f >= 0) & (face0[j + 1] >= 0) & (face1[j] >= 0) & (face1[j + 1] >= 0) & (light > 0.0f);
+        // (The light's sign is tested before its floor of 0, and a tent's size below on the
+        // spreads before their floor of 0.02, so that the compiler keeps every test a plain
+        // comparison that it can run on vectors.)
+        const bool entered = ((f | face0[j + 1] | face1[j] | face1[j + 1]) >= 0) & (caught > 0.0f);
         const bool oneFace = (face0[j + 1] == f) & (face1[j] == f) & (face1[j + 1] == f);
         const float a = s0[j], b = s0[j + 1], c = s1[j], d = s1[j + 1];
         const float e = t0[j], g = t0[j + 1], h = t1[j], k = t1[j + 1];
         const float s = 0.25f * (a + b + c + d), t = 0.25f * (e + g + h + k);
-        const float halfS = std::max(std::max(std::max(a, b), std::max(c, d)) - std::min(std::min(a, b), std::min(c, d)), 0.02f);
-        const float halfT = std::max(std::max(std::max(e, g), std::max(h, k)) - std::min(std::min(e, g), std::min(h, k)), 0.02f);
+        const float spreadS = std::max(std::max(a, b), std::max(c, d)) - std::min(std::min(a, b), std::min(c, d));
+        const float halfS = std::max(spreadS, 0.02f);
+        const float spreadT = std::max(std::max(e, g), std::max(h, k)) - std::min(std::min(e, g), std::min(h, k));
+        const float halfT = std::max(spreadT, 0.02f);
         const int height = f == LitFloor ? CausticsMap::side : CausticsMap::wallHeight;
-        const bool small = (halfS <= 1.0f) & (halfT <= 1.0f);
         const float cornerS = s - halfS, cornerT = t - halfT;
+        // The 4 x 4 block from the tent's corner within the face (so no clamp applies either).
         const bool inside = (cornerS >= 0.0f) & (cornerT >= 0.0f) & (cornerS < width - 3.0f) & (cornerT < height - 3.0f);
-        const bool tent = small & inside;
+        const bool small = (spreadS <= 2.0f) & (spreadT <= 2.0f);
+        const int firstColumn = static_cast<int>(small & inside ? cornerS : 1.0f);
+        const int firstRow = static_cast<int>(small & inside ? cornerT : 1.0f);
+        const int lastColumn = static_cast<int>(small & inside ? s + halfS : 1.0f);
+        const int lastRow = static_cast<int>(small & inside ? t + halfT : 1.0f);
+        const bool tent = small & inside & (lastColumn - firstColumn <= 3) & (lastRow - firstRow <= 3);
         // Worked out at a harmless point where the cell is not a plain tent.
         const float safeS = tent ? s : 1.5f, safeT = tent ? t : 1.5f;
         const float inverseS = 1.0f / (tent ? halfS : 1.0f), inverseT = 1.0f / (tent ? halfT : 1.0f);
-        const int i = static_cast<int>(safeS - (tent ? halfS : 1.0f));
-        const int r = static_cast<int>(safeT - (tent ? halfT : 1.0f));
-        const float a0 = shareLeftOf((i + 1.0f - safeS) * inverseS), a1 = shareLeftOf((i + 2.0f - safeS) * inverseS);
-        const float b0 = shareLeftOf((r + 1.0f - safeT) * inverseT), b1 = shareLeftOf((r + 2.0f - safeT) * inverseT);
+        const int i = tent ? firstColumn : 0, r = tent ? firstRow : 0;
         kind[j] = !entered ? CellLost : !oneFace ? CellAcrossFaces : tent ? CellTent : CellWideTent;
         texel[j] = r * width + i;
         amount[j] = light;
-        across0[j] = a0;
-        across1[j] = a1 - a0;
-        across2[j] = 1.0f - a1;
-        down0[j] = light * b0;
-        down1[j] = light * (b1 - b0);
-        down2[j] = light * (1.0f - b1);
+        across0[j] = shareLeftOf((i + 1.0f - safeS) * inverseS);
+        across1[j] = shareLeftOf((i + 2.0f - safeS) * inverseS);
+        across2[j] = shareLeftOf((i + 3.0f - safeS) * inverseS);
+        down0[j] = shareLeftOf((r + 1.0f - safeT) * inverseT);
+        down1[j] = shareLeftOf((r + 2.0f - safeT) * inverseT);
+        down2[j] = shareLeftOf((r + 3.0f - safeT) * inverseT);
     }
 }
 
@@ -299,12 +388,12 @@ void CausticsMap::spreadRow(int cells, const Row& upper, const Row& lower, float
         caught += amount;
         if (kind == CellTent) {
             float* texel = faces[upper.face[j]].light.data() + cellTexel[static_cast<std::size_t>(j)];
-            const float across[3] = {cellShares[1][j], cellShares[2][j], cellShares[3][j]};
-            for (int r = 0; r < 3; ++r, texel += width) {
-                const float down = cellShares[4 + r][static_cast<std::size_t>(j)];
-                texel[0] += down * across[0];
-                texel[1] += down * across[1];
-                texel[2] += down * across[2];
+            const float a0 = cellShares[1][j], a1 = cellShares[2][j], a2 = cellShares[3][j];
+            const float b0 = cellShares[4][j], b1 = cellShares[5][j], b2 = cellShares[6][j];
+            const float across[4] = {a0, a1 - a0, a2 - a1, 1.0f - a2};
+            const float down[4] = {amount * b0, amount * (b1 - b0), amount * (b2 - b1), amount * (1.0f - b2)};
+            for (int r = 0; r < 4; ++r, texel += width) {
+                for (int c = 0; c < 4; ++c) texel[c] += down[r] * across[c];
             }
         } else if (kind == CellWideTent) {
             const float a = upper.s[j], b = upper.s[j + 1], c = lower.s[j], d = lower.s[j + 1];
@@ -393,15 +482,7 @@ void CausticsMap::spreadTent(int face, float s, float t, float halfS, float half
         }
         return;
     }
-    float across[2 * widestTent + 2], down[2 * widestTent + 2];
-    int firstColumn, firstRow;
-    const int columns = tentShares(s, halfS, map.width, firstColumn, across);
-    const int rowCount = tentShares(t, halfT, map.height, firstRow, down);
-    float* texel = map.light.data() + static_cast<std::size_t>(firstRow) * map.width + firstColumn;
-    for (int r = 0; r < rowCount; ++r, texel += map.width) {
-        const float rowAmount = amount * down[r];
-        for (int c = 0; c < columns; ++c) texel[c] += rowAmount * across[c];
-    }
+    spreadAnyTent(map.light.data(), map.width, map.height, s, t, halfS, halfT, amount);
 }
 
 // A cell at the floor's edge: seamParts x seamParts parts, each with its ray (position and

@@ -96,6 +96,9 @@ private:
     };
     Row rows[2];
     std::vector<Vector3> linePoints, lineNormals;  // one lattice row, interpolated
+    // The finest grids' sums of normals over each point's neighbourhood, a grid row's and
+    // those of every other point (x, y and z apart).
+    std::vector<float> neighbourSums, meanNormals;
     // The cells of one row as spreadRow reads them: what is done with each, the texel of its
     // tent's corner, its light and its tent's shares (see shareCells).
     std::vector<int> cellKind, cellTexel;
