@@ -65,7 +65,7 @@ bool Texture::chooseFormats(const Image& image, GLenum& format, GLint& internalF
             return true;
         case 3:
             format = blueFirst ? GL_BGR_EXT : GL_RGB;
-            internalFormat = GL_RGB8;
+            internalFormat = GL_RGBA8;
             return true;
         case 4:
             format = blueFirst ? GL_BGRA_EXT : GL_RGBA;

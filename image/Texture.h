@@ -138,6 +138,10 @@ public:
 
     // Format passed to OpenGL and internal format for an image's layout (blue-first layouts
     // as GL_BGR(A)_EXT only with glCapabilities.hasBgra); false for layouts with no format.
+    // A colour picture without alpha is kept as RGBA8 (its alpha opaque, so it draws and blends
+    // as RGB8 would): drivers store RGB8 in four bytes a texel all the same, and a picture of
+    // four bytes a pixel (the lit floor and walls, every frame) then goes into the texture as
+    // it stands instead of being converted on the way (llvmpipe: a seventh of the time).
     static bool chooseFormats(const Image& image, GLenum& format, GLint& internalFormat);
     // Magnification and minification filters of the texture bound to `target` for filterMode
     // 0..3 (nearest; linear; linear with nearest mipmap; trilinear).

@@ -451,7 +451,7 @@ TEST_F(EnvironmentMapGl, GreyscaleFacesBecomeColourFaces) {
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, cube.glName);
     GLint internalFormat = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_NEGATIVE_X_ARB, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
-    EXPECT_EQ(internalFormat, GL_RGB8);
+    EXPECT_EQ(internalFormat, GL_RGBA8);  // colour, its alpha opaque
     const Rgba left = cubeLookup(*gl, cube, -1, 0, 0);
     EXPECT_NEAR(left.r, 76, 3);
     EXPECT_NEAR(left.g, 76, 3);

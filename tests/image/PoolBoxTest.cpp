@@ -129,7 +129,7 @@ TEST_F(PoolBoxGl, GreyscaleWallIsGrey) {
     GLint internalFormat = 0;
     glBindTexture(GL_TEXTURE_2D, walls[FaceBack].glName);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
-    EXPECT_EQ(internalFormat, GL_RGB8);
+    EXPECT_EQ(internalFormat, GL_RGBA8);  // colour, its alpha opaque
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);

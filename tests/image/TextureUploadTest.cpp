@@ -109,7 +109,10 @@ TEST_F(GlTexture, BlueFirstBmpUploadsWithAndWithoutBgra) {
         ASSERT_TRUE(texture.upload(0, 0));
         EXPECT_EQ(texture.image.bgrOrder, bgra ? 1 : 0) << "bgra " << bgra;
         EXPECT_EQ(texture.image.pixels[0], bgra ? 0 : 255) << "stored first byte (blue) of red";
-        EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGB8);
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA8);  // colour, its alpha opaque
+        Bytes stored(4 * 2 * 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, stored.data());
+        for (std::size_t p = 0; p < 8; ++p) EXPECT_EQ(stored[4 * p + 3], 255) << "alpha of texel " << p;
         drawQuad(texture.glName);
         for (int y = 0; y < 2; ++y) {
             for (int x = 0; x < 4; ++x) {
