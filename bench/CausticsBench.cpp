@@ -1,6 +1,6 @@
 // The caustics' cost: one Scene built through the fake platform seam in the headless GL context
 // (llvmpipe), 800 x 600, with the real data/ pictures, its water at 500 x 500 points rippled by
-// the rain, the sun where the settings file puts it.
+// the rain as rough as the rain keeps it, the sun where the settings file puts it.
 // First inside whole frames, as the main loop runs them: rounds of one mode-5 frame at 500 with
 // the caustics' work and one without it, the order turning every round. The frame without it
 // is the same frame with the floor light taken from the scene for that frame, so it draws the
@@ -48,12 +48,17 @@ Scene* benchScene = nullptr;  // built once in main, shared by every case
 void runFrame() { bench::advanceFrame(*benchScene, bench::frameSeconds); }
 
 // The scene at 500 in mode 5 with the caustics as asked, a few frames in so that the grid is
-// built and the driver has compiled what the mode needs.
+// built and the driver has compiled what the mode needs. A grid built anew (the cases at 100
+// and 500 take turns) starts calm, and the caustics cost the more the rougher the water: it
+// gets 2.5 s of rain first, by when the rain keeps it as rough as it will get (the gathering
+// costs the same after a minute more), so that every case meets the water a user watching the
+// rain sees.
 void prepare(int caustics, int grid = side) {
     benchScene->drawMode = DrawRefraction;
+    const bool rebuilt = benchScene->gridDivision != grid;
     benchScene->gridDivision = grid;
     benchScene->caustics = caustics;
-    for (int i = 0; i < 5; ++i) runFrame();
+    for (int i = 0; i < (rebuilt ? 150 : 5); ++i) runFrame();
 }
 
 void FrameCase(benchmark::State& state, int caustics, int grid) {
