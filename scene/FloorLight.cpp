@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
+
+constexpr bool littleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
 // For each of `count` picture pixels along a side, the map texel before its centre and the
 // weight of the one after, the map's `side` texels spread over the same length.
@@ -70,16 +73,38 @@ void halve(const Image& from, Image& to, int rows) {
     }
 }
 
-// out = in x gain / 256 for `count` pixels of red, green, blue and alpha, each colour rounded
-// and limited to 255, alpha left as it is.
-VECTOR_KERNEL void lightPixels(int count, const std::uint32_t* __restrict gains, const std::uint8_t* __restrict in,
-                               std::uint8_t* __restrict out) {
-    for (int p = 0; p < count; ++p, in += 4, out += 4) {
-        const std::uint32_t gain = gains[p];
-        for (int k = 0; k < 3; ++k) {
-            out[k] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255u, (in[k] * gain + 128u) >> 8));
-        }
-        out[3] = in[3];
+// One picture row's gains in 1/256: the light between the two stretched map rows `upper` and
+// `lower`, `down` of the way to the lower, as 256 x (ambient + (1 - ambient) x light) rounded
+// and limited to 65535 (a flat surface's light of 1 gives 256). Converted to int32, which
+// vector code converts floats to directly (a gain fits it exactly).
+VECTOR_KERNEL void rowGains(int width, const float* __restrict upper, const float* __restrict lower, float down,
+                            std::int32_t* __restrict gains) {
+    constexpr float sun = 256.0f * (1.0f - FloorLight::ambientLight), sky = 256.0f * FloorLight::ambientLight + 0.5f;
+    for (int column = 0; column < width; ++column) {
+        const float value = upper[column] + down * (lower[column] - upper[column]);
+        gains[column] = static_cast<std::int32_t>(std::clamp(sky + sun * value, 0.0f, 65535.0f));
+    }
+}
+
+// Each pixel's gain for each of its four bytes: its own for red, green and blue and 256 for
+// alpha, which lightBytes then leaves as it is. Put together as one 64-bit word a pixel
+// (bytes in memory as the picture's, low first), which vector code stores whole.
+VECTOR_KERNEL void spreadGains(int width, const std::int32_t* __restrict gains, std::uint16_t* __restrict out) {
+    static_assert(sizeof(std::uint64_t) == 4 * sizeof(std::uint16_t), "four gains a word");
+    for (int column = 0; column < width; ++column) {
+        const std::uint64_t gain = static_cast<std::uint32_t>(gains[column]);
+        const std::uint64_t four = littleEndian ? gain | gain << 16 | gain << 32 | std::uint64_t{256} << 48
+                                                : gain << 48 | gain << 32 | gain << 16 | std::uint64_t{256};
+        std::memcpy(out + 4 * static_cast<std::size_t>(column), &four, sizeof four);
+    }
+}
+
+// out = in x gain / 256 for `count` bytes, rounded and limited to 255: a gain of 256 leaves a
+// byte exactly as it is ((in x 256 + 128) / 256 = in), which is how alpha passes.
+VECTOR_KERNEL void lightBytes(int count, const std::uint16_t* __restrict gains, const std::uint8_t* __restrict in,
+                              std::uint8_t* __restrict out) {
+    for (int b = 0; b < count; ++b) {
+        out[b] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255u, (in[b] * std::uint32_t{gains[b]} + 128u) >> 8));
     }
 }
 
@@ -184,6 +209,7 @@ bool FloorLight::load(const EnvironmentFaces& pictures, int largestGrid) {
         widest = std::max<std::size_t>(widest, picture.width);
     }
     gainRow.resize(widest);
+    byteGains.resize(4 * widest);
     stretchedRows.resize(2 * widest);
     map.reserve(largestGrid);
     return true;
@@ -264,8 +290,6 @@ void FloorLight::combineFace(LitPicture& each) {
     const LightMap& light = map.faces[each.face];
     const int n = light.width;
     const int width = picture.width;
-    // Gains in 1/256: a flat surface's light of 1 gives 256, which leaves a byte as it is.
-    constexpr float sun = 256.0f * (1.0f - ambientLight), sky = 256.0f * ambientLight + 0.5f;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     // The light map's rows stretched over the picture's columns, the two that the current
     // picture row lies between (consecutive picture rows mostly share them).
@@ -283,13 +307,10 @@ void FloorLight::combineFace(LitPicture& each) {
             stretchRow(each, light.light.data() + static_cast<std::size_t>(first + 1) * n, lower);
             stretched = first;
         }
-        const float down = each.rowWeight[static_cast<std::size_t>(row)];
-        for (int column = 0; column < width; ++column) {
-            const float value = upper[column] + down * (lower[column] - upper[column]);
-            gainRow[static_cast<std::size_t>(column)] = static_cast<std::uint32_t>(std::clamp(sky + sun * value, 0.0f, 65535.0f));
-        }
+        rowGains(width, upper, lower, each.rowWeight[static_cast<std::size_t>(row)], gainRow.data());
+        spreadGains(width, gainRow.data(), byteGains.data());
         const std::size_t offset = static_cast<std::size_t>(row) * rowBytes;
-        lightPixels(width, gainRow.data(), picture.pixels + offset, each.lit[0].pixels + offset);
+        lightBytes(4 * width, byteGains.data(), picture.pixels + offset, each.lit[0].pixels + offset);
     }
 }
 

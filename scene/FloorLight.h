@@ -101,5 +101,6 @@ private:
     void stretchRow(const LitPicture& each, const float* mapRow, float* out) const;
 
     std::vector<float> stretchedRows;  // two rows of a light map stretched over a picture's width
-    std::vector<std::uint32_t> gainRow;  // one picture row's gains, in 1/256
+    std::vector<std::int32_t> gainRow;  // one picture row's gains, in 1/256
+    std::vector<std::uint16_t> byteGains;  // the same, one for each byte of the row
 };
