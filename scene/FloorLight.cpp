@@ -34,29 +34,32 @@ std::size_t byteCount(const Image& image) {
     return static_cast<std::size_t>(image.width) * image.height * image.bytesPerPixel;
 }
 
-// halve for even sides: every output byte the rounded mean of the same byte of four pixels,
-// with no edge to clamp and the pixel's size known to the compiler.
-template <int bytes>
-void halveEven(const Image& from, Image& to, int rows) {
-    const std::size_t inRow = static_cast<std::size_t>(from.width) * bytes;
-    for (std::int32_t y = 0; y < rows; ++y) {
-        const std::uint8_t* row0 = from.pixels + 2 * static_cast<std::size_t>(y) * inRow;
-        const std::uint8_t* row1 = row0 + inRow;
-        std::uint8_t* out = to.pixels + static_cast<std::size_t>(y) * to.width * bytes;
-        for (std::int32_t x = 0; x < to.width; ++x, row0 += 2 * bytes, row1 += 2 * bytes, out += bytes) {
-            for (int k = 0; k < bytes; ++k) {
-                out[k] = static_cast<std::uint8_t>((row0[k] + row0[k + bytes] + row1[k] + row1[k + bytes] + 2) >> 2);
-            }
+// One row of halve for even sides and four bytes a pixel: every byte of `out` (`count`
+// pixels) the rounded mean of the same byte of two neighbouring pixels in each of `row0` and
+// `row1`. Its own function, with the pointers known not to overlap, so that the compiler
+// loads and averages whole vectors of bytes.
+VECTOR_KERNEL void halveRow(int count, const std::uint8_t* __restrict row0, const std::uint8_t* __restrict row1,
+                            std::uint8_t* __restrict out) {
+    for (int x = 0; x < count; ++x) {
+        for (int k = 0; k < 4; ++k) {
+            const int left = 8 * x + k, right = left + 4;
+            out[4 * x + k] = static_cast<std::uint8_t>((row0[left] + row0[right] + row1[left] + row1[right] + 2) >> 2);
         }
     }
 }
 
 // `to` (half of `from`'s sides, at least 1) as the rounded mean of each 2 x 2 block of `from`;
-// a side of 1 averages along the other side alone. Only `to`'s first `rows` rows.
+// a side of 1 averages along the other side alone. Only `to`'s first `rows` rows. Even sides
+// of four bytes a pixel (every level of the lit pictures but a wall's last) go by halveRow.
 void halve(const Image& from, Image& to, int rows) {
     rows = std::min(rows, to.height);
-    if (from.width == 2 * to.width && from.height == 2 * to.height) {
-        if (from.bytesPerPixel == 4) return halveEven<4>(from, to, rows);
+    if (from.width == 2 * to.width && from.height == 2 * to.height && from.bytesPerPixel == 4) {
+        const std::size_t inRow = static_cast<std::size_t>(from.width) * 4, outRow = static_cast<std::size_t>(to.width) * 4;
+        for (int y = 0; y < rows; ++y) {
+            const std::uint8_t* row0 = from.pixels + 2 * static_cast<std::size_t>(y) * inRow;
+            halveRow(to.width, row0, row0 + inRow, to.pixels + static_cast<std::size_t>(y) * outRow);
+        }
+        return;
     }
     const int bytes = from.bytesPerPixel;
     for (std::int32_t y = 0; y < rows; ++y) {
