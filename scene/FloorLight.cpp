@@ -111,6 +111,16 @@ VECTOR_KERNEL void lightBytes(int count, const std::uint16_t* __restrict gains, 
     }
 }
 
+// One row of a light map stretched bilinearly over `width` picture columns, column c reading
+// texels first[c] and first[c] + 1, the second by weight[c].
+VECTOR_KERNEL void stretchRow(int width, const float* __restrict mapRow, const int* __restrict first,
+                              const float* __restrict weight, float* __restrict out) {
+    for (int column = 0; column < width; ++column) {
+        const float* pair = mapRow + first[column];
+        out[column] = pair[0] + weight[column] * (pair[1] - pair[0]);
+    }
+}
+
 // Widens a picture of three bytes a pixel to four, alpha opaque: drivers take pictures of four
 // bytes (red, green, blue, alpha) into their textures far faster than three, even into a
 // texture without alpha (llvmpipe: half the time, and no conversion at all into one with
@@ -305,21 +315,16 @@ void FloorLight::combineFace(LitPicture& each) {
             if (stretched >= 0 && first == stretched + 1) {
                 std::swap(upper, lower);
             } else {
-                stretchRow(each, light.light.data() + static_cast<std::size_t>(first) * n, upper);
+                stretchRow(width, light.light.data() + static_cast<std::size_t>(first) * n, each.firstColumn.data(),
+                           each.columnWeight.data(), upper);
             }
-            stretchRow(each, light.light.data() + static_cast<std::size_t>(first + 1) * n, lower);
+            stretchRow(width, light.light.data() + static_cast<std::size_t>(first + 1) * n, each.firstColumn.data(),
+                       each.columnWeight.data(), lower);
             stretched = first;
         }
         rowGains(width, upper, lower, each.rowWeight[static_cast<std::size_t>(row)], gainRow.data());
         spreadGains(width, gainRow.data(), byteGains.data());
         const std::size_t offset = static_cast<std::size_t>(row) * rowBytes;
         lightBytes(4 * width, byteGains.data(), picture.pixels + offset, each.lit[0].pixels + offset);
-    }
-}
-
-void FloorLight::stretchRow(const LitPicture& each, const float* mapRow, float* out) const {
-    for (int column = 0; column < each.picture.width; ++column) {
-        const float* pair = mapRow + each.firstColumn[static_cast<std::size_t>(column)];
-        out[column] = pair[0] + each.columnWeight[static_cast<std::size_t>(column)] * (pair[1] - pair[0]);
     }
 }

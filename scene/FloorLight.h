@@ -97,8 +97,6 @@ private:
     void halveFace(LitPicture& each);
     // Hands a face's lit chain (its first `levels` levels, 0 for all) to its textures.
     void hand(LitPicture& each, Texture (&walls)[poolWallCount], const Texture* cubeMap, int levels = 0);
-    // One row of a light map stretched bilinearly over the picture's columns.
-    void stretchRow(const LitPicture& each, const float* mapRow, float* out) const;
 
     std::vector<float> stretchedRows;  // two rows of a light map stretched over a picture's width
     std::vector<std::int32_t> gainRow;  // one picture row's gains, in 1/256
