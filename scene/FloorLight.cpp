@@ -78,8 +78,9 @@ void halve(const Image& from, Image& to, int rows) {
 
 // One picture row's gains in 1/256: the light between the two stretched map rows `upper` and
 // `lower`, `down` of the way to the lower, as 256 x (ambient + (1 - ambient) x light) rounded
-// and limited to 65535 (a flat surface's light of 1 gives 256). Converted to int32, which
-// vector code converts floats to directly (a gain fits it exactly).
+// and limited to 0..65535 (a flat surface's light of 1 gives 256). Converted through int32,
+// which vector code converts floats to directly, rather than uint32, which it cannot; every
+// gain fits either exactly.
 VECTOR_KERNEL void rowGains(int width, const float* __restrict upper, const float* __restrict lower, float down,
                             std::int32_t* __restrict gains) {
     constexpr float sun = 256.0f * (1.0f - FloorLight::ambientLight), sky = 256.0f * FloorLight::ambientLight + 0.5f;
@@ -90,8 +91,9 @@ VECTOR_KERNEL void rowGains(int width, const float* __restrict upper, const floa
 }
 
 // Each pixel's gain for each of its four bytes: its own for red, green and blue and 256 for
-// alpha, which lightBytes then leaves as it is. Put together as one 64-bit word a pixel
-// (bytes in memory as the picture's, low first), which vector code stores whole.
+// alpha, which lightBytes then leaves as it is. Put together as one 64-bit word a pixel, its
+// four 16-bit parts in memory in the order of the pixel's bytes (which end of the word comes
+// first is the processor's byte order), so that vector code stores each pixel's four at once.
 VECTOR_KERNEL void spreadGains(int width, const std::int32_t* __restrict gains, std::uint16_t* __restrict out) {
     static_assert(sizeof(std::uint64_t) == 4 * sizeof(std::uint16_t), "four gains a word");
     for (int column = 0; column < width; ++column) {
