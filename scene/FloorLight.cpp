@@ -105,11 +105,19 @@ VECTOR_KERNEL void spreadGains(int width, const std::int32_t* __restrict gains, 
 }
 
 // out = in x gain / 256 for `count` bytes, rounded and limited to 255: a gain of 256 leaves a
-// byte exactly as it is ((in x 256 + 128) / 256 = in), which is how alpha passes.
+// byte exactly as it is ((in x 256 + 128) / 256 = in), which is how alpha passes. The product
+// (24 bits at most) is taken as its high and low 16 bits, which vector code multiplies out in
+// 16-bit lanes, twice as many to a vector as 32-bit ones: a high part other than 0 makes the
+// result at least 256, so 255; else it is the low part's upper byte, rounded up by its bit 7
+// ((lo + 128) / 256 without leaving 16 bits), and at most 256.
 VECTOR_KERNEL void lightBytes(int count, const std::uint16_t* __restrict gains, const std::uint8_t* __restrict in,
                               std::uint8_t* __restrict out) {
     for (int b = 0; b < count; ++b) {
-        out[b] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255u, (in[b] * std::uint32_t{gains[b]} + 128u) >> 8));
+        const std::uint16_t x = in[b], g = gains[b];
+        const std::uint16_t hi = static_cast<std::uint16_t>((std::uint32_t{x} * g) >> 16);
+        const std::uint16_t lo = static_cast<std::uint16_t>(x * g);
+        const std::uint16_t t = static_cast<std::uint16_t>((lo >> 8) + ((lo >> 7) & 1));
+        out[b] = hi != 0 || t > 255 ? 255 : static_cast<std::uint8_t>(t);
     }
 }
 
