@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
+
+constexpr bool littleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
 // For each of `count` picture pixels along a side, the map texel before its centre and the
 // weight of the one after, the map's `side` texels spread over the same length.
@@ -31,29 +34,32 @@ std::size_t byteCount(const Image& image) {
     return static_cast<std::size_t>(image.width) * image.height * image.bytesPerPixel;
 }
 
-// halve for even sides: every output byte the rounded mean of the same byte of four pixels,
-// with no edge to clamp and the pixel's size known to the compiler.
-template <int bytes>
-void halveEven(const Image& from, Image& to, int rows) {
-    const std::size_t inRow = static_cast<std::size_t>(from.width) * bytes;
-    for (std::int32_t y = 0; y < rows; ++y) {
-        const std::uint8_t* row0 = from.pixels + 2 * static_cast<std::size_t>(y) * inRow;
-        const std::uint8_t* row1 = row0 + inRow;
-        std::uint8_t* out = to.pixels + static_cast<std::size_t>(y) * to.width * bytes;
-        for (std::int32_t x = 0; x < to.width; ++x, row0 += 2 * bytes, row1 += 2 * bytes, out += bytes) {
-            for (int k = 0; k < bytes; ++k) {
-                out[k] = static_cast<std::uint8_t>((row0[k] + row0[k + bytes] + row1[k] + row1[k + bytes] + 2) >> 2);
-            }
+// One row of halve for even sides and four bytes a pixel: every byte of `out` (`count`
+// pixels) the rounded mean of the same byte of two neighbouring pixels in each of `row0` and
+// `row1`. Its own function, with the pointers known not to overlap, so that the compiler
+// loads and averages whole vectors of bytes.
+VECTOR_KERNEL void halveRow(int count, const std::uint8_t* __restrict row0, const std::uint8_t* __restrict row1,
+                            std::uint8_t* __restrict out) {
+    for (int x = 0; x < count; ++x) {
+        for (int k = 0; k < 4; ++k) {
+            const int left = 8 * x + k, right = left + 4;
+            out[4 * x + k] = static_cast<std::uint8_t>((row0[left] + row0[right] + row1[left] + row1[right] + 2) >> 2);
         }
     }
 }
 
 // `to` (half of `from`'s sides, at least 1) as the rounded mean of each 2 x 2 block of `from`;
-// a side of 1 averages along the other side alone. Only `to`'s first `rows` rows.
+// a side of 1 averages along the other side alone. Only `to`'s first `rows` rows. Even sides
+// of four bytes a pixel (every level of the lit pictures but a wall's last) go by halveRow.
 void halve(const Image& from, Image& to, int rows) {
     rows = std::min(rows, to.height);
-    if (from.width == 2 * to.width && from.height == 2 * to.height) {
-        if (from.bytesPerPixel == 4) return halveEven<4>(from, to, rows);
+    if (from.width == 2 * to.width && from.height == 2 * to.height && from.bytesPerPixel == 4) {
+        const std::size_t inRow = static_cast<std::size_t>(from.width) * 4, outRow = static_cast<std::size_t>(to.width) * 4;
+        for (int y = 0; y < rows; ++y) {
+            const std::uint8_t* row0 = from.pixels + 2 * static_cast<std::size_t>(y) * inRow;
+            halveRow(to.width, row0, row0 + inRow, to.pixels + static_cast<std::size_t>(y) * outRow);
+        }
+        return;
     }
     const int bytes = from.bytesPerPixel;
     for (std::int32_t y = 0; y < rows; ++y) {
@@ -70,16 +76,58 @@ void halve(const Image& from, Image& to, int rows) {
     }
 }
 
-// out = in x gain / 256 for `count` pixels of red, green, blue and alpha, each colour rounded
-// and limited to 255, alpha left as it is.
-VECTOR_KERNEL void lightPixels(int count, const std::uint32_t* __restrict gains, const std::uint8_t* __restrict in,
-                               std::uint8_t* __restrict out) {
-    for (int p = 0; p < count; ++p, in += 4, out += 4) {
-        const std::uint32_t gain = gains[p];
-        for (int k = 0; k < 3; ++k) {
-            out[k] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255u, (in[k] * gain + 128u) >> 8));
-        }
-        out[3] = in[3];
+// One picture row's gains in 1/256: the light between the two stretched map rows `upper` and
+// `lower`, `down` of the way to the lower, as 256 x (ambient + (1 - ambient) x light) rounded
+// and limited to 0..65535 (a flat surface's light of 1 gives 256). Converted through int32,
+// which vector code converts floats to directly, rather than uint32, which it cannot; every
+// gain fits either exactly.
+VECTOR_KERNEL void rowGains(int width, const float* __restrict upper, const float* __restrict lower, float down,
+                            std::int32_t* __restrict gains) {
+    constexpr float sun = 256.0f * (1.0f - FloorLight::ambientLight), sky = 256.0f * FloorLight::ambientLight + 0.5f;
+    for (int column = 0; column < width; ++column) {
+        const float value = upper[column] + down * (lower[column] - upper[column]);
+        gains[column] = static_cast<std::int32_t>(std::clamp(sky + sun * value, 0.0f, 65535.0f));
+    }
+}
+
+// Each pixel's gain for each of its four bytes: its own for red, green and blue and 256 for
+// alpha, which lightBytes then leaves as it is. Put together as one 64-bit word a pixel, its
+// four 16-bit parts in memory in the order of the pixel's bytes (which end of the word comes
+// first is the processor's byte order), so that vector code stores each pixel's four at once.
+VECTOR_KERNEL void spreadGains(int width, const std::int32_t* __restrict gains, std::uint16_t* __restrict out) {
+    static_assert(sizeof(std::uint64_t) == 4 * sizeof(std::uint16_t), "four gains a word");
+    for (int column = 0; column < width; ++column) {
+        const std::uint64_t gain = static_cast<std::uint32_t>(gains[column]);
+        const std::uint64_t four = littleEndian ? gain | gain << 16 | gain << 32 | std::uint64_t{256} << 48
+                                                : gain << 48 | gain << 32 | gain << 16 | std::uint64_t{256};
+        std::memcpy(out + 4 * static_cast<std::size_t>(column), &four, sizeof four);
+    }
+}
+
+// out = in x gain / 256 for `count` bytes, rounded and limited to 255: a gain of 256 leaves a
+// byte exactly as it is ((in x 256 + 128) / 256 = in), which is how alpha passes. The product
+// (24 bits at most) is taken as its high and low 16 bits, which vector code multiplies out in
+// 16-bit lanes, twice as many to a vector as 32-bit ones: a high part other than 0 makes the
+// result at least 256, so 255; else it is the low part's upper byte, rounded up by its bit 7
+// ((lo + 128) / 256 without leaving 16 bits), and at most 256.
+VECTOR_KERNEL void lightBytes(int count, const std::uint16_t* __restrict gains, const std::uint8_t* __restrict in,
+                              std::uint8_t* __restrict out) {
+    for (int b = 0; b < count; ++b) {
+        const std::uint16_t x = in[b], g = gains[b];
+        const std::uint16_t hi = static_cast<std::uint16_t>((std::uint32_t{x} * g) >> 16);
+        const std::uint16_t lo = static_cast<std::uint16_t>(x * g);
+        const std::uint16_t t = static_cast<std::uint16_t>((lo >> 8) + ((lo >> 7) & 1));
+        out[b] = hi != 0 || t > 255 ? 255 : static_cast<std::uint8_t>(t);
+    }
+}
+
+// One row of a light map stretched bilinearly over `width` picture columns, column c reading
+// texels first[c] and first[c] + 1, the second by weight[c].
+VECTOR_KERNEL void stretchRow(int width, const float* __restrict mapRow, const int* __restrict first,
+                              const float* __restrict weight, float* __restrict out) {
+    for (int column = 0; column < width; ++column) {
+        const float* pair = mapRow + first[column];
+        out[column] = pair[0] + weight[column] * (pair[1] - pair[0]);
     }
 }
 
@@ -184,6 +232,7 @@ bool FloorLight::load(const EnvironmentFaces& pictures, int largestGrid) {
         widest = std::max<std::size_t>(widest, picture.width);
     }
     gainRow.resize(widest);
+    byteGains.resize(4 * widest);
     stretchedRows.resize(2 * widest);
     map.reserve(largestGrid);
     return true;
@@ -264,8 +313,6 @@ void FloorLight::combineFace(LitPicture& each) {
     const LightMap& light = map.faces[each.face];
     const int n = light.width;
     const int width = picture.width;
-    // Gains in 1/256: a flat surface's light of 1 gives 256, which leaves a byte as it is.
-    constexpr float sun = 256.0f * (1.0f - ambientLight), sky = 256.0f * ambientLight + 0.5f;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     // The light map's rows stretched over the picture's columns, the two that the current
     // picture row lies between (consecutive picture rows mostly share them).
@@ -278,24 +325,16 @@ void FloorLight::combineFace(LitPicture& each) {
             if (stretched >= 0 && first == stretched + 1) {
                 std::swap(upper, lower);
             } else {
-                stretchRow(each, light.light.data() + static_cast<std::size_t>(first) * n, upper);
+                stretchRow(width, light.light.data() + static_cast<std::size_t>(first) * n, each.firstColumn.data(),
+                           each.columnWeight.data(), upper);
             }
-            stretchRow(each, light.light.data() + static_cast<std::size_t>(first + 1) * n, lower);
+            stretchRow(width, light.light.data() + static_cast<std::size_t>(first + 1) * n, each.firstColumn.data(),
+                       each.columnWeight.data(), lower);
             stretched = first;
         }
-        const float down = each.rowWeight[static_cast<std::size_t>(row)];
-        for (int column = 0; column < width; ++column) {
-            const float value = upper[column] + down * (lower[column] - upper[column]);
-            gainRow[static_cast<std::size_t>(column)] = static_cast<std::uint32_t>(std::clamp(sky + sun * value, 0.0f, 65535.0f));
-        }
+        rowGains(width, upper, lower, each.rowWeight[static_cast<std::size_t>(row)], gainRow.data());
+        spreadGains(width, gainRow.data(), byteGains.data());
         const std::size_t offset = static_cast<std::size_t>(row) * rowBytes;
-        lightPixels(width, gainRow.data(), picture.pixels + offset, each.lit[0].pixels + offset);
-    }
-}
-
-void FloorLight::stretchRow(const LitPicture& each, const float* mapRow, float* out) const {
-    for (int column = 0; column < each.picture.width; ++column) {
-        const float* pair = mapRow + each.firstColumn[static_cast<std::size_t>(column)];
-        out[column] = pair[0] + each.columnWeight[static_cast<std::size_t>(column)] * (pair[1] - pair[0]);
+        lightBytes(4 * width, byteGains.data(), picture.pixels + offset, each.lit[0].pixels + offset);
     }
 }

@@ -43,16 +43,18 @@ public:
     void restore(Texture (&walls)[poolWallCount], const Texture* cubeMap);
 
     // Each face's lit[0] = picture x (ambientLight + (1 - ambientLight) x light) over its lit
-    // rows, the face's light map stretched bilinearly over them, each channel but alpha
-    // limited to 255. A light of 1 leaves a pixel exactly as it is.
+    // rows, the face's light map stretched bilinearly over them (along each row, then down):
+    // the gain in whole 256ths (rounded, at most 65535), each channel but alpha rounded and
+    // limited to 255, alpha as it is. A light of 1 leaves a pixel exactly as it is.
     void combine();
 
     // The share of the light that comes from the whole sky rather than the sun, which the
     // waves do not gather: a face is never darker than this share of its picture.
     static constexpr float ambientLight = 0.3f;
 
-    // Box averages of lit[0] into lit[1], lit[1] into lit[2], ... over the lit rows: the
-    // mipmaps handed with the lit pictures, so that the driver need not make them.
+    // Box averages (each byte the rounded mean of a 2 x 2 block) of lit[0] into lit[1], lit[1]
+    // into lit[2], ... over the lit rows: the mipmaps handed with the lit pictures, so that
+    // the driver need not make them.
     void halveLevels();
 
     static constexpr int faceCount = 5;  // the floor, then the right, left, back and front walls
@@ -97,9 +99,8 @@ private:
     void halveFace(LitPicture& each);
     // Hands a face's lit chain (its first `levels` levels, 0 for all) to its textures.
     void hand(LitPicture& each, Texture (&walls)[poolWallCount], const Texture* cubeMap, int levels = 0);
-    // One row of a light map stretched bilinearly over the picture's columns.
-    void stretchRow(const LitPicture& each, const float* mapRow, float* out) const;
 
     std::vector<float> stretchedRows;  // two rows of a light map stretched over a picture's width
-    std::vector<std::uint32_t> gainRow;  // one picture row's gains, in 1/256
+    std::vector<std::int32_t> gainRow;  // one picture row's gains, in 1/256
+    std::vector<std::uint16_t> byteGains;  // the same, one for each byte of the row
 };

@@ -520,4 +520,108 @@ TEST_F(SceneCaustics, LightInStepsLightsThePixelsInsideEachStepByItsLevel) {
     EXPECT_GT(judged, light.floor().picture.width * light.floor().picture.height / 5) << "the case must judge many pixels";
 }
 
+std::size_t byteCount(const Image& image) {
+    return static_cast<std::size_t>(image.width) * image.height * image.bytesPerPixel;
+}
+
+// Every face's lit picture and mipmaps, byte for byte, against each pixel worked out on its
+// own: the light map stretched bilinearly over the lit rows (along the row first, then down),
+// the gain 256 x (ambient + (1 - ambient) x light) rounded to whole 256ths and limited to
+// 65535, each colour byte times it rounded and limited to 255 (alpha as it is), then each
+// mipmap the rounded mean of the 2 x 2 block above it (a side of 1 along the other side alone).
+// Pictures of uneven bytes (0, 1, 254, 255 among them, alpha not always opaque) under lights
+// of 0, of 1, above it and so large that the gain is limited.
+TEST_F(SceneCaustics, LitChainsArePixelByPixelTheStretchedLightAndTheMeans) {
+    buildStill();
+    ASSERT_NE(scene->floorLight, nullptr);
+    FloorLight& light = *scene->floorLight;
+    std::uint32_t random = 12345;
+    const auto next = [&random] { return random = random * 1664525u + 1013904223u, random >> 8; };
+    const float levels[] = {0.0f, 1.0f, 0.37f, 1.9f, 3.3f, 7.77f, 93.5f, 355.0f, 365.8f, 1e5f, 3e38f};
+    const std::uint8_t edges[] = {0, 1, 2, 127, 128, 254, 255};
+    for (FloorLight::LitPicture& each : light.faces) {
+        Image& picture = each.picture;
+        ASSERT_EQ(picture.bytesPerPixel, 4);
+        for (std::size_t b = 0; b < byteCount(picture); ++b) {
+            const std::uint32_t r = next();
+            picture.pixels[b] = r % 4 == 0 ? edges[(r >> 2) % std::size(edges)] : static_cast<std::uint8_t>(r >> 4);
+        }
+        for (float& texel : light.map.faces[each.face].light) {
+            const std::uint32_t r = next();
+            texel = r % 3 == 0 ? levels[(r >> 2) % std::size(levels)] : static_cast<float>(r % 5000) / 1000.0f;
+        }
+    }
+    light.combine();
+    light.halveLevels();
+
+    constexpr float sky = FloorLight::ambientLight, sun = 1.0f - FloorLight::ambientLight;
+    // Where pixel p of `count` reads a map of `side` texels: the first texel, and the weight of
+    // the next one.
+    const auto sample = [](int p, int count, int side, int& first) {
+        const float at = (p + 0.5f) * side / count - 0.5f;
+        first = std::clamp(static_cast<int>(std::floor(at)), 0, side - 2);
+        return std::clamp(at - first, 0.0f, 1.0f);
+    };
+    for (const FloorLight::LitPicture& each : light.faces) {
+        SCOPED_TRACE(each.face);
+        const Image& picture = each.picture;
+        const LightMap& map = light.map.faces[each.face];
+        ASSERT_EQ(each.lit[0].height, each.litRows);
+        std::vector<std::vector<std::uint8_t>> expected(each.lit.size());
+        expected[0].resize(byteCount(each.lit[0]));
+        for (int y = 0; y < each.litRows; ++y) {
+            int j = 0;
+            const float down = sample(y, each.litRows, map.height, j);
+            for (int x = 0; x < picture.width; ++x) {
+                int i = 0;
+                const float across = sample(x, picture.width, map.width, i);
+                const auto at = [&](int column, int row) { return map.light[static_cast<std::size_t>(row) * map.width + column]; };
+                const float top = at(i, j) + across * (at(i + 1, j) - at(i, j));
+                const float bottom = at(i, j + 1) + across * (at(i + 1, j + 1) - at(i, j + 1));
+                const float l = top + down * (bottom - top);
+                const float scaled = 256.0f * sky + 0.5f + 256.0f * sun * l;
+                const long gain = scaled >= 65535.0f ? 65535 : static_cast<long>(std::max(scaled, 0.0f));
+                for (int k = 0; k < 4; ++k) {
+                    const std::size_t b = (static_cast<std::size_t>(y) * picture.width + x) * 4 + k;
+                    const long in = picture.pixels[b];
+                    expected[0][b] = static_cast<std::uint8_t>(k == 3 ? in : std::min(255L, (in * gain + 128) / 256));
+                }
+            }
+        }
+        for (std::size_t level = 1; level < each.lit.size(); ++level) {
+            const Image& from = each.lit[level - 1];
+            const Image& to = each.lit[level];
+            expected[level].resize(byteCount(to));
+            for (int y = 0; y < to.height; ++y) {
+                for (int x = 0; x < to.width; ++x) {
+                    for (int k = 0; k < 4; ++k) {
+                        int sum = 2;
+                        for (int row : {2 * y, 2 * y + 1}) {
+                            for (int column : {2 * x, 2 * x + 1}) {
+                                const std::size_t b = (static_cast<std::size_t>(std::min(row, from.height - 1)) * from.width +
+                                                       std::min(column, from.width - 1)) * 4 + k;
+                                sum += expected[level - 1][b];
+                            }
+                        }
+                        expected[level][(static_cast<std::size_t>(y) * to.width + x) * 4 + k] = static_cast<std::uint8_t>(sum / 4);
+                    }
+                }
+            }
+        }
+        for (std::size_t level = 0; level < each.lit.size(); ++level) {
+            SCOPED_TRACE(level);
+            const Image& lit = each.lit[level];
+            int wrong = 0;
+            for (std::size_t b = 0; b < expected[level].size(); ++b) {
+                if (lit.pixels[b] == expected[level][b]) continue;
+                if (++wrong <= 5) {
+                    ADD_FAILURE() << "pixel (" << b / 4 % lit.width << ", " << b / 4 / lit.width << ") byte " << b % 4 << ": "
+                                  << int(lit.pixels[b]) << ", not " << int(expected[level][b]);
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 }  // namespace
