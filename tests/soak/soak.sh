@@ -4,8 +4,9 @@
 # SOAK_SECONDS (default 60), with two F4 rebuilds at chosen moments. It passes when the
 # program still answers at the end (F12 writes a screenshot), ends with status 0 on Escape,
 # and its resident memory grows by less than 5 % after the first minute (after the first
-# half in runs of two minutes or less), or else by less than 2 % in 30 s more of the same. Before that point every draw mode and overlay has
-# been shown at least once, so the driver's compiled-state caches are already filled.
+# half in runs of two minutes or less), or else by less than 2 % in 30 s more of the same.
+# Before that point every draw mode and overlay has been shown at least once, so the
+# driver's compiled-state caches hold most of what the run will need.
 # Usage: soak.sh [seconds] [seed]
 source "$(dirname "$0")/../e2e/lib.sh"
 SECONDS_TOTAL=${1:-${SOAK_SECONDS:-60}}
