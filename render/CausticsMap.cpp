@@ -462,26 +462,6 @@ void CausticsMap::traceRow(int count, const Vector3* points, const Vector3* norm
 
 void CausticsMap::spreadTent(int face, float s, float t, float halfS, float halfT, float amount) {
     LightMap& map = faces[face];
-    halfS = std::max(halfS, 0.02f);
-    halfT = std::max(halfT, 0.02f);
-    // Most tents: at most a texel to each side and clear of the edges, so within three texels
-    // each way of the one holding the tent's corner, without loops or clamps.
-    const int i = static_cast<int>(s - halfS), j = static_cast<int>(t - halfT);
-    if (halfS <= 1.0f && halfT <= 1.0f && s - halfS >= 0.0f && t - halfT >= 0.0f && i <= map.width - 3 &&
-        j <= map.height - 3) {
-        const float inverseS = 1.0f / halfS, inverseT = 1.0f / halfT;
-        const float a0 = shareLeftOf((i + 1.0f - s) * inverseS), a1 = shareLeftOf((i + 2.0f - s) * inverseS);
-        const float b0 = shareLeftOf((j + 1.0f - t) * inverseT), b1 = shareLeftOf((j + 2.0f - t) * inverseT);
-        const float across[3] = {a0, a1 - a0, 1.0f - a1};
-        const float down[3] = {amount * b0, amount * (b1 - b0), amount * (1.0f - b1)};
-        float* texel = map.light.data() + static_cast<std::size_t>(j) * map.width + i;
-        for (int r = 0; r < 3; ++r, texel += map.width) {
-            texel[0] += down[r] * across[0];
-            texel[1] += down[r] * across[1];
-            texel[2] += down[r] * across[2];
-        }
-        return;
-    }
     spreadAnyTent(map.light.data(), map.width, map.height, s, t, halfS, halfT, amount);
 }
 
